@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ActionResult.h"
+#include "core/TelemetryRecords.h"
+
+// The only way the core learns about the machine. The collector thread is the
+// sole caller of the sampling and enumeration operations, which may keep state
+// between calls (previous readings) without a lock. The UI thread calls only
+// the actions and queryActions, which keep no provider state. No operation
+// throws for a platform failure: it returns statuses, a shorter list or a
+// failed ActionResult.
+
+namespace vtl {
+
+class ISystemMetricsProvider {
+public:
+    virtual CpuMetrics sampleCpu() = 0;
+    virtual MemoryMetrics sampleMemory() = 0;
+    virtual std::vector<GpuAdapterMetrics> sampleGpus() = 0;
+    virtual NpuMetrics sampleNpu() = 0;
+    virtual std::vector<DiskMetrics> sampleStorage() = 0;
+    virtual std::vector<NetworkInterfaceMetrics> sampleNetwork() = 0;
+    virtual PowerMetrics samplePower() = 0;
+    virtual std::vector<ThermalSensor> sampleThermals() = 0;
+    virtual ~ISystemMetricsProvider() = default;
+};
+
+class IProcessProvider {
+public:
+    virtual std::vector<ProcessInfo> enumerate() = 0;
+    virtual ActionResult terminate(std::uint32_t pid) = 0;
+    virtual ~IProcessProvider() = default;
+};
+
+class IServiceProvider {
+public:
+    virtual std::vector<ServiceInfo> enumerate() = 0;
+    virtual ServiceActionSet queryActions(const std::string& serviceName) = 0;
+    // operation is "start", "stop" or "restart"; anything else fails with
+    // "Unknown operation".
+    virtual ActionResult control(const std::string& serviceName, const char* operation) = 0;
+    virtual ~IServiceProvider() = default;
+};
+
+class IStartupProvider {
+public:
+    virtual std::vector<StartupItem> enumerate() = 0;
+    virtual ActionResult setEnabled(const std::string& itemId, bool enable) = 0;
+    virtual ~IStartupProvider() = default;
+};
+
+class IUserProvider {
+public:
+    virtual std::vector<UserSession> enumerateSessions() = 0;
+    virtual ~IUserProvider() = default;
+};
+
+}  // namespace vtl

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/MetricValue.h"
+
+// The records the providers return. Plain values; a default-constructed
+// record is "not measured": every MetricValue Unavailable, numbers zero,
+// strings and lists empty. Strings hold UTF-8.
+
+namespace vtl {
+
+struct CpuCoreMetrics {
+    std::uint32_t index = 0;
+    MetricValue<double> utilization;
+    MetricValue<std::uint64_t> frequencyKHz;
+};
+
+struct CpuMetrics {
+    MetricValue<double> utilization;
+    MetricValue<std::uint64_t> frequencyKHz;
+    std::vector<CpuCoreMetrics> cores;
+    std::uint32_t logicalProcessors = 0;
+    std::uint32_t packages = 0;
+    std::uint32_t physicalCores = 0;
+    MetricValue<std::uint64_t> l3CacheBytes;
+    std::string name;
+};
+
+struct MemoryMetrics {
+    MetricValue<std::uint64_t> totalBytes;
+    MetricValue<std::uint64_t> usedBytes;
+    MetricValue<std::uint64_t> availableBytes;
+    MetricValue<std::uint64_t> cachedBytes;
+    MetricValue<std::uint64_t> committedBytes;
+    MetricValue<std::uint64_t> commitLimitBytes;
+    MetricValue<std::uint64_t> pagefileUsedBytes;
+    MetricValue<std::uint64_t> pagefileTotalBytes;
+    MetricValue<double> loadPercent;
+};
+
+struct GpuAdapterMetrics {
+    std::uint64_t luid = 0;  // high part in the upper 32 bits
+    std::string name;
+    MetricValue<double> utilization;
+    MetricValue<std::uint64_t> dedicatedUsedBytes;
+    MetricValue<std::uint64_t> dedicatedTotalBytes;
+};
+
+struct NpuMetrics {
+    MetricValue<double> utilization;
+};
+
+struct VolumeMetrics {
+    std::string mountPoint;  // "C:\"
+    std::string fileSystem;
+    MetricValue<std::uint64_t> totalBytes;
+    MetricValue<std::uint64_t> usedBytes;
+    MetricValue<std::uint64_t> freeBytes;
+};
+
+struct DiskMetrics {
+    std::string id;  // disk number as the counters name it
+    MetricValue<std::uint64_t> readBytesPerSec;
+    MetricValue<std::uint64_t> writeBytesPerSec;
+    MetricValue<double> busyPercent;
+    std::vector<VolumeMetrics> volumes;
+};
+
+struct NetworkInterfaceMetrics {
+    std::string id;  // interface index in decimal
+    std::string name;
+    MetricValue<std::uint64_t> rxBytesPerSec;
+    MetricValue<std::uint64_t> txBytesPerSec;
+    MetricValue<std::uint64_t> linkSpeedMbps;
+    bool isUp = false;
+    std::vector<std::string> addresses;
+};
+
+struct PowerMetrics {
+    MetricValue<double> batteryPercent;
+    MetricValue<std::uint64_t> remainingSeconds;
+    bool onAcPower = false;
+};
+
+struct ThermalSensor {
+    std::string id;
+    std::string name;
+    MetricValue<double> celsius;
+};
+
+struct ProcessInfo {
+    std::uint32_t pid = 0;
+    std::uint32_t parentPid = 0;
+    std::string name;
+    std::string imagePath;
+    std::string user;
+    std::uint32_t sessionId = 0;
+    MetricValue<double> cpuPercent;  // share of one logical processor
+    MetricValue<std::uint64_t> workingSetBytes;
+    MetricValue<std::uint64_t> ioReadBytes;   // since the previous enumeration
+    MetricValue<std::uint64_t> ioWriteBytes;  // since the previous enumeration
+    MetricValue<double> gpuPercent;
+    MetricValue<std::uint32_t> threadCount;
+    bool hasThreads = false;
+};
+
+struct ServiceInfo {
+    std::string name;
+    std::string displayName;
+    std::string state;
+    MetricValue<std::uint32_t> pid;
+    std::vector<std::string> dependencies;
+};
+
+struct StartupItem {
+    std::string id;
+    std::string name;
+    std::string command;
+    std::string location;
+    bool enabled = false;
+    MetricValue<std::uint64_t> fileSize;
+};
+
+struct UserSession {
+    std::uint32_t sessionId = 0;
+    std::string user;
+    std::string state;
+    bool isActive = false;
+};
+
+}  // namespace vtl

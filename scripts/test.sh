@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Every test of the project: installs what is missing, builds the native,
+# sanitizer and Windows trees, and runs their tests (the Windows ones under
+# Wine and Xvfb). Exits non-zero when anything fails.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/install-deps.sh" || exit 1
+
+jobs=$(nproc)
+failures=()
+
+configure_and_build() {  # name, extra cmake arguments...
+  local name=$1; shift
+  echo "=== build: $name"
+  cmake -S . -B "build/$name" -G Ninja -DVTL_WERROR=ON "$@" >"build/$name.log" 2>&1 &&
+    cmake --build "build/$name" -j "$jobs" >>"build/$name.log" 2>&1
+  local rc=$?
+  if [ $rc -ne 0 ]; then
+    tail -n 60 "build/$name.log"
+    failures+=("build:$name")
+  fi
+  return $rc
+}
+
+run_ctest() {  # name, runner prefix...
+  local name=$1; shift
+  echo "=== tests: $name"
+  "$@" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 || failures+=("tests:$name")
+}
+
+mkdir -p build
+if configure_and_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_BENCH=ON; then
+  run_ctest native
+fi
+if configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=address; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest asan env
+fi
+if configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_SANITIZE=thread; then
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest tsan env
+fi
+if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"; then
+  "$root/scripts/wine-prefix.sh" "$root/build/windows/wineprefix"
+  export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all
+  wineserver -p 60  # one server for the whole run instead of one per test
+  run_ctest windows xvfb-run -a -s "-screen 0 1280x1024x24"
+  wineserver -k 2>/dev/null || true
+  unset WINEPREFIX
+fi
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  "$root/scripts/fuzz.sh" || failures+=("fuzz")
+fi
+
+if ((${#failures[@]})); then
+  echo "FAILED: ${failures[*]}"
+  exit 1
+fi
+echo "all builds and tests passed"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vtl::win {
+
+// ntdll's native system-information routine. Its status is an NTSTATUS:
+// zero on success.
+using NtQuerySystemInformationFn = long(__stdcall*)(std::uint32_t informationClass, void* buffer,
+                                                    std::uint32_t bufferBytes, std::uint32_t* returnedBytes);
+
+// Looked up once per process; null when ntdll does not export it.
+NtQuerySystemInformationFn ntQuerySystemInformation();
+
+}  // namespace vtl::win

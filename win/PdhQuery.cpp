@@ -1,0 +1,71 @@
+#include "win/PdhQuery.h"
+
+#include <pdhmsg.h>
+
+#include "core/Logger.h"
+
+namespace vtl::win {
+
+std::vector<CounterSample> validCounterSamples(const PDH_FMT_COUNTERVALUE_ITEM_A* items, DWORD count) {
+    std::vector<CounterSample> samples;
+    samples.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        if (items[i].FmtValue.CStatus != 0) continue;
+        samples.push_back({items[i].szName ? items[i].szName : "", items[i].FmtValue.doubleValue});
+    }
+    return samples;
+}
+
+bool PdhQuery::open(const std::string& objectName, const std::vector<std::string>& counterNames) {
+    if (PdhOpenQueryA(nullptr, 0, &query) != ERROR_SUCCESS) {
+        query = nullptr;
+        return false;
+    }
+    isOpen = true;
+    for (const std::string& counterName : counterNames) {
+        const std::string path = "\\" + objectName + "(*)\\" + counterName;
+        PDH_HCOUNTER counter = nullptr;
+        if (PdhAddEnglishCounterA(query, path.c_str(), 0, &counter) != ERROR_SUCCESS) {
+            isOpen = false;
+            Logger::instance().log(LogLevel::DEBUG, "pdh", "failed to add counter " + path);
+            return false;
+        }
+        counters.push_back(counter);
+    }
+    return isOpen;
+}
+
+bool PdhQuery::collect() {
+    if (!isOpen || counters.empty()) return false;
+    if (PdhCollectQueryData(query) != ERROR_SUCCESS) return false;
+    ++collections;
+    return collections > 1;
+}
+
+std::vector<CounterSample> PdhQuery::readArray(std::size_t counterPosition) const {
+    if (counterPosition >= counters.size()) return {};
+    PDH_HCOUNTER counter = counters[counterPosition];
+    DWORD bufferBytes = 0;
+    DWORD itemCount = 0;
+    if (PdhGetFormattedCounterArrayA(counter, PDH_FMT_DOUBLE, &bufferBytes, &itemCount, nullptr) !=
+        static_cast<PDH_STATUS>(PDH_MORE_DATA)) {
+        return {};
+    }
+    std::vector<unsigned char> buffer(bufferBytes, 0);
+    auto* items = reinterpret_cast<PDH_FMT_COUNTERVALUE_ITEM_A*>(buffer.data());
+    if (PdhGetFormattedCounterArrayA(counter, PDH_FMT_DOUBLE, &bufferBytes, &itemCount, items) != ERROR_SUCCESS) {
+        return {};
+    }
+    return validCounterSamples(items, itemCount);
+}
+
+void PdhQuery::close() {
+    if (query != nullptr) {
+        PdhCloseQuery(query);  // frees its counters too
+        query = nullptr;
+    }
+    counters.clear();
+    isOpen = false;
+}
+
+}  // namespace vtl::win
