@@ -6,17 +6,14 @@
 #include <windows.h>
 #include <pdh.h>
 
+#include "win/portable/CounterSample.h"
+
 // One performance-counter query with its counters, owned by one provider's
 // private state and used only on the collector thread. `open` is attempted
 // once for the life of the owner (the owner sets `setupDone`); a query that
 // failed to open stays failed.
 
 namespace vtl::win {
-
-struct CounterSample {
-    std::string instance;
-    double value = 0.0;
-};
 
 // The valid items of a formatted counter array, in PDH's order.
 std::vector<CounterSample> validCounterSamples(const PDH_FMT_COUNTERVALUE_ITEM_A* items, DWORD count);
