@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "win/portable/PowerStatus.h"
+
+namespace vtl::win {
+namespace {
+
+TEST(PowerStatusTest, StatusFieldsToRecord) {
+    struct Case {
+        const char* what;
+        std::optional<PowerStatusFields> status;
+        MetricStatus percentStatus;
+        double percent;
+        MetricStatus secondsStatus;
+        std::uint64_t seconds;
+        bool onAc;
+    };
+    const Case cases[] = {
+        {"desktop without battery", PowerStatusFields{1, 128, 255, 0xFFFFFFFFu}, MetricStatus::NotSupported, 0,
+         MetricStatus::NotSupported, 0, true},
+        {"no-battery flag with other bits set", PowerStatusFields{1, 128 | 8, 100, 3600},
+         MetricStatus::NotSupported, 0, MetricStatus::Available, 3600, true},
+        {"charging, time unknown", PowerStatusFields{1, 8, 80, 0xFFFFFFFFu}, MetricStatus::Available, 80,
+         MetricStatus::NotSupported, 0, true},
+        {"on battery", PowerStatusFields{0, 1, 57, 5400}, MetricStatus::Available, 57, MetricStatus::Available, 5400,
+         false},
+        {"percentage unknown", PowerStatusFields{0, 0, 255, 5400}, MetricStatus::NotSupported, 0,
+         MetricStatus::Available, 5400, false},
+        {"percentage above 100", PowerStatusFields{0, 0, 101, 0}, MetricStatus::NotSupported, 0,
+         MetricStatus::NotSupported, 0, false},
+        {"full and empty are real figures", PowerStatusFields{255, 0, 100, 1}, MetricStatus::Available, 100,
+         MetricStatus::Available, 1, false},
+        {"empty battery", PowerStatusFields{0, 6, 0, 60}, MetricStatus::Available, 0, MetricStatus::Available, 60,
+         false},
+        {"status call failed", std::nullopt, MetricStatus::ProviderError, 0, MetricStatus::Unavailable, 0, false},
+    };
+    for (const Case& c : cases) {
+        const PowerMetrics metrics = powerMetricsFromStatus(c.status);
+        EXPECT_EQ(metrics.batteryPercent.status, c.percentStatus) << c.what;
+        EXPECT_EQ(metrics.batteryPercent.value, c.percent) << c.what;
+        EXPECT_EQ(metrics.remainingSeconds.status, c.secondsStatus) << c.what;
+        EXPECT_EQ(metrics.remainingSeconds.value, c.seconds) << c.what;
+        EXPECT_EQ(metrics.onAcPower, c.onAc) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vtl::win

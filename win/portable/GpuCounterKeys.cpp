@@ -1,0 +1,75 @@
+#include "win/portable/GpuCounterKeys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+namespace vtl::win {
+
+std::string gpuInstanceKey(const std::string& instanceName) {
+    const std::size_t start = instanceName.find("luid_");
+    if (start == std::string::npos) return {};
+    const std::size_t end = instanceName.find("_phys_", start);
+    return instanceName.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string gpuAdapterKey(std::uint64_t luid) {
+    char text[32];
+    std::snprintf(text, sizeof text, "luid_0x%08lX_0x%08lX", static_cast<unsigned long>(luid >> 32),
+                  static_cast<unsigned long>(luid & 0xFFFFFFFFu));
+    return text;
+}
+
+std::vector<GpuKeySum> sumByGpuKey(const std::vector<GpuCounterReading>& readings) {
+    std::vector<GpuKeySum> sums;
+    for (const GpuCounterReading& reading : readings) {
+        std::string key = gpuInstanceKey(reading.instance);
+        if (key.empty()) continue;
+        auto found = std::find_if(sums.begin(), sums.end(), [&](const GpuKeySum& s) { return s.key == key; });
+        if (found == sums.end()) {
+            sums.push_back({std::move(key), reading.value});
+        } else {
+            found->sum += reading.value;
+        }
+    }
+    return sums;
+}
+
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const GpuKeySum* findSum(const std::vector<GpuKeySum>& sums, const std::string& adapterKey) {
+    for (const GpuKeySum& s : sums) {
+        if (equalIgnoringCase(s.key, adapterKey)) return &s;
+    }
+    return nullptr;
+}
+
+std::uint64_t bytesFromSum(double sum) {
+    if (!(sum > 0.0)) return 0;
+    if (!(sum < 18446744073709551616.0)) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(sum);
+}
+
+}  // namespace
+
+void applyGpuSums(std::vector<GpuAdapterMetrics>& adapters, const std::vector<GpuKeySum>& engineSums,
+                  const std::vector<GpuKeySum>& memorySums) {
+    for (GpuAdapterMetrics& adapter : adapters) {
+        const std::string key = gpuAdapterKey(adapter.luid);
+        if (const GpuKeySum* engine = findSum(engineSums, key)) {
+            adapter.utilization = MetricValue<double>::of(std::clamp(engine->sum, 0.0, 100.0));
+        }
+        if (const GpuKeySum* memory = findSum(memorySums, key)) {
+            adapter.dedicatedUsedBytes = MetricValue<std::uint64_t>::of(bytesFromSum(memory->sum));
+        }
+    }
+}
+
+}  // namespace vtl::win

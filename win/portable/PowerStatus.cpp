@@ -1,0 +1,28 @@
+#include "win/portable/PowerStatus.h"
+
+namespace vtl::win {
+
+PowerMetrics powerMetricsFromStatus(const std::optional<PowerStatusFields>& status) {
+    PowerMetrics metrics;
+    if (!status) {
+        metrics.batteryPercent = MetricValue<double>::missing(MetricStatus::ProviderError);
+        return metrics;
+    }
+    metrics.onAcPower = status->acLineStatus == 1;
+
+    const bool noSystemBattery = (status->batteryFlag & 0x80u) != 0;
+    if (noSystemBattery || status->batteryLifePercent > 100) {
+        metrics.batteryPercent = MetricValue<double>::missing(MetricStatus::NotSupported);
+    } else {
+        metrics.batteryPercent = MetricValue<double>::of(status->batteryLifePercent);
+    }
+
+    if (status->batteryLifeTimeSeconds == 0 || status->batteryLifeTimeSeconds == 0xFFFFFFFFu) {
+        metrics.remainingSeconds = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    } else {
+        metrics.remainingSeconds = MetricValue<std::uint64_t>::of(status->batteryLifeTimeSeconds);
+    }
+    return metrics;
+}
+
+}  // namespace vtl::win
