@@ -35,8 +35,8 @@ TEST(GpuCounterKeysTest, SumsAppliedPerAdapter) {
 
     struct Case {
         const char* what;
-        std::vector<GpuCounterReading> engine;
-        std::vector<GpuCounterReading> memory;
+        std::vector<CounterSample> engine;
+        std::vector<CounterSample> memory;
         // expected per adapter: first, second, idle; negative = Unavailable
         double utilization[3];
         long long usedBytes[3];

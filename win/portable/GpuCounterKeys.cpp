@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace vtl::win {
 
@@ -21,16 +22,16 @@ std::string gpuAdapterKey(std::uint64_t luid) {
     return text;
 }
 
-std::vector<GpuKeySum> sumByGpuKey(const std::vector<GpuCounterReading>& readings) {
+std::vector<GpuKeySum> sumByGpuKey(const std::vector<CounterSample>& samples) {
     std::vector<GpuKeySum> sums;
-    for (const GpuCounterReading& reading : readings) {
-        std::string key = gpuInstanceKey(reading.instance);
+    for (const CounterSample& sample : samples) {
+        std::string key = gpuInstanceKey(sample.instance);
         if (key.empty()) continue;
         auto found = std::find_if(sums.begin(), sums.end(), [&](const GpuKeySum& s) { return s.key == key; });
         if (found == sums.end()) {
-            sums.push_back({std::move(key), reading.value});
+            sums.push_back({std::move(key), sample.value});
         } else {
-            found->sum += reading.value;
+            found->sum += sample.value;
         }
     }
     return sums;

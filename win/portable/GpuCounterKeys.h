@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "win/portable/CounterSample.h"
 
 // How the GPU counter instances are tied to the adapters that DXGI lists.
 // An engine instance reads like
@@ -13,12 +14,6 @@
 // from "luid_" up to "_phys_" names the adapter.
 
 namespace vtl::win {
-
-// One item of a counter array, as the counter wrapper returns it.
-struct GpuCounterReading {
-    std::string instance;
-    double value = 0.0;
-};
 
 struct GpuKeySum {
     std::string key;
@@ -32,8 +27,8 @@ std::string gpuInstanceKey(const std::string& instanceName);
 std::string gpuAdapterKey(std::uint64_t luid);
 
 // Values added up per key (exact match), keys in order of first appearance;
-// readings without a key are ignored.
-std::vector<GpuKeySum> sumByGpuKey(const std::vector<GpuCounterReading>& readings);
+// samples without a key are ignored.
+std::vector<GpuKeySum> sumByGpuKey(const std::vector<CounterSample>& samples);
 
 // Sets each adapter's utilisation and dedicated memory in use from the sums
 // whose key matches its own ignoring case. An empty list of sums leaves the
