@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/portable/ServiceControlRules.h"
+
+namespace vtl::win {
+namespace {
+
+TEST(ServiceControlRulesTest, OperationsAndTheRightsTheyOpenWith) {
+    const struct {
+        const char* text;
+        ServiceOperation operation;
+        bool start, stop;
+    } cases[] = {
+        {"start", ServiceOperation::Start, true, false},
+        {"stop", ServiceOperation::Stop, false, true},
+        {"restart", ServiceOperation::Restart, true, true},
+        {"pause", ServiceOperation::Unknown, false, true},
+        {"Start", ServiceOperation::Unknown, false, true},
+        {"", ServiceOperation::Unknown, false, true},
+        {nullptr, ServiceOperation::Unknown, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.text ? c.text : "(null)";
+        const ServiceOperation parsed = parseServiceOperation(c.text);
+        EXPECT_EQ(parsed, c.operation) << label;
+        EXPECT_EQ(rightsFor(parsed).start, c.start) << label;
+        EXPECT_EQ(rightsFor(parsed).stop, c.stop) << label;
+    }
+}
+
+TEST(ServiceControlRulesTest, RoutineOutcomesByErrorCode) {
+    const struct {
+        bool start;
+        std::uint32_t error;
+        bool success;
+        const char* text;
+    } cases[] = {
+        {true, 0, true, "Service started"},
+        {true, 1056, true, "Service is already running"},
+        {true, 5, false, "Access denied: starting this service requires elevation"},
+        {true, 1058, false, "StartService failed (error 1058)"},
+        {true, 0xFFFFFFFFu, false, "StartService failed (error 4294967295)"},
+        {false, 0, true, "Service stopped"},
+        {false, 1062, true, "Service is not running"},
+        {false, 5, false, "Access denied: stopping this service requires elevation"},
+        {false, 1061, false, "ControlService(STOP) failed (error 1061)"},
+        {false, 1056, false, "ControlService(STOP) failed (error 1056)"},
+    };
+    for (const auto& c : cases) {
+        const ServiceOutcome outcome = c.start ? startOutcome(c.error) : stopOutcome(c.error);
+        EXPECT_EQ(outcome.success, c.success) << c.text;
+        EXPECT_EQ(outcome.text, c.text);
+    }
+}
+
+TEST(ServiceControlRulesTest, OpenFailures) {
+    const struct {
+        std::uint32_t error;
+        bool requiresElevation;
+        const char* text;
+    } cases[] = {
+        {5, true, "Access denied: controlling this service requires elevation"},
+        {1060, false, "Access denied: controlling this service requires elevation"},
+        {123, false, "Could not open service (error 123)"},
+    };
+    for (const auto& c : cases) {
+        const ActionResult result = serviceOpenFailure(c.error);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.requiresElevation, c.requiresElevation) << c.error;
+        EXPECT_EQ(result.message, c.text);
+    }
+    const ActionResult manager = managerOpenFailure();
+    EXPECT_FALSE(manager.success);
+    EXPECT_TRUE(manager.requiresElevation);
+    EXPECT_EQ(manager.message, "Access denied: service management requires sufficient privileges");
+}
+
+// Records the order in which the routines ran.
+struct Routines {
+    ServiceOutcome startResult{true, "Service started"};
+    ServiceOutcome stopResult{true, "Service stopped"};
+    std::vector<std::string> calls;
+
+    ServiceOutcome run(ServiceOperation operation) {
+        return runServiceOperation(
+            operation,
+            [this] {
+                calls.push_back("start");
+                return startResult;
+            },
+            [this] {
+                calls.push_back("stop");
+                return stopResult;
+            });
+    }
+};
+
+TEST(ServiceControlRulesTest, RestartStopsThenStartsAndReportsTheStart) {
+    Routines routines;
+    routines.startResult = {true, "Service is already running"};
+    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
+    EXPECT_EQ(routines.calls, (std::vector<std::string>{"stop", "start"}));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(outcome.text, "Service is already running");
+}
+
+TEST(ServiceControlRulesTest, RestartWhoseStopFailsDoesNotStart) {
+    Routines routines;
+    routines.stopResult = {false, "Access denied: stopping this service requires elevation"};
+    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
+    EXPECT_EQ(routines.calls, std::vector<std::string>{"stop"});
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.text, "Access denied: stopping this service requires elevation");
+}
+
+TEST(ServiceControlRulesTest, RestartOfAStoppedServiceStartsIt) {
+    Routines routines;
+    routines.stopResult = {true, "Service is not running"};
+    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
+    EXPECT_EQ(routines.calls, (std::vector<std::string>{"stop", "start"}));
+    EXPECT_EQ(outcome.text, "Service started");
+}
+
+TEST(ServiceControlRulesTest, SingleOperationsRunOneRoutineAndUnknownRunsNone) {
+    const struct {
+        ServiceOperation operation;
+        std::vector<std::string> calls;
+        bool success;
+        const char* text;
+    } cases[] = {
+        {ServiceOperation::Start, {"start"}, true, "Service started"},
+        {ServiceOperation::Stop, {"stop"}, true, "Service stopped"},
+        {ServiceOperation::Unknown, {}, false, "Unknown operation"},
+    };
+    for (const auto& c : cases) {
+        Routines routines;
+        const ServiceOutcome outcome = routines.run(c.operation);
+        EXPECT_EQ(routines.calls, c.calls) << c.text;
+        EXPECT_EQ(outcome.success, c.success) << c.text;
+        EXPECT_EQ(outcome.text, c.text);
+    }
+}
+
+// A scripted status query: each round answers from the list (a failed query
+// where `ok` is false), then keeps answering the last entry.
+struct Round {
+    bool ok;
+    std::uint32_t state;
+};
+
+struct StopWaitRun {
+    bool stopped;
+    int queries;
+    int pauses;
+};
+
+StopWaitRun runStopWait(const std::vector<Round>& script, int rounds = kStopWaitRounds) {
+    StopWaitRun run{false, 0, 0};
+    run.stopped = waitUntilStopped(
+        [&](std::uint32_t& state) {
+            const Round& round = script[std::min<std::size_t>(static_cast<std::size_t>(run.queries), script.size() - 1)];
+            ++run.queries;
+            state = round.state;  // written even by a failed query, which must not count
+            return round.ok;
+        },
+        [&] { ++run.pauses; }, rounds);
+    return run;
+}
+
+TEST(ServiceControlRulesTest, StopWaitEndsAtTheFirstStoppedReading) {
+    const StopWaitRun immediate = runStopWait({{true, 1}});
+    EXPECT_TRUE(immediate.stopped);
+    EXPECT_EQ(immediate.queries, 1);
+    EXPECT_EQ(immediate.pauses, 0);
+
+    // Stop pending twice, one failed query, then stopped.
+    const StopWaitRun later = runStopWait({{true, 3}, {true, 3}, {false, 1}, {true, 1}});
+    EXPECT_TRUE(later.stopped);
+    EXPECT_EQ(later.queries, 4);
+    EXPECT_EQ(later.pauses, 3);
+}
+
+TEST(ServiceControlRulesTest, StopWaitGivesUpAfterFiftyRounds) {
+    const StopWaitRun pending = runStopWait({{true, 3}});
+    EXPECT_FALSE(pending.stopped);
+    EXPECT_EQ(pending.queries, 50);
+    EXPECT_EQ(pending.pauses, 50);
+    // A failed query leaves "stopped" in its output; only a successful one counts.
+    const StopWaitRun failing = runStopWait({{false, 1}});
+    EXPECT_FALSE(failing.stopped);
+    EXPECT_EQ(failing.queries, 50);
+    EXPECT_EQ(kStopWaitPauseMs, 100);
+}
+
+TEST(ServiceControlRulesTest, ActionText) {
+    EXPECT_EQ(serviceActionText("Spooler", "restart"), "Service 'Spooler' restart by user action");
+    EXPECT_EQ(serviceActionText("Dienst \xc3\xa4", "start"), "Service 'Dienst \xc3\xa4' start by user action");
+}
+
+}  // namespace
+}  // namespace vtl::win

@@ -1,0 +1,95 @@
+#include "win/portable/ServiceControlRules.h"
+
+#include <cstring>
+
+#include "win/portable/DecimalText.h"
+#include "win/portable/ServiceStates.h"
+
+namespace vtl::win {
+
+namespace {
+constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorServiceAlreadyRunning = 1056;
+constexpr std::uint32_t kErrorServiceDoesNotExist = 1060;
+constexpr std::uint32_t kErrorServiceNotActive = 1062;
+}  // namespace
+
+ServiceOperation parseServiceOperation(const char* operation) {
+    if (operation == nullptr) return ServiceOperation::Unknown;
+    if (std::strcmp(operation, "start") == 0) return ServiceOperation::Start;
+    if (std::strcmp(operation, "stop") == 0) return ServiceOperation::Stop;
+    if (std::strcmp(operation, "restart") == 0) return ServiceOperation::Restart;
+    return ServiceOperation::Unknown;
+}
+
+ServiceRights rightsFor(ServiceOperation operation) {
+    switch (operation) {
+        case ServiceOperation::Start: return {true, false};
+        case ServiceOperation::Restart: return {true, true};
+        case ServiceOperation::Stop:
+        case ServiceOperation::Unknown: break;
+    }
+    return {false, true};
+}
+
+ServiceOutcome startOutcome(std::uint32_t errorCode) {
+    switch (errorCode) {
+        case 0: return {true, "Service started"};
+        case kErrorServiceAlreadyRunning: return {true, "Service is already running"};
+        case kErrorAccessDenied: return {false, "Access denied: starting this service requires elevation"};
+        default: return {false, "StartService failed (error " + decimalUnsigned32(errorCode) + ")"};
+    }
+}
+
+ServiceOutcome stopOutcome(std::uint32_t errorCode) {
+    switch (errorCode) {
+        case 0: return {true, "Service stopped"};
+        case kErrorServiceNotActive: return {true, "Service is not running"};
+        case kErrorAccessDenied: return {false, "Access denied: stopping this service requires elevation"};
+        default: return {false, "ControlService(STOP) failed (error " + decimalUnsigned32(errorCode) + ")"};
+    }
+}
+
+ActionResult serviceOpenFailure(std::uint32_t errorCode) {
+    if (errorCode == kErrorAccessDenied || errorCode == kErrorServiceDoesNotExist) {
+        return {false, errorCode == kErrorAccessDenied,
+                "Access denied: controlling this service requires elevation"};
+    }
+    return {false, false, "Could not open service (error " + decimalUnsigned32(errorCode) + ")"};
+}
+
+ActionResult managerOpenFailure() {
+    return {false, true, "Access denied: service management requires sufficient privileges"};
+}
+
+ServiceOutcome runServiceOperation(ServiceOperation operation,
+                                   const std::function<ServiceOutcome()>& start,
+                                   const std::function<ServiceOutcome()>& stop) {
+    switch (operation) {
+        case ServiceOperation::Start: return start();
+        case ServiceOperation::Stop: return stop();
+        case ServiceOperation::Restart: {
+            ServiceOutcome stopped = stop();
+            if (!stopped.success) return stopped;
+            return start();
+        }
+        case ServiceOperation::Unknown: break;
+    }
+    return {false, "Unknown operation"};
+}
+
+bool waitUntilStopped(const std::function<bool(std::uint32_t& stateCode)>& queryState,
+                      const std::function<void()>& pause, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        std::uint32_t state = 0;
+        if (queryState(state) && state == kServiceStopped) return true;
+        pause();
+    }
+    return false;
+}
+
+std::string serviceActionText(const std::string& serviceName, const char* operation) {
+    return "Service '" + serviceName + "' " + operation + " by user action";
+}
+
+}  // namespace vtl::win
