@@ -1,0 +1,54 @@
+#include "win/portable/ProcessSnapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vtl::win {
+
+std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes) {
+    std::vector<ProcessSnapshotEntry> entries;
+    if (buffer == nullptr) return entries;
+    std::size_t offset = 0;
+    while (offset <= bufferBytes && bufferBytes - offset >= sizeof(NativeProcessEntry)) {
+        // Copied out rather than cast in place: the bytes carry no alignment promise.
+        NativeProcessEntry native;
+        std::memcpy(&native, buffer + offset, sizeof native);
+        if (native.processId != 0) {
+            ProcessSnapshotEntry entry;
+            entry.pid = static_cast<std::uint32_t>(native.processId);
+            entry.parentPid = static_cast<std::uint32_t>(native.parentProcessId);
+            entry.sessionId = native.sessionId;
+            entry.threadCount = native.threadCount;
+            entry.createTime = native.createTime;
+            entry.userTime = static_cast<std::uint64_t>(native.userTime);
+            entry.kernelTime = static_cast<std::uint64_t>(native.kernelTime);
+            entry.workingSetBytes = native.workingSetBytes;
+            entry.readTransferBytes = static_cast<std::uint64_t>(native.readTransferBytes);
+            entry.writeTransferBytes = static_cast<std::uint64_t>(native.writeTransferBytes);
+            if (native.imageName.text != nullptr && native.imageName.lengthBytes != 0) {
+                entry.imageName = std::u16string_view(native.imageName.text, native.imageName.lengthBytes / 2u);
+            }
+            entries.push_back(entry);
+        }
+        if (native.nextEntryOffset == 0) break;
+        offset += native.nextEntryOffset;
+    }
+    return entries;
+}
+
+bool fillProcessSnapshot(const ProcessSnapshotQuery& query, std::vector<unsigned char>& buffer) {
+    for (int attempt = 0; attempt < kProcessSnapshotAttempts; ++attempt) {
+        std::uint32_t neededBytes = 0;
+        const long sizing = query(nullptr, 0, &neededBytes);
+        if ((sizing != kStatusSuccess && sizing != kStatusInfoLengthMismatch) || neededBytes == 0) return false;
+        if (neededBytes > buffer.capacity()) {
+            buffer.reserve(std::max<std::size_t>(neededBytes, buffer.capacity() + buffer.capacity() / 2));
+        }
+        buffer.assign(neededBytes, 0);
+        std::uint32_t returnedBytes = 0;
+        if (query(buffer.data(), neededBytes, &returnedBytes) == kStatusSuccess) return true;
+    }
+    return false;
+}
+
+}  // namespace vtl::win
