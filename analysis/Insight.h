@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vtl {
+
+enum class InsightSeverity : std::uint8_t {
+    Info = 0,
+    Warning = 1,
+    Critical = 2,
+};
+
+// "Info", "Warning", "Critical"; "?" for any other byte.
+const char* severityName(InsightSeverity severity);
+
+// One finding of the rules: what was measured, the evidence behind it and
+// an optional suggested next step.
+struct Insight {
+    std::string id;        // unique among the insights of one evaluation
+    std::string category;  // "cpu", "memory", "disk", "network", "thermal", "power", "process"
+    InsightSeverity severity = InsightSeverity::Info;
+    double confidence = 1.0;  // below 1 for a correlation
+    std::string title;
+    std::string summary;
+    std::vector<std::string> evidence;
+    std::string suggestion;  // empty for none
+    // Milliseconds since 1970, kept by the engine; 0 as the rules produce it.
+    std::int64_t firstSeen = 0;
+    std::int64_t lastSeen = 0;
+};
+
+Insight makeInsight(std::string id, std::string category, InsightSeverity severity, double confidence,
+                    std::string title, std::string summary);
+
+}  // namespace vtl
