@@ -1,15 +1,10 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
+#include "core/Clocks.h"
 
 namespace vtl::win {
 
-// Monotonic nanoseconds, for elapsed time between two samples.
-inline std::int64_t steadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The providers' monotonic clock: nanoseconds, for elapsed time between two samples.
+using vtl::steadyNowNs;
 
 }  // namespace vtl::win

@@ -1,0 +1,135 @@
+#include "core/Collector.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "analysis/HistoryStore.h"
+#include "analysis/InsightEngine.h"
+#include "core/ActionEventQueue.h"
+#include "core/Clocks.h"
+#include "core/Logger.h"
+#include "core/ProviderRegistry.h"
+#include "core/SnapshotHistory.h"
+#include "core/SnapshotSlot.h"
+
+namespace vtl {
+
+std::atomic<bool> collectorRunning{true};
+
+namespace {
+
+constexpr double kSlowOperationMs = 5.0;
+
+std::string formatMilliseconds(double ms) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", ms);
+    return text;
+}
+
+}  // namespace
+
+CollectorSinks CollectorSinks::processWide() {
+    return {&SnapshotSlot::instance(), &HistoryStore::instance(), &ActionEventQueue::instance(),
+            &InsightEngine::instance()};
+}
+
+CollectorClocks CollectorClocks::system() { return {&steadyNowNs, &wallNowTicks}; }
+
+Collector::Collector(const CollectorProviders& providers, const DomainRates& rates, const CollectorSinks& sinks,
+                     CollectorClocks clocks)
+    : providers_(providers), sinks_(sinks), clocks_(std::move(clocks)) {
+    for (std::size_t slot = 0; slot < kDomainCount; ++slot) {
+        scheduler_.setRate(static_cast<Domain>(slot), rates[slot]);
+    }
+}
+
+// Runs one provider operation, reporting it when it was slow.
+template <typename Operation>
+auto Collector::timed(Domain domain, Operation&& operation) {
+    const std::int64_t start = clocks_.steadyNs();
+    auto result = operation();
+    const double elapsedMs = static_cast<double>(clocks_.steadyNs() - start) / 1e6;
+    if (elapsedMs > kSlowOperationMs) {
+        Logger::instance().log(LogLevel::DEBUG, "collect",
+                               std::string(domainTimingName(domain)) + " collection took " +
+                                   formatMilliseconds(elapsedMs) + " ms");
+    }
+    return result;
+}
+
+bool Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
+    bool changed = false;
+    // Samples one slot into its member when the slot is due and has a provider.
+    auto sample = [&](Domain domain, const void* provider, auto& member, auto&& operation) {
+        if (provider == nullptr || !scheduler_.isDue(domain, nowNs)) return;
+        member = timed(domain, operation);
+        scheduler_.markRun(domain, nowNs);
+        changed = true;
+    };
+    ISystemMetricsProvider* metrics = providers_.systemMetrics;
+    sample(Domain::Cpu, metrics, working.cpu, [&] { return metrics->sampleCpu(); });
+    sample(Domain::Memory, metrics, working.memory, [&] { return metrics->sampleMemory(); });
+    sample(Domain::Gpu, metrics, working.gpus, [&] { return metrics->sampleGpus(); });
+    sample(Domain::Npu, metrics, working.npu, [&] { return metrics->sampleNpu(); });
+    sample(Domain::Storage, metrics, working.storage, [&] { return metrics->sampleStorage(); });
+    sample(Domain::Network, metrics, working.network, [&] { return metrics->sampleNetwork(); });
+    sample(Domain::Power, metrics, working.power, [&] { return metrics->samplePower(); });
+    sample(Domain::Thermals, metrics, working.thermals, [&] { return metrics->sampleThermals(); });
+    sample(Domain::Processes, providers_.processes, working.processes,
+           [&] { return providers_.processes->enumerate(); });
+    sample(Domain::Services, providers_.services, working.services,
+           [&] { return providers_.services->enumerate(); });
+    sample(Domain::Users, providers_.users, working.sessions,
+           [&] { return providers_.users->enumerateSessions(); });
+    sample(Domain::Startup, providers_.startup, working.startupItems,
+           [&] { return providers_.startup->enumerate(); });
+
+    // The insights see this pass's fresh values and the carried-forward rest;
+    // they add no snapshot member, so they do not make the pass publish.
+    if (scheduler_.isDue(Domain::Insights, nowNs)) {
+        timed(Domain::Insights, [&] {
+            sinks_.insights->evaluate(working, clocks_.wallTicks());
+            return 0;
+        });
+        scheduler_.markRun(Domain::Insights, nowNs);
+    }
+    return changed;
+}
+
+void Collector::publish(SystemSnapshot&& working) {
+    SystemSnapshot snapshot(std::move(working));
+    snapshot.sequence = ++publications_;
+    snapshot.wallTime = clocks_.wallTicks();
+    snapshot.steadyTime = clocks_.steadyNs();
+    recordSnapshotHistory(*sinks_.history, snapshot);
+    for (ActionEvent& event : sinks_.events->drain()) {
+        sinks_.history->appendEvent(clocks_.wallTicks(), std::move(event.category), std::move(event.message));
+    }
+    sinks_.slot->publish(std::make_shared<const SystemSnapshot>(std::move(snapshot)));
+}
+
+bool Collector::runPass(std::int64_t nowNs) {
+    SystemSnapshot working = previous_;
+    if (!sampleDueSlots(nowNs, working)) return false;
+    previous_ = working;
+    publish(std::move(working));
+    return true;
+}
+
+unsigned long collectorMain(void* rates) {
+    const ProviderRegistry& registry = ProviderRegistry::instance();
+    const CollectorProviders providers{registry.systemMetrics.get(), registry.processes.get(),
+                                       registry.services.get(), registry.startup.get(), registry.users.get()};
+    Collector collector(providers, rates ? *static_cast<const DomainRates*>(rates) : defaultDomainRates(),
+                        CollectorSinks::processWide());
+    while (collectorRunning.load()) {
+        collector.runPass(steadyNowNs());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+}  // namespace vtl

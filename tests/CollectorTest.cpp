@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "analysis/HistoryStore.h"
+#include "analysis/InsightEngine.h"
+#include "core/ActionEventQueue.h"
+#include "core/Collector.h"
+#include "core/ProviderRegistry.h"
+#include "core/SnapshotSlot.h"
+#include "tests/support/FakeProviders.h"
+#include "tests/support/LogCapture.h"
+
+namespace vtl {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kStartNs = 1'000 * kMs;  // 0 would read as "never ran"
+constexpr std::int64_t kWallStart = 17'000'000'000'000'000;  // 2023-11-14, in 100 ns ticks
+
+// A collector wired to fakes and private sinks, with clocks the test drives.
+class CollectorFixture : public ::testing::Test {
+protected:
+    Collector makeCollector(const DomainRates& rates = defaultDomainRates()) {
+        return Collector({&fakes.metrics, &fakes.processes, &fakes.services, &fakes.startup, &fakes.users}, rates,
+                         {&slot, &history, &events, &insights},
+                         {[this] { return steadyNs; }, [this] { return wallTicks += 10'000; }});
+    }
+
+    std::vector<HistoryPoint> series(const std::string& key) {
+        return history.query(key, kWallStart, wallTicks + 1, 1000);
+    }
+
+    test::FakeProviderSet fakes;
+    SnapshotSlot slot;
+    HistoryStore history;
+    ActionEventQueue events;
+    InsightEngine insights;
+    std::int64_t steadyNs = kStartNs;
+    std::int64_t wallTicks = kWallStart;
+};
+
+TEST_F(CollectorFixture, FirstPassSamplesEveryScheduledSlotInOrderAndPublishesOne) {
+    Collector collector = makeCollector();
+    EXPECT_EQ(slot.latest(), nullptr);
+    EXPECT_TRUE(collector.runPass(kStartNs));
+
+    EXPECT_EQ(fakes.calls, (test::CallLog{"sampleCpu", "sampleMemory", "sampleGpus", "sampleStorage",
+                                          "sampleNetwork", "samplePower", "sampleThermals",
+                                          "processes.enumerate", "services.enumerate",
+                                          "users.enumerateSessions", "startup.enumerate"}));
+    const auto published = slot.latest();
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published->sequence, 1u);
+    EXPECT_GT(published->wallTime, kWallStart);
+    EXPECT_EQ(published->steadyTime, kStartNs);
+    EXPECT_EQ(collector.scheduler().lastRun[static_cast<std::size_t>(Domain::Insights)], kStartNs);
+}
+
+TEST_F(CollectorFixture, SlotsWithRateZeroAreNeverCalled) {
+    DomainRates rates = defaultDomainRates();
+    rates[static_cast<std::size_t>(Domain::Gpu)] = 0.0;
+    Collector collector = makeCollector(rates);
+    for (int pass = 0; pass < 30; ++pass) collector.runPass(kStartNs + pass * 100 * kMs);
+    for (const std::string& call : fakes.calls) {
+        EXPECT_NE(call, "sampleGpus");
+        EXPECT_NE(call, "sampleNpu");
+    }
+    EXPECT_TRUE(slot.latest()->gpus.empty());
+    EXPECT_EQ(slot.latest()->npu.utilization.status, MetricStatus::Unavailable);
+}
+
+TEST_F(CollectorFixture, StartupRunsAgainOnTheFirstPassTenSecondsLater) {
+    Collector collector = makeCollector();
+    std::vector<int> startupPasses;
+    for (int pass = 0; pass <= 205; ++pass) {
+        fakes.calls.clear();
+        collector.runPass(kStartNs + pass * 100 * kMs);
+        for (const std::string& call : fakes.calls) {
+            if (call == "startup.enumerate") startupPasses.push_back(pass);
+        }
+    }
+    EXPECT_EQ(startupPasses, (std::vector<int>{0, 100, 200}));
+}
+
+TEST_F(CollectorFixture, ProvidersAreCarriedForwardWhenNotDue) {
+    fakes.processes.processes = {ProcessInfo{}};
+    fakes.processes.processes[0].pid = 42;
+    Collector collector = makeCollector();
+    collector.runPass(kStartNs);
+    fakes.processes.processes.clear();
+    collector.runPass(kStartNs + 200 * kMs);  // CPU due, processes not yet
+
+    const auto latest = slot.latest();
+    EXPECT_EQ(latest->sequence, 2u);
+    ASSERT_EQ(latest->processes.size(), 1u);
+    EXPECT_EQ(latest->processes[0].pid, 42u);
+}
+
+TEST_F(CollectorFixture, PassWithOnlyInsightsDuePublishesNothing) {
+    DomainRates rates{};
+    rates[static_cast<std::size_t>(Domain::Insights)] = 0.2;
+    Collector collector = makeCollector(rates);
+    EXPECT_FALSE(collector.runPass(kStartNs));
+    EXPECT_EQ(slot.latest(), nullptr);
+    EXPECT_TRUE(fakes.calls.empty());
+    EXPECT_EQ(collector.publishedCount(), 0u);
+    EXPECT_EQ(collector.scheduler().lastRun[static_cast<std::size_t>(Domain::Insights)], kStartNs);
+}
+
+TEST_F(CollectorFixture, SlowSamplingLogsTheTimingLineOnlyAboveFiveMilliseconds) {
+    test::LogCapture capture(LogLevel::DEBUG);
+    std::int64_t cpuCostNs = 5'000'000;
+    fakes.metrics.duringCpu = [&] { steadyNs += cpuCostNs; };
+    Collector collector = makeCollector();
+    collector.runPass(kStartNs);
+    EXPECT_TRUE(capture.entries().empty()) << capture.entries()[0];
+
+    cpuCostNs = 5'100'000;
+    collector.runPass(steadyNs + 200 * kMs);
+    EXPECT_EQ(capture.entries(), std::vector<std::string>{"DEBUG collect: cpu collection took 5.100000 ms"});
+}
+
+TEST_F(CollectorFixture, HistoryTakesOnlyAvailableValues) {
+    DiskMetrics first;
+    first.readBytesPerSec = MetricValue<std::uint64_t>::of(100);
+    first.writeBytesPerSec = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    DiskMetrics second;
+    second.readBytesPerSec = MetricValue<std::uint64_t>::of(200);
+    second.writeBytesPerSec = MetricValue<std::uint64_t>::of(50);
+    fakes.metrics.storage = {first, second};
+    fakes.metrics.cpu.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
+    fakes.metrics.memory.loadPercent = MetricValue<double>::of(63.0);
+    ThermalSensor cool;
+    cool.celsius = MetricValue<double>::of(41.5);
+    ThermalSensor broken;
+    broken.celsius = MetricValue<double>::missing(MetricStatus::Stale);
+    fakes.metrics.thermals = {cool, broken};
+
+    makeCollector().runPass(kStartNs);
+
+    const auto read = series("disk.read");
+    const auto write = series("disk.write");
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(write.size(), 1u);
+    EXPECT_EQ(read[0].value, 300.0);
+    EXPECT_EQ(write[0].value, 50.0);
+    EXPECT_EQ(read[0].timeMs, slot.latest()->wallTime / 10'000);
+    EXPECT_TRUE(series("cpu.total").empty());
+    ASSERT_EQ(series("mem.pressure").size(), 1u);
+    EXPECT_EQ(series("mem.pressure")[0].value, 63.0);
+    ASSERT_EQ(series("thermal.max").size(), 1u);
+    EXPECT_EQ(series("thermal.max")[0].value, 41.5);
+    // No Available network or battery value: nothing recorded, not zero.
+    EXPECT_TRUE(series("net.rx").empty());
+    EXPECT_TRUE(series("net.tx").empty());
+    EXPECT_TRUE(series("power.battery").empty());
+}
+
+TEST_F(CollectorFixture, WriteRatesAloneRecordNothing) {
+    DiskMetrics disk;
+    disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(70);
+    fakes.metrics.storage = {disk};
+    NetworkInterfaceMetrics nic;
+    nic.rxBytesPerSec = MetricValue<std::uint64_t>::of(10);
+    fakes.metrics.network = {nic};
+
+    makeCollector().runPass(kStartNs);
+    EXPECT_TRUE(series("disk.read").empty());
+    EXPECT_TRUE(series("disk.write").empty());
+    ASSERT_EQ(series("net.tx").size(), 1u);
+    EXPECT_EQ(series("net.tx")[0].value, 0.0);
+}
+
+TEST_F(CollectorFixture, QueuedEventsReachTheLogInOrderWithTheirOwnTimes) {
+    Collector collector = makeCollector();
+    events.push({0, "processes", "Process 7 terminated by user action"});
+    events.push({0, "services", "Service 'Spooler' stop by user action"});
+    collector.runPass(kStartNs);
+
+    const auto logged = history.queryEvents(kWallStart, wallTicks + 1);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].category, "processes");
+    EXPECT_EQ(logged[0].message, "Process 7 terminated by user action");
+    EXPECT_EQ(logged[1].message, "Service 'Spooler' stop by user action");
+    EXPECT_LT(logged[0].timeMs, logged[1].timeMs);
+    EXPECT_TRUE(events.drain().empty());
+}
+
+// The real thread loop over the registry's providers, stopped by the flag
+// while another thread reads what it publishes.
+TEST(CollectorThreadTest, RunsUntilTheFlagIsCleared) {
+    test::FakeProviderSet fakes;
+    ProviderRegistry& registry = ProviderRegistry::instance();
+    auto keep = [](auto* fake) { return std::shared_ptr<std::remove_pointer_t<decltype(fake)>>(fake, [](auto*) {}); };
+    registry.setSystemMetrics(keep(&fakes.metrics));
+    registry.setProcesses(keep(&fakes.processes));
+    registry.setServices(keep(&fakes.services));
+    registry.setStartup(keep(&fakes.startup));
+    registry.setUsers(keep(&fakes.users));
+
+    collectorRunning = true;
+    std::thread collector([] { collectorMain(nullptr); });
+    std::uint64_t seen = 0;
+    while (seen < 3) {
+        if (const auto latest = SnapshotSlot::instance().latest()) seen = latest->sequence;
+        InsightEngine::instance().activeInsights();
+        std::this_thread::yield();
+    }
+    collectorRunning = false;
+    collector.join();
+
+    const std::uint64_t last = SnapshotSlot::instance().latest()->sequence;
+    EXPECT_GE(last, 3u);
+    registry.setSystemMetrics(nullptr);
+    registry.setProcesses(nullptr);
+    registry.setServices(nullptr);
+    registry.setStartup(nullptr);
+    registry.setUsers(nullptr);
+}
+
+}  // namespace
+}  // namespace vtl

@@ -1,0 +1,86 @@
+#include "tests/support/FakeProviders.h"
+
+namespace vtl::test {
+
+CpuMetrics FakeSystemMetricsProvider::sampleCpu() {
+    calls_.push_back("sampleCpu");
+    if (duringCpu) duringCpu();
+    return cpu;
+}
+
+MemoryMetrics FakeSystemMetricsProvider::sampleMemory() {
+    calls_.push_back("sampleMemory");
+    return memory;
+}
+
+std::vector<GpuAdapterMetrics> FakeSystemMetricsProvider::sampleGpus() {
+    calls_.push_back("sampleGpus");
+    return gpus;
+}
+
+NpuMetrics FakeSystemMetricsProvider::sampleNpu() {
+    calls_.push_back("sampleNpu");
+    return {};
+}
+
+std::vector<DiskMetrics> FakeSystemMetricsProvider::sampleStorage() {
+    calls_.push_back("sampleStorage");
+    return storage;
+}
+
+std::vector<NetworkInterfaceMetrics> FakeSystemMetricsProvider::sampleNetwork() {
+    calls_.push_back("sampleNetwork");
+    return network;
+}
+
+PowerMetrics FakeSystemMetricsProvider::samplePower() {
+    calls_.push_back("samplePower");
+    return power;
+}
+
+std::vector<ThermalSensor> FakeSystemMetricsProvider::sampleThermals() {
+    calls_.push_back("sampleThermals");
+    return thermals;
+}
+
+std::vector<ProcessInfo> FakeProcessProvider::enumerate() {
+    calls_.push_back("processes.enumerate");
+    return processes;
+}
+
+ActionResult FakeProcessProvider::terminate(std::uint32_t pid) {
+    calls_.push_back("processes.terminate " + std::to_string(pid));
+    return {true, false, "Process " + std::to_string(pid) + " terminated"};
+}
+
+std::vector<ServiceInfo> FakeServiceProvider::enumerate() {
+    calls_.push_back("services.enumerate");
+    return services;
+}
+
+ServiceActionSet FakeServiceProvider::queryActions(const std::string& serviceName) {
+    calls_.push_back("services.queryActions " + serviceName);
+    return {};
+}
+
+ActionResult FakeServiceProvider::control(const std::string& serviceName, const char* operation) {
+    calls_.push_back("services.control " + serviceName + " " + operation);
+    return {};
+}
+
+std::vector<StartupItem> FakeStartupProvider::enumerate() {
+    calls_.push_back("startup.enumerate");
+    return items;
+}
+
+ActionResult FakeStartupProvider::setEnabled(const std::string& itemId, bool enable) {
+    calls_.push_back("startup.setEnabled " + itemId + (enable ? " on" : " off"));
+    return {};
+}
+
+std::vector<UserSession> FakeUserProvider::enumerateSessions() {
+    calls_.push_back("users.enumerateSessions");
+    return sessions;
+}
+
+}  // namespace vtl::test

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ProviderInterfaces.h"
+
+// Providers that return what a test sets and record every call, in order,
+// into one shared list, so a test can check which operations ran and when.
+
+namespace vtl::test {
+
+using CallLog = std::vector<std::string>;
+
+class FakeSystemMetricsProvider : public ISystemMetricsProvider {
+public:
+    explicit FakeSystemMetricsProvider(CallLog& calls) : calls_(calls) {}
+
+    CpuMetrics sampleCpu() override;
+    MemoryMetrics sampleMemory() override;
+    std::vector<GpuAdapterMetrics> sampleGpus() override;
+    NpuMetrics sampleNpu() override;
+    std::vector<DiskMetrics> sampleStorage() override;
+    std::vector<NetworkInterfaceMetrics> sampleNetwork() override;
+    PowerMetrics samplePower() override;
+    std::vector<ThermalSensor> sampleThermals() override;
+
+    CpuMetrics cpu;
+    MemoryMetrics memory;
+    std::vector<GpuAdapterMetrics> gpus;
+    std::vector<DiskMetrics> storage;
+    std::vector<NetworkInterfaceMetrics> network;
+    PowerMetrics power;
+    std::vector<ThermalSensor> thermals;
+    // Runs inside sampleCpu, e.g. to advance a fake clock.
+    std::function<void()> duringCpu;
+
+private:
+    CallLog& calls_;
+};
+
+class FakeProcessProvider : public IProcessProvider {
+public:
+    explicit FakeProcessProvider(CallLog& calls) : calls_(calls) {}
+    std::vector<ProcessInfo> enumerate() override;
+    ActionResult terminate(std::uint32_t pid) override;
+    std::vector<ProcessInfo> processes;
+
+private:
+    CallLog& calls_;
+};
+
+class FakeServiceProvider : public IServiceProvider {
+public:
+    explicit FakeServiceProvider(CallLog& calls) : calls_(calls) {}
+    std::vector<ServiceInfo> enumerate() override;
+    ServiceActionSet queryActions(const std::string& serviceName) override;
+    ActionResult control(const std::string& serviceName, const char* operation) override;
+    std::vector<ServiceInfo> services;
+
+private:
+    CallLog& calls_;
+};
+
+class FakeStartupProvider : public IStartupProvider {
+public:
+    explicit FakeStartupProvider(CallLog& calls) : calls_(calls) {}
+    std::vector<StartupItem> enumerate() override;
+    ActionResult setEnabled(const std::string& itemId, bool enable) override;
+    std::vector<StartupItem> items;
+
+private:
+    CallLog& calls_;
+};
+
+class FakeUserProvider : public IUserProvider {
+public:
+    explicit FakeUserProvider(CallLog& calls) : calls_(calls) {}
+    std::vector<UserSession> enumerateSessions() override;
+    std::vector<UserSession> sessions;
+
+private:
+    CallLog& calls_;
+};
+
+// All five, sharing one call log.
+struct FakeProviderSet {
+    CallLog calls;
+    FakeSystemMetricsProvider metrics{calls};
+    FakeProcessProvider processes{calls};
+    FakeServiceProvider services{calls};
+    FakeStartupProvider startup{calls};
+    FakeUserProvider users{calls};
+};
+
+}  // namespace vtl::test
