@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+// The user's settings and their file, "vantrel.cfg": lines of key=value read
+// once at start-up and rewritten in full at start-up and on each theme
+// change. Only the UI thread touches them.
+
+namespace vtl {
+
+enum class Theme : std::int32_t { GreenPhosphor = 0, Amber = 1, White = 2, Blue = 3 };
+
+// The name a theme has in the file; any value outside 1 to 3 gives
+// "green-phosphor".
+const char* themeName(Theme theme);
+
+struct AppConfig {
+    Theme theme = Theme::GreenPhosphor;
+    std::int32_t cpuSampleHz = 5;           // 1 to 10
+    std::int32_t memorySampleHz = 2;        // 1 to 4
+    std::int32_t diskSampleHz = 2;          // 1 to 4
+    std::int32_t networkSampleHz = 2;       // 1 to 4
+    std::int32_t processSampleHz = 1;       // 1 to 2
+    std::int32_t thermalSampleHz = 1;       // 1 to 2
+    std::int32_t historyRetentionDays = 7;  // 1 to 90
+    bool reducedMotion = false;
+
+    // Writes the ten lines of the file. The old file is replaced only once the
+    // new one is complete, so a failed write leaves it as it was. True when
+    // the new file is in place.
+    bool save(const std::string& path) const;
+
+    friend bool operator==(const AppConfig&, const AppConfig&) = default;
+};
+
+// The settings of the file at `path`. Never fails: a file that cannot be
+// opened gives the defaults; an invalid number logs a WARN line and keeps its
+// default; numbers out of range are clamped.
+AppConfig loadConfig(const std::string& path);
+
+// The same reading from any stream of the file's bytes.
+AppConfig readConfig(std::istream& in);
+
+}  // namespace vtl
