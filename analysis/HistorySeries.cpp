@@ -61,12 +61,25 @@ std::vector<HistoryPoint> bucketsInWindow(const std::deque<HistoryBucket>& close
     return points;
 }
 
-bool startsBy(const std::deque<HistoryBucket>& buckets, std::int64_t fromMs) {
-    return !buckets.empty() && buckets.front().startMs <= fromMs;
+// Both rollups are trimmed relative to the newest sample, whole buckets at a
+// time, so a window that ends now and spans exactly what a rollup is meant to
+// hold starts up to one bucket before that rollup's oldest bucket. It still
+// counts as reaching the window's start: otherwise a live one-day window would
+// always fall back to hour buckets, and a live seven-day window at seven days'
+// retention to the last day of minute buckets.
+bool reachesBack(const std::deque<HistoryBucket>& buckets, std::int64_t resolutionMs, std::int64_t fromMs) {
+    return !buckets.empty() && buckets.front().startMs <= fromMs + resolutionMs;
 }
 
 bool overlaps(const std::deque<HistoryBucket>& buckets, std::int64_t fromMs, std::int64_t toMs) {
     return !buckets.empty() && buckets.back().startMs >= fromMs && buckets.front().startMs <= toMs;
+}
+
+// While the series is younger than a day the minutes hold everything the
+// hours hold, at sixty times the detail.
+bool minutesGoBackAsFarAsHours(const HistorySeries& series) {
+    return !series.minutes.empty() &&
+           (series.hours.empty() || series.minutes.front().startMs <= series.hours.front().startMs + kMillisPerHour);
 }
 
 }  // namespace
@@ -110,16 +123,16 @@ std::vector<HistoryPoint> pointsInWindow(const HistorySeries& series, std::int64
     if (fromMs >= toMs) return {};
     if (!series.raw.empty() && toMs - fromMs <= kRawWindowLimitMs) return rawInWindow(series.raw, fromMs, toMs);
 
-    // The first resolution that reaches back to the window's start wins; a
-    // window that begins before all history takes whichever overlaps it.
-    if (startsBy(series.minutes, fromMs))
-        return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
-    if (startsBy(series.hours, fromMs))
+    // Minutes when they reach back to the window's start, or when the window
+    // begins before all history and the minutes hold as much of it as the
+    // hours; otherwise the hours, which reach further back.
+    const bool minutes = reachesBack(series.minutes, kMillisPerMinute, fromMs) ||
+                         (minutesGoBackAsFarAsHours(series) && overlaps(series.minutes, fromMs, toMs));
+    if (minutes) return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
+    if (reachesBack(series.hours, kMillisPerHour, fromMs) || overlaps(series.hours, fromMs, toMs))
         return bucketsInWindow(series.hours, series.currentHour, kMillisPerHour, fromMs, toMs);
     if (overlaps(series.minutes, fromMs, toMs))
         return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
-    if (overlaps(series.hours, fromMs, toMs))
-        return bucketsInWindow(series.hours, series.currentHour, kMillisPerHour, fromMs, toMs);
     return {};
 }
 

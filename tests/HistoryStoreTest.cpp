@@ -196,6 +196,21 @@ void threeDays(HistoryStore& store) {
     feed(store, "k", kDay0, 10 * kMinute, 433, [](int k) { return k / 6; });
 }
 
+// twoDays: a sample every 15 s from day 0 00:00:00 to day 2 00:00:15, valued
+// by the minute since the start. The newest sample is not on a whole minute,
+// so the oldest minute bucket left (day 1 00:01) starts just after "one day
+// before now".
+void twoDays(HistoryStore& store) {
+    feed(store, "k", kDay0, 15 * kSecond, 2 * 5760 + 2, [](int k) { return k / 4; });
+}
+
+// tenDays: a sample every 10 minutes from day 0 00:00 to day 10 00:10, valued
+// by the hour since the start; at seven days' retention the oldest hour left
+// is day 3 01:00, just after "seven days before now".
+void tenDays(HistoryStore& store) {
+    feed(store, "k", kDay0, 10 * kMinute, 1442, [](int k) { return k / 6; });
+}
+
 TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
     struct Case {
         const char* name;
@@ -229,6 +244,8 @@ TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
          {{timeOfDay(11, 0, 0), 61}, {timeOfDay(11, 3, 0), 64}}, {timeOfDay(11, 57, 0), 118.5}},
         {"window before all buckets overlapping the minutes", twoHours, timeOfDay(9, 0, 30), timeOfDay(12, 0, 30), 600,
          121, {{timeOfDay(10, 0, 0), 0}, {timeOfDay(10, 1, 0), 1}}, {timeOfDay(12, 0, 0), 120}},
+        {"hours reaching the start give way to minutes as old as they are", twoHours, timeOfDay(9, 30, 0),
+         timeOfDay(12, 0, 30), 600, 121, {{timeOfDay(10, 0, 0), 0}}, {timeOfDay(12, 0, 0), 120}},
         {"window after all data", twoHours, timeOfDay(13, 0, 0), timeOfDay(14, 0, 0), 600, 0, {}, {}},
         {"last day from minute buckets", threeDays, kDay0 + 2 * kDay, kDay0 + 3 * kDay, 600, 145,
          {{kDay0 + 2 * kDay, 48}, {kDay0 + 2 * kDay + 10 * kMinute, 48}}, {kDay0 + 3 * kDay, 72}},
@@ -236,6 +253,14 @@ TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
          50, {{kDay0 + 23 * kHour, 23}, {kDay0 + kDay, 24}}, {kDay0 + 3 * kDay, 72}},
         {"window before all buckets overlapping only the hours", threeDays, kDay0 - kDay, kDay0 + 12 * kHour,
          600, 13, {{kDay0, 0}, {kDay0 + kHour, 1}}, {kDay0 + 12 * kHour, 12}},
+        {"seven days over three days of history take all the hours", threeDays, kDay0 - 4 * kDay,
+         kDay0 + 3 * kDay, 600, 73, {{kDay0, 0}, {kDay0 + kHour, 1}}, {kDay0 + 3 * kDay, 72}},
+        {"live day over a full day of minutes, down to 600", twoDays, kDay0 + kDay + 15 * kSecond + 100,
+         kDay0 + 2 * kDay + 15 * kSecond + 100, 600, 600, {{kDay0 + kDay + kMinute, 1441.5}},
+         {kDay0 + 2 * kDay - 2 * kMinute, 2879}},
+        {"live seven days at seven days' retention", tenDays, kDay0 + 3 * kDay + 10 * kMinute + kSecond,
+         kDay0 + 10 * kDay + 10 * kMinute + kSecond, 600, 168, {{kDay0 + 3 * kDay + kHour, 73}},
+         {kDay0 + 10 * kDay, 240}},
         {"window before all history", threeDays, kDay0 - 3 * kDay, kDay0 - kDay, 600, 0, {}, {}},
         {"ten minutes from raw", threeDays, kDay0 + 3 * kDay - 10 * kMinute, kDay0 + 3 * kDay, 120, 2,
          {{kDay0 + 3 * kDay - 10 * kMinute, 71}}, {kDay0 + 3 * kDay, 72}},
@@ -245,8 +270,8 @@ TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
         HistoryStore store;
         c.history(store);
         const auto points = store.query("k", ticks(c.fromMs), ticks(c.toMs), c.maxPoints);
-        ASSERT_EQ(points.size(), c.count);
-        if (c.count == 0) continue;
+        EXPECT_EQ(points.size(), c.count);
+        if (points.size() != c.count || c.count == 0) continue;
         ASSERT_LE(c.head.size(), points.size());
         EXPECT_EQ(std::vector<HistoryPoint>(points.begin(), points.begin() + static_cast<long>(c.head.size())),
                   c.head);
@@ -343,17 +368,12 @@ TEST(HistoryStoreTest, LowerRetentionTrimsEachSeriesAtItsNextAppend) {
     EXPECT_EQ(trimmed.hours.back(), (HistoryBucket{kDay0 + 5 * kDay, 120, 120, 120, 1}));
     EXPECT_EQ(seriesOf(store, "b").hours.size(), 120u);
 
-    // A four-day window now begins before both resolutions; the minutes of
-    // the last day overlap it and are preferred to the two days of hours.
+    // A four-day window now begins before both rollups: the two days of hours
+    // answer it, not the one day of minutes.
     const auto fourDays = store.query("a", ticks(kDay0 + kDay + kHour), ticks(kDay0 + 5 * kDay + kHour), 600);
-    ASSERT_EQ(fourDays.size(), 25u);
-    EXPECT_EQ(fourDays.front(), (HistoryPoint{kDay0 + 4 * kDay + kHour, 97}));
+    ASSERT_EQ(fourDays.size(), 49u);
+    EXPECT_EQ(fourDays.front(), (HistoryPoint{kDay0 + 3 * kDay + kHour, 73}));
     EXPECT_EQ(fourDays.back(), (HistoryPoint{kDay0 + 5 * kDay + kHour, 121}));
-    // Three days from two days back start inside the hours.
-    const auto hours = store.query("a", ticks(kDay0 + 3 * kDay + kHour), ticks(kDay0 + 6 * kDay), 600);
-    ASSERT_EQ(hours.size(), 49u);
-    EXPECT_EQ(hours.front(), (HistoryPoint{kDay0 + 3 * kDay + kHour, 73}));
-    EXPECT_EQ(hours.back(), (HistoryPoint{kDay0 + 5 * kDay + kHour, 121}));
 }
 
 TEST(HistoryStoreTest, EventLogKeepsTheNewest500) {
