@@ -2,22 +2,38 @@
 
 namespace vtl {
 
-std::string sightingKey(std::uint32_t pid, const std::string& name) {
-    std::string key = std::to_string(pid);
+namespace {
+
+void writeKey(std::string& key, std::uint32_t pid, const std::string& name) {
+    key.clear();
+    key += std::to_string(pid);
     key += ':';
     key += name;
+}
+
+}  // namespace
+
+std::string sightingKey(std::uint32_t pid, const std::string& name) {
+    std::string key;
+    writeKey(key, pid, name);
     return key;
 }
 
 void updateSightings(ProcessSightings& sightings, const std::vector<ProcessInfo>& processes, std::int64_t now) {
+    // One key buffer for the whole walk: most processes are already known,
+    // so a lookup should not cost an allocation.
+    std::string key;
     for (const ProcessInfo& process : processes) {
         if (process.name.empty() || process.pid <= 4) continue;
-        ProcessSighting& entry = sightings[sightingKey(process.pid, process.name)];
-        if (entry.name.empty()) {
-            entry.name = process.name;
-            entry.firstSeen = now;
+        writeKey(key, process.pid, process.name);
+        auto entry = sightings.find(key);
+        if (entry == sightings.end()) entry = sightings.try_emplace(key).first;
+        ProcessSighting& sighting = entry->second;
+        if (sighting.name.empty()) {
+            sighting.name = process.name;
+            sighting.firstSeen = now;
         }
-        entry.lastSeen = now;
+        sighting.lastSeen = now;
     }
     for (auto it = sightings.begin(); it != sightings.end();) {
         if (now - it->second.lastSeen > kSightingRetentionTicks) {

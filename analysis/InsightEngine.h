@@ -1,0 +1,58 @@
+#pragma once
+
+// The insights engine. The collector thread calls evaluate() every five
+// seconds; the UI thread calls activeInsights() on every painted frame of the
+// pages that show insights. One mutex guards the frame history, the process
+// sightings and the active set; it is held for the history update plus the
+// rules, again for the merge, and for the copy in activeInsights(), never
+// with another lock and never around a callback or a log line. The
+// thresholds never change and are read without it.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "analysis/FrameHistory.h"
+#include "analysis/Insight.h"
+#include "analysis/InsightThresholds.h"
+#include "analysis/ProcessSightings.h"
+#include "core/SystemSnapshot.h"
+
+namespace vtl {
+
+class InsightEngine {
+public:
+    // The process-wide engine, created on first use from either thread.
+    static InsightEngine& instance();
+
+    // A separate engine (tests, tools); starts empty like the process-wide one.
+    explicit InsightEngine(const InsightThresholds& thresholds = InsightThresholds{});
+    InsightEngine(const InsightEngine&) = delete;
+    InsightEngine& operator=(const InsightEngine&) = delete;
+
+    // One evaluation of a snapshot at `now`, system-clock 100 ns ticks since
+    // 1970. Collector thread only.
+    void evaluate(const SystemSnapshot& snapshot, std::int64_t now);
+
+    // Makes exactly these insights the active set. An id that was already
+    // active keeps its firstSeen; every active insight gets lastSeen = now in
+    // milliseconds. Ids not in the list are dropped.
+    void merge(std::vector<Insight> insights, std::int64_t now);
+
+    // A copy of the active set: Critical first, then Warning, then Info; among
+    // equal severities the latest lastSeen first, then id ascending.
+    std::vector<Insight> activeInsights() const;
+
+    const InsightThresholds& thresholds() const { return thresholds_; }
+
+private:
+    const InsightThresholds thresholds_;
+    mutable std::mutex mutex_;
+    FrameHistory frameHistory_;
+    std::map<std::string, Insight> active_;
+    ProcessSightings sightings_;
+};
+
+}  // namespace vtl
