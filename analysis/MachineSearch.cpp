@@ -1,6 +1,7 @@
 #include "analysis/MachineSearch.h"
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -21,14 +22,65 @@ int rankOf(const std::string& text, const std::string& loweredQuery, std::string
     return matchRank(scratch, loweredQuery);
 }
 
-SearchHit makeHit(SearchHitKind kind, std::string key, std::string title, std::string subtitle,
-                  int rank) {
-    return SearchHit{kind, std::move(key), std::move(title), std::move(subtitle), rank};
+// A match before its row is built: the rank, the title to sort by and where
+// the item is. Only the hits that survive the limit get their strings made,
+// so a query that matches every process costs no allocation per process.
+struct Candidate {
+    int rank;
+    SearchHitKind kind;
+    std::string_view title;
+    std::size_t index;     // into the list of its kind; for a volume, its disk
+    std::size_t subIndex;  // the volume within the disk
+};
+
+bool ranksBefore(const Candidate& a, const Candidate& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.title < b.title;  // byte order of the title as stored; a prefix sorts first
 }
 
-bool ranksBefore(const SearchHit& a, const SearchHit& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return a.title < b.title;  // byte order; a prefix sorts first
+SearchHit makeHit(const SystemSnapshot& snapshot, const Candidate& found) {
+    SearchHit hit;
+    hit.kind = found.kind;
+    hit.title = std::string(found.title);
+    hit.rank = found.rank;
+    switch (found.kind) {
+        case SearchHitKind::ProcessHit: {
+            const ProcessInfo& process = snapshot.processes[found.index];
+            hit.key = std::to_string(process.pid);
+            hit.subtitle = "process - pid " + hit.key;
+            if (!process.imagePath.empty()) hit.subtitle += " - " + process.imagePath;
+            break;
+        }
+        case SearchHitKind::ServiceHit: {
+            const ServiceInfo& service = snapshot.services[found.index];
+            hit.key = service.name;
+            hit.subtitle = "service - " + service.state;
+            break;
+        }
+        case SearchHitKind::StartupHit: {
+            const StartupItem& item = snapshot.startupItems[found.index];
+            hit.key = item.id;
+            hit.subtitle = "startup item - " + item.location;
+            break;
+        }
+        case SearchHitKind::DiskHit:
+            hit.key = snapshot.storage[found.index].id;
+            hit.subtitle = "physical disk";
+            break;
+        case SearchHitKind::VolumeHit: {
+            const VolumeMetrics& volume = snapshot.storage[found.index].volumes[found.subIndex];
+            hit.key = volume.mountPoint;
+            hit.subtitle = "volume - " + volume.fileSystem;
+            break;
+        }
+        case SearchHitKind::InterfaceHit: {
+            const NetworkInterfaceMetrics& link = snapshot.network[found.index];
+            hit.key = link.id;
+            hit.subtitle = link.isUp ? "network interface - up" : "network interface - down";
+            break;
+        }
+    }
+    return hit;
 }
 
 }  // namespace
@@ -50,11 +102,13 @@ int matchRank(const std::string& loweredText, const std::string& loweredQuery) {
 std::vector<SearchHit> searchMachine(const SystemSnapshot& snapshot, const std::string& query,
                                      std::size_t limit) {
     const std::string q = lowerAscii(query);
-    std::vector<SearchHit> hits;
-    if (q.empty()) return hits;
+    if (q.empty()) return {};
     std::string scratch;
+    std::vector<Candidate> found;
+    std::deque<std::string> madeTitles;  // titles that are not a stored name; stable addresses
 
-    for (const ProcessInfo& process : snapshot.processes) {
+    for (std::size_t i = 0; i < snapshot.processes.size(); ++i) {
+        const ProcessInfo& process = snapshot.processes[i];
         if (process.pid <= 4 && process.name.empty()) continue;  // Idle and System
         int rank = rankOf(process.name, q, scratch);
         if (rank < 0) {
@@ -63,57 +117,48 @@ std::vector<SearchHit> searchMachine(const SystemSnapshot& snapshot, const std::
             if (pathRank < 0) continue;
             rank = pathRank + 1;
         }
-        const std::string pid = std::to_string(process.pid);
-        std::string title = process.name.empty() ? "(pid " + pid + ")" : process.name;
-        std::string subtitle = "process - pid " + pid;
-        if (!process.imagePath.empty()) subtitle += " - " + process.imagePath;
-        hits.push_back(makeHit(SearchHitKind::ProcessHit, pid, std::move(title), std::move(subtitle), rank));
+        std::string_view title = process.name;
+        if (title.empty()) title = madeTitles.emplace_back("(pid " + std::to_string(process.pid) + ")");
+        found.push_back({rank, SearchHitKind::ProcessHit, title, i, 0});
     }
 
-    for (const ServiceInfo& service : snapshot.services) {
+    for (std::size_t i = 0; i < snapshot.services.size(); ++i) {
+        const ServiceInfo& service = snapshot.services[i];
         int rank = rankOf(service.name, q, scratch);
         if (rank < 0) rank = rankOf(service.displayName, q, scratch);
-        if (rank < 0) continue;
-        hits.push_back(makeHit(SearchHitKind::ServiceHit, service.name, service.name,
-                               "service - " + service.state, rank));
+        if (rank >= 0) found.push_back({rank, SearchHitKind::ServiceHit, service.name, i, 0});
     }
 
-    for (const StartupItem& item : snapshot.startupItems) {
+    for (std::size_t i = 0; i < snapshot.startupItems.size(); ++i) {
+        const StartupItem& item = snapshot.startupItems[i];
         int rank = rankOf(item.name, q, scratch);
         if (rank < 0) rank = rankOf(item.command, q, scratch);
-        if (rank < 0) continue;
-        hits.push_back(makeHit(SearchHitKind::StartupHit, item.id, item.name,
-                               "startup item - " + item.location, rank));
+        if (rank >= 0) found.push_back({rank, SearchHitKind::StartupHit, item.name, i, 0});
     }
 
-    for (const DiskMetrics& disk : snapshot.storage) {
+    for (std::size_t i = 0; i < snapshot.storage.size(); ++i) {
+        const DiskMetrics& disk = snapshot.storage[i];
         // A disk number is a bare digit that turns up inside many other names,
         // so even an exact match ranks like a match further in.
         if (rankOf(disk.id, q, scratch) >= 0) {
-            hits.push_back(makeHit(SearchHitKind::DiskHit, disk.id, "Disk " + disk.id, "physical disk", 2));
+            found.push_back({2, SearchHitKind::DiskHit, madeTitles.emplace_back("Disk " + disk.id), i, 0});
         }
-        for (const VolumeMetrics& volume : disk.volumes) {
-            const int rank = rankOf(volume.mountPoint, q, scratch);
-            if (rank < 0) continue;
-            hits.push_back(makeHit(SearchHitKind::VolumeHit, volume.mountPoint, volume.mountPoint,
-                                   "volume - " + volume.fileSystem, rank));
+        for (std::size_t v = 0; v < disk.volumes.size(); ++v) {
+            const int rank = rankOf(disk.volumes[v].mountPoint, q, scratch);
+            if (rank >= 0) found.push_back({rank, SearchHitKind::VolumeHit, disk.volumes[v].mountPoint, i, v});
         }
     }
 
-    for (const NetworkInterfaceMetrics& link : snapshot.network) {
-        const int rank = rankOf(link.name, q, scratch);
-        if (rank < 0) continue;
-        hits.push_back(makeHit(SearchHitKind::InterfaceHit, link.id, link.name,
-                               link.isUp ? "network interface - up" : "network interface - down", rank));
+    for (std::size_t i = 0; i < snapshot.network.size(); ++i) {
+        const int rank = rankOf(snapshot.network[i].name, q, scratch);
+        if (rank >= 0) found.push_back({rank, SearchHitKind::InterfaceHit, snapshot.network[i].name, i, 0});
     }
 
-    if (hits.size() > limit) {
-        std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(limit), hits.end(),
-                          ranksBefore);
-        hits.resize(limit);
-    } else {
-        std::sort(hits.begin(), hits.end(), ranksBefore);
-    }
+    const std::size_t kept = std::min(limit, found.size());
+    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), ranksBefore);
+    std::vector<SearchHit> hits;
+    hits.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) hits.push_back(makeHit(snapshot, found[i]));
     return hits;
 }
 
