@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ProviderInterfaces.h"
+#include "win/PdhQuery.h"
+#include "win/portable/ImagePathCache.h"
+#include "win/portable/ProcessSampleState.h"
+
+// Processes from one native snapshot per enumeration, measured against the
+// previous one. `enumerate` runs only on the collector thread and is the only
+// user of the state below; `terminate` runs on the UI thread, possibly during
+// an enumeration, and touches none of it (the event queue it pushes onto has
+// its own lock).
+
+namespace vtl::win {
+
+class ProcessProviderWin : public IProcessProvider {
+public:
+    ProcessProviderWin() = default;
+    ProcessProviderWin(const ProcessProviderWin&) = delete;
+    ProcessProviderWin& operator=(const ProcessProviderWin&) = delete;
+
+    std::vector<ProcessInfo> enumerate() override;
+    ActionResult terminate(std::uint32_t pid) override;
+    ~ProcessProviderWin() override = default;
+
+    // Processes opened to read an image path since construction. Each process
+    // is opened once in its life, so after the first enumeration this grows by
+    // the number of newly started processes. Read it on the enumerating thread.
+    std::uint64_t imagePathOpens() const { return imagePathOpens_; }
+
+private:
+    SessionUsers readSessionUsers() const;
+    GpuSumsByPid readGpuSums();
+    std::string readImagePath(std::uint32_t pid);
+
+    ProcessSampleState samples_;
+    PdhQuery gpuQuery_;
+    bool gpuSetupOk_ = false;
+    ImagePathCache imagePaths_;
+    std::vector<unsigned char> snapshotBuffer_;
+    std::uint64_t imagePathOpens_ = 0;
+};
+
+}  // namespace vtl::win
