@@ -34,11 +34,6 @@ const std::string& savedPath() {
 
 std::size_t warningCount = 0;
 
-void removeScratchFiles() {
-    std::remove(inputPath().c_str());
-    std::remove(savedPath().c_str());
-}
-
 bool inRange(std::int32_t value, std::int32_t lowest, std::int32_t highest) {
     return value >= lowest && value <= highest;
 }
@@ -60,7 +55,6 @@ void fail(const char* what) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Warnings are counted, not printed: millions of lines would only slow the run.
     vtl::Logger::instance().setSink([](vtl::LogLevel, const std::string&) { ++warningCount; });
-    std::atexit(removeScratchFiles);
     return 0;
 }
 
@@ -79,5 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!config.save(savedPath())) fail("save failed");
     if (!(vtl::loadConfig(savedPath()) == config)) fail("the saved record reads back differently");
     if (warningCount != 0) fail("the saved file warns when read back");
+    // Removed after every input: libFuzzer ends the process without running
+    // exit handlers.
+    std::remove(inputPath().c_str());
+    std::remove(savedPath().c_str());
     return 0;
 }
