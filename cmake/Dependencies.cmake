@@ -12,3 +12,19 @@ if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env WINEPREFIX=${VTL_WINEPREFIX} WINEDEBUG=-all wine)
 endif()
+
+# nlohmann/json is header-only. The cross compiler must never search the
+# host's include folder as a whole (it would find glibc's headers), so the
+# windows tree gets a folder of its own holding a link to just this library.
+if(CMAKE_CROSSCOMPILING)
+  set(VTL_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${VTL_HOST_HEADERS})
+  if(NOT EXISTS ${VTL_HOST_HEADERS}/nlohmann)
+    file(CREATE_LINK /usr/include/nlohmann ${VTL_HOST_HEADERS}/nlohmann SYMBOLIC)
+  endif()
+  add_library(nlohmann_json INTERFACE)
+  target_include_directories(nlohmann_json SYSTEM INTERFACE ${VTL_HOST_HEADERS})
+  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+else()
+  find_package(nlohmann_json 3 REQUIRED)
+endif()

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <strings.h>
 
+#include "core/UtcTimestamp.h"
+
 namespace vtl {
 namespace {
 
@@ -44,19 +46,11 @@ void Logger::setSink(Sink sink) {
 
 std::string formatLogLine(std::int64_t unixSeconds, LogLevel level, const std::string& component,
                           const std::string& message) {
-    const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &seconds);
-#else
-    gmtime_r(&seconds, &utc);
-#endif
-    char stamp[32];
-    const std::size_t stampLength = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::string stamp = utcTimestamp(unixSeconds);
 
     std::string line;
     line.reserve(component.size() + message.size() + 40);
-    line.append(stamp, stampLength);
+    line += stamp;
     line += ' ';
     line += logLevelName(level);
     line += ' ';

@@ -1,0 +1,61 @@
+#include "app/cli/CliFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/UtcTimestamp.h"
+
+namespace vtl::cli {
+namespace {
+
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+std::string formatBytes(std::uint64_t bytes) {
+    static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    double scaled = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (scaled >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        scaled /= 1024.0;
+        ++unit;
+    }
+    return printed("%.1f ", scaled) + kUnits[unit];
+}
+
+std::string formatRate(std::uint64_t bytesPerSecond) { return formatBytes(bytesPerSecond) + "/s"; }
+
+std::string formatPercent(const MetricValue<double>& value) {
+    return value.available() ? printed("%.1f%%", value.value) : metricStatusName(value.status);
+}
+
+std::string formatBytes(const MetricValue<std::uint64_t>& value) {
+    return value.available() ? formatBytes(value.value) : metricStatusName(value.status);
+}
+
+std::string formatRate(const MetricValue<std::uint64_t>& value) {
+    return value.available() ? formatRate(value.value) : metricStatusName(value.status);
+}
+
+std::string formatCelsius(const MetricValue<double>& value) {
+    return value.available() ? printed("%.1f C", value.value) : metricStatusName(value.status);
+}
+
+std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz) {
+    return kiloHertz.available() ? printed("%.2f GHz", static_cast<double>(kiloHertz.value) / 1e6)
+                                 : metricStatusName(kiloHertz.status);
+}
+
+std::string padRight(std::string text, std::size_t width) {
+    text.resize(std::max(text.size() + 1, width), ' ');
+    return text;
+}
+
+std::string formatUtcTime(std::int64_t ticks) { return utcTimestamp(ticks / 10'000'000); }
+
+}  // namespace vtl::cli

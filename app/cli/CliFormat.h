@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/MetricValue.h"
+
+// Text forms of measured values for the console: a number when the value is
+// Available, its status name otherwise, never a zero standing in for nothing.
+
+namespace vtl::cli {
+
+// "512 B", "1.5 KiB", "15.9 GiB".
+std::string formatBytes(std::uint64_t bytes);
+std::string formatRate(std::uint64_t bytesPerSecond);  // "1.5 KiB/s"
+
+std::string formatPercent(const MetricValue<double>& value);             // "12.3%"
+std::string formatBytes(const MetricValue<std::uint64_t>& value);
+std::string formatRate(const MetricValue<std::uint64_t>& value);
+std::string formatCelsius(const MetricValue<double>& value);             // "45.1 C"
+std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz);  // "3.60 GHz"
+
+// The text followed by spaces up to `width`, and at least one space.
+std::string padRight(std::string text, std::size_t width);
+
+// "2026-12-16T09:15:02Z" from 100 ns ticks since 1970.
+std::string formatUtcTime(std::int64_t ticks);
+
+}  // namespace vtl::cli

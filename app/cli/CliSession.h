@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "analysis/Insight.h"
+#include "app/cli/CliOptions.h"
+#include "core/SnapshotSlot.h"
+
+// The console front end's main loop, apart from the process it runs in: it
+// reads what the collector publishes and prints it. The collector runs on
+// its own thread; this runs on the main thread and only reads.
+
+namespace vtl::cli {
+
+struct CliSessionInputs {
+    SnapshotSource latest;
+    std::function<std::vector<Insight>()> activeInsights;
+    // True once the user asked to stop (Ctrl+C or the console closing).
+    std::function<bool()> stopRequested;
+    // How long --once and --search wait for what they need before printing
+    // what there is.
+    std::chrono::milliseconds readyTimeout{10'000};
+    std::chrono::milliseconds pollInterval{50};
+};
+
+// Runs the chosen mode; returns the process exit code.
+int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std::ostream& out);
+
+// A report is worth printing once the CPU total has its second sample and
+// the processes their second enumeration (so CPU shares are measured).
+bool readyForReport(const SystemSnapshot& snapshot);
+
+}  // namespace vtl::cli

@@ -1,0 +1,161 @@
+#include "app/cli/JsonReport.h"
+
+#include "app/cli/CliFormat.h"
+
+namespace vtl::cli {
+namespace {
+
+using nlohmann::json;
+
+template <typename T>
+json metric(const MetricValue<T>& value) {
+    return value.available() ? json(value.value) : json(metricStatusName(value.status));
+}
+
+json cpuJson(const CpuMetrics& cpu) {
+    json cores = json::array();
+    for (const CpuCoreMetrics& core : cpu.cores) {
+        cores.push_back({{"index", core.index},
+                         {"utilization", metric(core.utilization)},
+                         {"frequencyKHz", metric(core.frequencyKHz)}});
+    }
+    return {{"utilization", metric(cpu.utilization)},   {"frequencyKHz", metric(cpu.frequencyKHz)},
+            {"cores", cores},                           {"logicalProcessors", cpu.logicalProcessors},
+            {"packages", cpu.packages},                 {"physicalCores", cpu.physicalCores},
+            {"l3CacheBytes", metric(cpu.l3CacheBytes)}, {"name", cpu.name}};
+}
+
+json memoryJson(const MemoryMetrics& memory) {
+    return {{"totalBytes", metric(memory.totalBytes)},
+            {"usedBytes", metric(memory.usedBytes)},
+            {"availableBytes", metric(memory.availableBytes)},
+            {"cachedBytes", metric(memory.cachedBytes)},
+            {"committedBytes", metric(memory.committedBytes)},
+            {"commitLimitBytes", metric(memory.commitLimitBytes)},
+            {"pagefileUsedBytes", metric(memory.pagefileUsedBytes)},
+            {"pagefileTotalBytes", metric(memory.pagefileTotalBytes)},
+            {"loadPercent", metric(memory.loadPercent)}};
+}
+
+json gpuJson(const GpuAdapterMetrics& gpu) {
+    return {{"luid", gpu.luid},
+            {"name", gpu.name},
+            {"utilization", metric(gpu.utilization)},
+            {"dedicatedUsedBytes", metric(gpu.dedicatedUsedBytes)},
+            {"dedicatedTotalBytes", metric(gpu.dedicatedTotalBytes)}};
+}
+
+json diskJson(const DiskMetrics& disk) {
+    json volumes = json::array();
+    for (const VolumeMetrics& volume : disk.volumes) {
+        volumes.push_back({{"mountPoint", volume.mountPoint},
+                           {"fileSystem", volume.fileSystem},
+                           {"totalBytes", metric(volume.totalBytes)},
+                           {"usedBytes", metric(volume.usedBytes)},
+                           {"freeBytes", metric(volume.freeBytes)}});
+    }
+    return {{"id", disk.id},
+            {"readBytesPerSec", metric(disk.readBytesPerSec)},
+            {"writeBytesPerSec", metric(disk.writeBytesPerSec)},
+            {"busyPercent", metric(disk.busyPercent)},
+            {"volumes", volumes}};
+}
+
+json interfaceJson(const NetworkInterfaceMetrics& nic) {
+    return {{"id", nic.id},
+            {"name", nic.name},
+            {"rxBytesPerSec", metric(nic.rxBytesPerSec)},
+            {"txBytesPerSec", metric(nic.txBytesPerSec)},
+            {"linkSpeedMbps", metric(nic.linkSpeedMbps)},
+            {"isUp", nic.isUp},
+            {"addresses", nic.addresses}};
+}
+
+json processJson(const ProcessInfo& process) {
+    return {{"pid", process.pid},
+            {"parentPid", process.parentPid},
+            {"name", process.name},
+            {"imagePath", process.imagePath},
+            {"user", process.user},
+            {"sessionId", process.sessionId},
+            {"cpuPercent", metric(process.cpuPercent)},
+            {"workingSetBytes", metric(process.workingSetBytes)},
+            {"ioReadBytes", metric(process.ioReadBytes)},
+            {"ioWriteBytes", metric(process.ioWriteBytes)},
+            {"gpuPercent", metric(process.gpuPercent)},
+            {"threadCount", metric(process.threadCount)}};
+}
+
+json serviceJson(const ServiceInfo& service) {
+    return {{"name", service.name},
+            {"displayName", service.displayName},
+            {"state", service.state},
+            {"pid", metric(service.pid)},
+            {"dependencies", service.dependencies}};
+}
+
+json startupJson(const StartupItem& item) {
+    return {{"id", item.id},         {"name", item.name},       {"command", item.command},
+            {"location", item.location}, {"enabled", item.enabled}, {"fileSize", metric(item.fileSize)}};
+}
+
+json thermalJson(const ThermalSensor& sensor) {
+    return {{"id", sensor.id}, {"name", sensor.name}, {"celsius", metric(sensor.celsius)}};
+}
+
+json sessionJson(const UserSession& session) {
+    return {{"sessionId", session.sessionId},
+            {"user", session.user},
+            {"state", session.state},
+            {"isActive", session.isActive}};
+}
+
+json insightJson(const Insight& insight) {
+    return {{"id", insight.id},
+            {"category", insight.category},
+            {"severity", severityName(insight.severity)},
+            {"confidence", insight.confidence},
+            {"title", insight.title},
+            {"summary", insight.summary},
+            {"evidence", insight.evidence},
+            {"suggestion", insight.suggestion},
+            {"firstSeenMs", insight.firstSeen},
+            {"lastSeenMs", insight.lastSeen}};
+}
+
+template <typename Item, typename Convert>
+json arrayOf(const std::vector<Item>& items, Convert convert) {
+    json array = json::array();
+    for (const Item& item : items) array.push_back(convert(item));
+    return array;
+}
+
+}  // namespace
+
+json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& insights) {
+    return {{"sequence", snapshot.sequence},
+            {"time", formatUtcTime(snapshot.wallTime)},
+            {"wallTime", snapshot.wallTime},
+            {"cpu", cpuJson(snapshot.cpu)},
+            {"memory", memoryJson(snapshot.memory)},
+            {"gpus", arrayOf(snapshot.gpus, gpuJson)},
+            {"npu", {{"utilization", metric(snapshot.npu.utilization)}}},
+            {"storage", arrayOf(snapshot.storage, diskJson)},
+            {"network", arrayOf(snapshot.network, interfaceJson)},
+            {"power",
+             {{"batteryPercent", metric(snapshot.power.batteryPercent)},
+              {"remainingSeconds", metric(snapshot.power.remainingSeconds)},
+              {"onAcPower", snapshot.power.onAcPower}}},
+            {"thermals", arrayOf(snapshot.thermals, thermalJson)},
+            {"processes", arrayOf(snapshot.processes, processJson)},
+            {"services", arrayOf(snapshot.services, serviceJson)},
+            {"startupItems", arrayOf(snapshot.startupItems, startupJson)},
+            {"sessions", arrayOf(snapshot.sessions, sessionJson)},
+            {"insights", arrayOf(insights, insightJson)}};
+}
+
+std::string jsonLine(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace vtl::cli

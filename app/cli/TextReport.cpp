@@ -1,0 +1,150 @@
+#include "app/cli/TextReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "analysis/TopProcesses.h"
+#include "app/cli/CliFormat.h"
+
+namespace vtl::cli {
+namespace {
+
+constexpr std::size_t kTopProcesses = 10;
+
+// "  Label           value"
+void row(std::ostream& out, const std::string& label, const std::string& value) {
+    out << padRight("  " + label, 18) << value << '\n';
+}
+
+std::string plural(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+void writeCpu(std::ostream& out, const CpuMetrics& cpu) {
+    out << "CPU\n";
+    row(out, "Name", cpu.name.empty() ? "Unavailable" : cpu.name);
+    row(out, "Total", formatPercent(cpu.utilization));
+    row(out, "Clock", formatGigahertz(cpu.frequencyKHz));
+    row(out, "Topology", plural(cpu.logicalProcessors, "logical processor") + ", " +
+                             (cpu.physicalCores ? plural(cpu.physicalCores, "physical core") : "cores Unavailable") +
+                             ", " + plural(cpu.packages, "package") + ", L3 " + formatBytes(cpu.l3CacheBytes));
+    for (const CpuCoreMetrics& core : cpu.cores) {
+        row(out, "Core " + std::to_string(core.index),
+            formatPercent(core.utilization) + "  " + formatGigahertz(core.frequencyKHz));
+    }
+}
+
+void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
+    out << "Memory\n";
+    row(out, "Load", formatPercent(memory.loadPercent));
+    row(out, "Total", formatBytes(memory.totalBytes));
+    row(out, "Used", formatBytes(memory.usedBytes));
+    row(out, "Available", formatBytes(memory.availableBytes));
+    row(out, "Cached", formatBytes(memory.cachedBytes));
+    row(out, "Committed", formatBytes(memory.committedBytes) + " of " + formatBytes(memory.commitLimitBytes));
+    row(out, "Page files", formatBytes(memory.pagefileUsedBytes) + " of " + formatBytes(memory.pagefileTotalBytes));
+}
+
+void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
+    out << "Disks\n";
+    if (disks.empty()) out << "  (no disk counters on this system)\n";
+    for (const DiskMetrics& disk : disks) {
+        row(out, "Disk " + disk.id, "read " + formatRate(disk.readBytesPerSec) + "  write " +
+                                        formatRate(disk.writeBytesPerSec) + "  busy " +
+                                        formatPercent(disk.busyPercent));
+        for (const VolumeMetrics& volume : disk.volumes) {
+            row(out, "  " + volume.mountPoint,
+                (volume.fileSystem.empty() ? std::string("?") : volume.fileSystem) + "  " +
+                    formatBytes(volume.usedBytes) + " used of " + formatBytes(volume.totalBytes) + ", " +
+                    formatBytes(volume.freeBytes) + " free");
+        }
+    }
+}
+
+void writeNetwork(std::ostream& out, const std::vector<NetworkInterfaceMetrics>& interfaces) {
+    out << "Network\n";
+    if (interfaces.empty()) out << "  (no interfaces)\n";
+    for (const NetworkInterfaceMetrics& nic : interfaces) {
+        row(out, nic.name + " (" + nic.id + ")",
+            std::string(nic.isUp ? "up" : "down") + "  rx " + formatRate(nic.rxBytesPerSec) + "  tx " +
+                formatRate(nic.txBytesPerSec) + "  link " +
+                (nic.linkSpeedMbps.available() ? std::to_string(nic.linkSpeedMbps.value) + " Mbps"
+                                               : metricStatusName(nic.linkSpeedMbps.status)));
+        for (const std::string& address : nic.addresses) out << "      " << address << '\n';
+    }
+}
+
+void writePowerAndThermals(std::ostream& out, const SystemSnapshot& snapshot) {
+    const PowerMetrics& power = snapshot.power;
+    out << "Power\n";
+    row(out, "On AC power", power.onAcPower ? "yes" : "no");
+    row(out, "Battery", formatPercent(power.batteryPercent));
+    row(out, "Remaining", power.remainingSeconds.available()
+                              ? std::to_string(power.remainingSeconds.value / 60) + " min"
+                              : metricStatusName(power.remainingSeconds.status));
+    out << "Thermals\n";
+    if (snapshot.thermals.empty()) out << "  (no thermal zones exposed)\n";
+    for (const ThermalSensor& sensor : snapshot.thermals) row(out, sensor.name, formatCelsius(sensor.celsius));
+}
+
+void writeTopProcesses(std::ostream& out, const std::vector<ProcessInfo>& processes, ProcessOrder order,
+                       const char* heading) {
+    out << heading << " (of " << processes.size() << ")\n";
+    out << "  " << "    pid  cpu      working set  threads  name\n";
+    for (const ProcessInfo& process : selectTopProcesses(processes, kTopProcesses, order)) {
+        char pid[16];
+        std::snprintf(pid, sizeof pid, "%7u", process.pid);
+        const std::string threads = process.threadCount.available()
+                                        ? std::to_string(process.threadCount.value)
+                                        : metricStatusName(process.threadCount.status);
+        out << "  " << pid << "  " << padRight(formatPercent(process.cpuPercent), 9)
+            << padRight(formatBytes(process.workingSetBytes), 13) << padRight(threads, 9) << process.name << '\n';
+    }
+}
+
+void writeInventory(std::ostream& out, const SystemSnapshot& snapshot) {
+    const auto running = std::count_if(snapshot.services.begin(), snapshot.services.end(),
+                                       [](const ServiceInfo& service) { return service.state == "Running"; });
+    const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
+                                       [](const StartupItem& item) { return item.enabled; });
+    out << "Services: " << snapshot.services.size() << " (" << running << " running)\n";
+    for (const ServiceInfo& service : snapshot.services) {
+        row(out, service.name, service.state + "  " + service.displayName);
+    }
+    out << "Startup items: " << snapshot.startupItems.size() << " (" << enabled << " enabled)\n";
+    for (const StartupItem& item : snapshot.startupItems) {
+        row(out, item.name, std::string(item.enabled ? "enabled " : "disabled") + "  " + item.location);
+    }
+    out << "Sessions: " << snapshot.sessions.size() << '\n';
+    for (const UserSession& session : snapshot.sessions) {
+        row(out, std::to_string(session.sessionId), session.user + "  " + session.state);
+    }
+}
+
+void writeInsights(std::ostream& out, const std::vector<Insight>& insights) {
+    out << "Insights: " << insights.size() << '\n';
+    for (const Insight& insight : insights) {
+        out << "  [" << severityName(insight.severity) << "] " << insight.title << '\n';
+        out << "    " << insight.summary << '\n';
+        for (const std::string& line : insight.evidence) out << "    - " << line << '\n';
+        if (!insight.suggestion.empty()) out << "    Suggestion: " << insight.suggestion << '\n';
+    }
+}
+
+}  // namespace
+
+void writeTextReport(std::ostream& out, const SystemSnapshot& snapshot, const std::vector<Insight>& insights) {
+    out << "Vantrel report " << formatUtcTime(snapshot.wallTime) << " (snapshot " << snapshot.sequence << ")\n";
+    writeCpu(out, snapshot.cpu);
+    writeMemory(out, snapshot.memory);
+    writeDisks(out, snapshot.storage);
+    writeNetwork(out, snapshot.network);
+    writePowerAndThermals(out, snapshot);
+    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByCpuDescending, "Top processes by CPU");
+    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
+    writeInventory(out, snapshot);
+    writeInsights(out, insights);
+}
+
+}  // namespace vtl::cli

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/cli/CliFormat.h"
+#include "app/cli/JsonReport.h"
+#include "app/cli/SummaryLine.h"
+#include "app/cli/TextReport.h"
+
+namespace vtl::cli {
+namespace {
+
+constexpr std::int64_t kNoonTicks = 17'660'000'000'000'000;  // 2025-12-17T19:33:20Z
+
+// A machine on which half the values could not be measured.
+SystemSnapshot partlyMeasuredSnapshot() {
+    SystemSnapshot snapshot;
+    snapshot.sequence = 12;
+    snapshot.wallTime = kNoonTicks;
+    snapshot.cpu.utilization = MetricValue<double>::of(12.345);
+    snapshot.cpu.logicalProcessors = 2;
+    snapshot.cpu.cores = {{0, MetricValue<double>::of(10.0), {}}, {1, MetricValue<double>::missing(MetricStatus::Stale), {}}};
+    snapshot.memory.loadPercent = MetricValue<double>::of(50.0);
+    snapshot.memory.totalBytes = MetricValue<std::uint64_t>::of(16ull << 30);
+    snapshot.memory.usedBytes = MetricValue<std::uint64_t>::of(8ull << 30);
+    snapshot.memory.pagefileTotalBytes = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    NetworkInterfaceMetrics nic;
+    nic.id = "1";
+    nic.name = "lo";
+    nic.rxBytesPerSec = MetricValue<std::uint64_t>::of(1536);
+    nic.txBytesPerSec = MetricValue<std::uint64_t>::missing(MetricStatus::Unavailable);
+    nic.addresses = {"127.0.0.1"};
+    snapshot.network = {nic};
+    ProcessInfo process;
+    process.pid = 4242;
+    process.name = "caf\xc3\xa9.exe";
+    process.cpuPercent = MetricValue<double>::of(3.0);
+    snapshot.processes = {process};
+    return snapshot;
+}
+
+TEST(CliFormatTest, ValuesAndStatusNames) {
+    EXPECT_EQ(formatBytes(std::uint64_t{0}), "0 B");
+    EXPECT_EQ(formatBytes(std::uint64_t{1023}), "1023 B");
+    EXPECT_EQ(formatBytes(std::uint64_t{1536}), "1.5 KiB");
+    EXPECT_EQ(formatBytes(std::uint64_t{16} << 30), "16.0 GiB");
+    EXPECT_EQ(formatRate(MetricValue<std::uint64_t>::missing(MetricStatus::PermissionDenied)), "Permission denied");
+    EXPECT_EQ(formatPercent(MetricValue<double>::of(99.95)), "100.0%");
+    EXPECT_EQ(formatPercent(MetricValue<double>{}), "Unavailable");
+    EXPECT_EQ(formatGigahertz(MetricValue<std::uint64_t>::of(3'600'000)), "3.60 GHz");
+    EXPECT_EQ(formatUtcTime(kNoonTicks), "2025-12-17T19:33:20Z");
+}
+
+TEST(CliReportTest, SummaryLineNamesWhatIsMissing) {
+    EXPECT_EQ(summaryLine(partlyMeasuredSnapshot()),
+              "2025-12-17T19:33:20Z  cpu 12.3%  mem 50.0% (8.0 GiB of 16.0 GiB)  disk r Unavailable w Unavailable"
+              "  net rx 1.5 KiB/s tx Unavailable  battery Unavailable  hottest Unavailable  processes 1");
+}
+
+TEST(CliReportTest, JsonCarriesStatusNamesInsteadOfNumbers) {
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(partlyMeasuredSnapshot(), {})));
+    EXPECT_EQ(object["sequence"], 12);
+    EXPECT_EQ(object["cpu"]["utilization"], 12.345);
+    EXPECT_EQ(object["cpu"]["cores"][1]["utilization"], "Stale");
+    EXPECT_EQ(object["cpu"]["frequencyKHz"], "Unavailable");
+    EXPECT_EQ(object["memory"]["pagefileTotalBytes"], "Not supported");
+    EXPECT_EQ(object["network"][0]["rxBytesPerSec"], 1536);
+    EXPECT_EQ(object["network"][0]["addresses"][0], "127.0.0.1");
+    EXPECT_EQ(object["processes"][0]["name"], "caf\xc3\xa9.exe");
+    EXPECT_EQ(object["npu"]["utilization"], "Unavailable");
+    EXPECT_TRUE(object["insights"].is_array());
+}
+
+TEST(CliReportTest, JsonStaysValidWithBrokenText) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.processes[0].name = "bad\xff\xfe.exe";
+    const std::string line = jsonLine(snapshotJson(snapshot, {}));
+    const nlohmann::json object = nlohmann::json::parse(line);
+    EXPECT_EQ(object["processes"][0]["name"], "bad\xef\xbf\xbd\xef\xbf\xbd.exe");
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+TEST(CliReportTest, TextReportShowsEveryDomainAndTheInsightEvidence) {
+    Insight insight;
+    insight.severity = InsightSeverity::Warning;
+    insight.title = "Sustained CPU load";
+    insight.summary = "CPU stayed high.";
+    insight.evidence = {"Average 91.0% over 5 minutes."};
+    insight.suggestion = "Check the top processes.";
+    std::ostringstream out;
+    writeTextReport(out, partlyMeasuredSnapshot(), {insight});
+    const std::string report = out.str();
+    for (const char* expected :
+         {"Vantrel report 2025-12-17T19:33:20Z (snapshot 12)", "  Total           12.3%",
+          "  Core 1          Stale", "  Page files      Unavailable of Not supported", "Disks\n  (no disk",
+          "  lo (1)          down  rx 1.5 KiB/s  tx Unavailable", "      127.0.0.1",
+          "Thermals\n  (no thermal zones exposed)", "     4242  3.0%", "caf\xc3\xa9.exe",
+          "Services: 0 (0 running)", "Insights: 1", "  [Warning] Sustained CPU load",
+          "    - Average 91.0% over 5 minutes.", "    Suggestion: Check the top processes."}) {
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n---\n" << report;
+    }
+}
+
+}  // namespace
+}  // namespace vtl::cli
