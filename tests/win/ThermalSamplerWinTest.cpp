@@ -23,6 +23,16 @@ TEST_F(ThermalSamplerWinTest, QueryWithoutZonesGivesEmptyListsSilently) {
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
 }
 
+TEST_F(ThermalSamplerWinTest, ObjectsWithoutATemperatureAreLeftOut) {
+    // Processor objects exist everywhere and have no CurrentTemperature.
+    test::LogCapture capture(LogLevel::DEBUG);
+    ThermalSamplerWin sampler({L"ROOT\\CIMV2", L"SELECT * FROM Win32_Processor"});
+    EXPECT_TRUE(sampler.sample().empty());
+    EXPECT_TRUE(sampler.sample().empty());
+    EXPECT_TRUE(capture.entries().empty());
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+}
+
 TEST_F(ThermalSamplerWinTest, FailingQueryIsAnnouncedOnceThenSilent) {
     test::LogCapture capture(LogLevel::DEBUG);
     // A query without a class is refused by ExecQuery itself, the way a
