@@ -66,6 +66,7 @@ std::vector<std::string> unicastAddressTexts(const IP_ADAPTER_ADDRESSES& adapter
 }  // namespace
 
 std::map<std::uint32_t, std::vector<std::string>> adapterAddressesByIndex(std::uint32_t initialBufferBytes) {
+    startWinsockOnce();
     constexpr ULONG kFlags = GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_ANYCAST;
     ULONG bufferBytes = initialBufferBytes;
     // operator new's alignment is enough for the adapter records.
@@ -102,7 +103,6 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerWin::sample() {
     std::vector<InterfaceRow> rows = interfaceRows(*table);
     FreeMibTable(table);
 
-    startWinsockOnce();
     const auto addresses = adapterAddressesByIndex();
     return networkRecords(rows, addresses, nowNs, state_);
 }
