@@ -428,15 +428,21 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
     constexpr std::int64_t kStepMs = 250;
     HistoryStore store;
     std::atomic<bool> done{false};
+    std::atomic<int> queries{0};
     std::thread collector([&] {
         for (int k = 0; k < kSamples; ++k) {
             store.append("cpu.total", ticks(kNoon + k * kStepMs), k);
             if (k % 100 == 0) store.appendEvent(ticks(kNoon + k * kStepMs), "services", std::to_string(k));
+            // Hand over to the reader every 500 samples, so queries land
+            // between appends however the threads are scheduled.
+            if (k % 500 == 499) {
+                const int seen = queries.load();
+                while (queries.load() == seen) std::this_thread::yield();
+            }
         }
         done = true;
     });
 
-    int queries = 0;
     auto checkOnce = [&] {
         const auto raw = store.query("cpu.total", ticks(kNoon + 10 * kMinute), ticks(kNoon + 20 * kMinute), 5000);
         for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -460,7 +466,7 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
     collector.join();
     checkOnce();
 
-    EXPECT_GE(queries, 1);
+    EXPECT_GE(queries.load(), kSamples / 500);
     EXPECT_EQ(store.query("cpu.total", ticks(kNoon), ticks(kNoon + kHour), 600).size(), 61u);
     EXPECT_EQ(store.queryEvents(ticks(kNoon), ticks(kNoon + kDay)).size(), 200u);
 }
