@@ -92,7 +92,7 @@ TEST(CliReportTest, TextReportShowsEveryDomainAndTheInsightEvidence) {
     const std::string report = out.str();
     for (const char* expected :
          {"Vantrel report 2025-12-17T19:33:20Z (snapshot 12)", "  Total           12.3%",
-          "  Core 1          Stale", "  Page files      Unavailable of Not supported", "Disks\n  (no disk",
+          "  Core 1          Stale", "  Page files      Unavailable of Not supported", "  Committed       Unavailable\n", "Disks\n  (no disk",
           "  lo (1)          down  rx 1.5 KiB/s  tx Unavailable", "      127.0.0.1",
           "Thermals\n  (no thermal zones exposed)", "     4242  3.0%", "caf\xc3\xa9.exe",
           "Services: 0 (0 running)", "Insights: 1", "  [Warning] Sustained CPU load",

@@ -51,6 +51,11 @@ std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz) {
                                  : metricStatusName(kiloHertz.status);
 }
 
+std::string formatUsedOfTotal(const MetricValue<std::uint64_t>& used, const MetricValue<std::uint64_t>& total) {
+    if (!used.available() && used.status == total.status) return metricStatusName(used.status);
+    return formatBytes(used) + " of " + formatBytes(total);
+}
+
 std::string padRight(std::string text, std::size_t width) {
     text.resize(std::max(text.size() + 1, width), ' ');
     return text;

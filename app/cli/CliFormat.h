@@ -20,6 +20,10 @@ std::string formatRate(const MetricValue<std::uint64_t>& value);
 std::string formatCelsius(const MetricValue<double>& value);             // "45.1 C"
 std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz);  // "3.60 GHz"
 
+// "1.9 GiB of 23.5 GiB"; the status name alone when neither is measured
+// for the same reason.
+std::string formatUsedOfTotal(const MetricValue<std::uint64_t>& used, const MetricValue<std::uint64_t>& total);
+
 // The text followed by spaces up to `width`, and at least one space.
 std::string padRight(std::string text, std::size_t width);
 

@@ -5,7 +5,8 @@
 namespace vtl::cli {
 namespace {
 
-using nlohmann::json;
+// Ordered, so the fields read in the order of the records.
+using json = nlohmann::ordered_json;
 
 template <typename T>
 json metric(const MetricValue<T>& value) {

@@ -41,7 +41,7 @@ std::string summaryLine(const SystemSnapshot& snapshot) {
     line += "  cpu " + formatPercent(snapshot.cpu.utilization);
     line += "  mem " + formatPercent(memory.loadPercent);
     if (memory.usedBytes.available() && memory.totalBytes.available()) {
-        line += " (" + formatBytes(memory.usedBytes) + " of " + formatBytes(memory.totalBytes) + ")";
+        line += " (" + formatUsedOfTotal(memory.usedBytes, memory.totalBytes) + ")";
     }
     line += "  disk r " + formatRate(totalDiskRead(snapshot)) + " w " + formatRate(totalDiskWrite(snapshot));
     line += "  net rx " + formatRate(totalNetworkReceive(snapshot)) + " tx " +

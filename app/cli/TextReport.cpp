@@ -42,8 +42,8 @@ void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
     row(out, "Used", formatBytes(memory.usedBytes));
     row(out, "Available", formatBytes(memory.availableBytes));
     row(out, "Cached", formatBytes(memory.cachedBytes));
-    row(out, "Committed", formatBytes(memory.committedBytes) + " of " + formatBytes(memory.commitLimitBytes));
-    row(out, "Page files", formatBytes(memory.pagefileUsedBytes) + " of " + formatBytes(memory.pagefileTotalBytes));
+    row(out, "Committed", formatUsedOfTotal(memory.committedBytes, memory.commitLimitBytes));
+    row(out, "Page files", formatUsedOfTotal(memory.pagefileUsedBytes, memory.pagefileTotalBytes));
 }
 
 void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
