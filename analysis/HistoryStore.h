@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,8 @@
 // store keeps and returns milliseconds since the same epoch.
 
 namespace vtl {
+
+inline constexpr std::size_t kEventLogCapacity = 500;
 
 struct EventLogEntry {
     std::int64_t timeMs = 0;
@@ -62,7 +65,5 @@ private:
     std::map<std::string, HistorySeries, std::less<>> seriesByKey_;
     std::deque<EventLogEntry> events_;
 };
-
-inline constexpr std::size_t kEventLogCapacity = 500;
 
 }  // namespace vtl
