@@ -15,7 +15,7 @@ namespace {
 // offsets, thread records between them, image names stored after the entries.
 class SnapshotBuilder {
 public:
-    struct Spec {
+    struct EntryShape {
         std::uint64_t processId;
         std::u16string name;  // empty: null pointer, as for the idle process
         std::uint32_t threads;
@@ -27,38 +27,38 @@ public:
         std::int64_t writeBytes;
     };
 
-    std::vector<unsigned char> build(const std::vector<Spec>& specs) {
+    std::vector<unsigned char> build(const std::vector<EntryShape>& shapes) {
         constexpr std::size_t kThreadRecordBytes = 0x50;
         std::vector<std::size_t> offsets;
         std::size_t size = 0;
-        for (const Spec& spec : specs) {
+        for (const EntryShape& shape : shapes) {
             offsets.push_back(size);
-            size += sizeof(NativeProcessEntry) + spec.threads * kThreadRecordBytes;
+            size += sizeof(NativeProcessEntry) + shape.threads * kThreadRecordBytes;
         }
         std::vector<std::size_t> nameOffsets;
-        for (const Spec& spec : specs) {
+        for (const EntryShape& shape : shapes) {
             nameOffsets.push_back(size);
-            size += (spec.name.size() + 1) * sizeof(char16_t);
+            size += (shape.name.size() + 1) * sizeof(char16_t);
         }
         std::vector<unsigned char> bytes(size, 0xCD);  // thread records: filler
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const Spec& spec = specs[i];
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const EntryShape& shape = shapes[i];
             NativeProcessEntry entry{};
             entry.nextEntryOffset =
-                i + 1 < specs.size() ? static_cast<std::uint32_t>(offsets[i + 1] - offsets[i]) : 0u;
-            entry.threadCount = spec.threads;
-            entry.createTime = spec.createTime;
-            entry.userTime = spec.userTime;
-            entry.kernelTime = spec.kernelTime;
-            entry.processId = spec.processId;
+                i + 1 < shapes.size() ? static_cast<std::uint32_t>(offsets[i + 1] - offsets[i]) : 0u;
+            entry.threadCount = shape.threads;
+            entry.createTime = shape.createTime;
+            entry.userTime = shape.userTime;
+            entry.kernelTime = shape.kernelTime;
+            entry.processId = shape.processId;
             entry.parentProcessId = 0x1'0000'0000ull + 8u;  // truncates to 8
             entry.sessionId = 1;
-            entry.workingSetBytes = spec.workingSet;
-            entry.readTransferBytes = spec.readBytes;
-            entry.writeTransferBytes = spec.writeBytes;
-            if (!spec.name.empty()) {
-                std::memcpy(bytes.data() + nameOffsets[i], spec.name.c_str(), (spec.name.size() + 1) * 2);
-                entry.imageName.lengthBytes = static_cast<std::uint16_t>(spec.name.size() * 2);
+            entry.workingSetBytes = shape.workingSet;
+            entry.readTransferBytes = shape.readBytes;
+            entry.writeTransferBytes = shape.writeBytes;
+            if (!shape.name.empty()) {
+                std::memcpy(bytes.data() + nameOffsets[i], shape.name.c_str(), (shape.name.size() + 1) * 2);
+                entry.imageName.lengthBytes = static_cast<std::uint16_t>(shape.name.size() * 2);
                 entry.imageName.capacityBytes = static_cast<std::uint16_t>(entry.imageName.lengthBytes + 2);
                 entry.imageName.text = reinterpret_cast<const char16_t*>(bytes.data() + nameOffsets[i]);
             }
