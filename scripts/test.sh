@@ -23,10 +23,24 @@ configure_and_build() {  # name, extra cmake arguments...
   return $rc
 }
 
+passed=0
+failed=0
 run_ctest() {  # name, runner prefix...
   local name=$1; shift
   echo "=== tests: $name"
-  "$@" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 || failures+=("tests:$name")
+  "$@" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "build/$name-ctest.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || failures+=("tests:$name")
+  # "100% tests passed, 0 tests failed out of 57"
+  local summary total bad
+  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "build/$name-ctest.log" | tail -n 1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  if [ -n "$summary" ]; then
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  else
+    failed=$((failed + 1))
+  fi
 }
 
 mkdir -p build
@@ -49,11 +63,13 @@ if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   unset WINEPREFIX
 fi
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  "$root/scripts/fuzz.sh" || failures+=("fuzz")
+  echo "=== fuzz: configuration loader"
+  if "$root/scripts/fuzz.sh"; then passed=$((passed + 1)); else failures+=("fuzz"); failed=$((failed + 1)); fi
 fi
 
-if ((${#failures[@]})); then
-  echo "FAILED: ${failures[*]}"
-  exit 1
-fi
-echo "all builds and tests passed"
+for failure in "${failures[@]}"; do
+  case $failure in build:*) failed=$((failed + 1)) ;; esac
+done
+((${#failures[@]})) && echo "FAILED: ${failures[*]}"
+echo "$passed passed, $failed failed"
+((${#failures[@]} == 0))
