@@ -25,8 +25,8 @@ struct CpuRule {
     std::int64_t windowMs;
 };
 
-void evaluateCpuRule(const CpuRule& rule, const SignalFrame& current, const FrameHistory& history,
-                     std::int64_t now, std::vector<Insight>& out) {
+void evaluateCpuRule(const CpuRule& rule, const SignalFrame& current, const FrameHistory& history, std::int64_t now,
+                     std::vector<Insight>& out) {
     if (history.empty()) return;
     int count = 0;
     double sum = 0.0;
@@ -63,9 +63,8 @@ void evaluateMemoryPressure(const InsightThresholds& thresholds, const SignalFra
     const double pressure = current.memoryPressure;
     if (!(pressure >= thresholds.memoryPressurePercent)) return;
 
-    const InsightSeverity severity = pressure >= thresholds.memoryPressureCriticalPercent
-                                         ? InsightSeverity::Critical
-                                         : InsightSeverity::Warning;
+    const InsightSeverity severity =
+        pressure >= thresholds.memoryPressureCriticalPercent ? InsightSeverity::Critical : InsightSeverity::Warning;
     Insight insight = makeInsight("memory.pressure", "memory", severity, 1.0,
                                   "Memory pressure is high (" + formatPercent(pressure) + ")",
                                   "Physical memory usage is " + formatGiB(current.memoryUsedBytes) +
@@ -79,8 +78,8 @@ void evaluateMemoryPressure(const InsightThresholds& thresholds, const SignalFra
     out.push_back(std::move(insight));
 }
 
-void evaluateMemoryGrowth(const InsightThresholds& thresholds, const SignalFrame& current,
-                          const FrameHistory& history, std::int64_t now, std::vector<Insight>& out) {
+void evaluateMemoryGrowth(const InsightThresholds& thresholds, const SignalFrame& current, const FrameHistory& history,
+                          std::int64_t now, std::vector<Insight>& out) {
     if (!current.hasMemory || history.size() < 2) return;
     const SignalFrame* base = firstWindowFrame(history, thresholds.memoryGrowthWindowMs, now,
                                                [](const SignalFrame& frame) { return frame.hasMemory; });
@@ -92,20 +91,20 @@ void evaluateMemoryGrowth(const InsightThresholds& thresholds, const SignalFrame
     if (!(growth >= thresholds.memoryGrowthFraction)) return;
 
     const std::string minutes = std::to_string(std::max<std::int64_t>(1, (now - base->time) / kTicksPerMinute));
-    const std::uint64_t grownBytes = current.memoryUsedBytes > base->memoryUsedBytes
-                                         ? current.memoryUsedBytes - base->memoryUsedBytes
-                                         : 0;
-    Insight insight = makeInsight(
-        "memory.growth", "memory", InsightSeverity::Warning, 1.0,
-        "Memory usage increased " + formatPercent(growth * 100.0) + " in the last " + minutes + " minutes",
-        "Physical memory in use grew from " + formatGiB(base->memoryUsedBytes) + " to " +
-            formatGiB(current.memoryUsedBytes) + " over the last " + minutes + " minutes.");
+    const std::uint64_t grownBytes =
+        current.memoryUsedBytes > base->memoryUsedBytes ? current.memoryUsedBytes - base->memoryUsedBytes : 0;
+    Insight insight =
+        makeInsight("memory.growth", "memory", InsightSeverity::Warning, 1.0,
+                    "Memory usage increased " + formatPercent(growth * 100.0) + " in the last " + minutes + " minutes",
+                    "Physical memory in use grew from " + formatGiB(base->memoryUsedBytes) + " to " +
+                        formatGiB(current.memoryUsedBytes) + " over the last " + minutes + " minutes.");
     insight.evidence.push_back("Measured growth: " + formatGiB(grownBytes));
     if (!current.topMemoryName.empty()) {
         insight.evidence.push_back("Largest consumer right now: " + current.topMemoryName + " (" +
                                    formatGiB(current.topMemoryBytes) + ")");
     }
-    insight.suggestion = "Correlate with the memory timeline and inspect the largest consumers before drawing conclusions.";
+    insight.suggestion =
+        "Correlate with the memory timeline and inspect the largest consumers before drawing conclusions.";
     out.push_back(std::move(insight));
 }
 
@@ -125,11 +124,11 @@ void evaluateDiskBusy(const InsightThresholds& thresholds, const SignalFrame& cu
     if (count == 0 || !allAtOrAbove || !coversWindow(history, thresholds.diskBusyWindowMs, now)) return;
 
     const double average = sum / count;
-    Insight insight = makeInsight("disk.busy", "disk", InsightSeverity::Warning, 1.0,
-                                  "Disk is saturated (" + formatPercent(average) + " average busy time)",
-                                  "At least one physical disk has been at or above " +
-                                      formatPercent(thresholds.diskBusyPercent) + " busy time for the last " +
-                                      windowMinutesText(thresholds.diskBusyWindowMs) + " minutes.");
+    Insight insight =
+        makeInsight("disk.busy", "disk", InsightSeverity::Warning, 1.0,
+                    "Disk is saturated (" + formatPercent(average) + " average busy time)",
+                    "At least one physical disk has been at or above " + formatPercent(thresholds.diskBusyPercent) +
+                        " busy time for the last " + windowMinutesText(thresholds.diskBusyWindowMs) + " minutes.");
     insight.evidence.push_back("Average busy time over the window: " + formatPercent(average));
     insight.evidence.push_back("Current throughput: " + formatMiBps(current.diskReadTotal + current.diskWriteTotal));
     insight.suggestion =
@@ -154,8 +153,7 @@ void evaluateNetworkHigh(const InsightThresholds& thresholds, const FrameHistory
 
     Insight insight = makeInsight(
         "network.high", "network", InsightSeverity::Info, 1.0, "Sustained high network activity",
-        "Network throughput has exceeded " +
-            std::to_string(static_cast<std::int64_t>(thresholds.networkMiBPerSecond)) +
+        "Network throughput has exceeded " + std::to_string(static_cast<std::int64_t>(thresholds.networkMiBPerSecond)) +
             " MiB/s (rx or tx) for the last " + windowSecondsText(thresholds.networkWindowMs) + " seconds.");
     insight.evidence.push_back("Average RX over the window: " + formatMiBps(rxSum / count));
     insight.evidence.push_back("Average TX over the window: " + formatMiBps(txSum / count));
@@ -212,7 +210,8 @@ void evaluatePowerDrain(const InsightThresholds& thresholds, const SignalFrame& 
         const double averageCpu = cpuSum / cpuCount;
         insight.evidence.push_back("Average CPU while on battery: " + formatPercent(averageCpu));
         if (averageCpu >= kBatterySuggestionPercent) {
-            insight.suggestion = "Check the top processes by CPU; sustained load shortens battery runtime considerably.";
+            insight.suggestion =
+                "Check the top processes by CPU; sustained load shortens battery runtime considerably.";
         }
     }
     out.push_back(std::move(insight));
@@ -230,10 +229,11 @@ void evaluateProcessLaunch(const SignalFrame& current, const ProcessSightings& s
 
     const std::string& name = match->second.name;
     const std::int64_t secondsAgo = (now - match->second.firstSeen) / kTicksPerSecond;
-    Insight insight = makeInsight("process.launch:" + match->first, "process", InsightSeverity::Info,
-                                  kLaunchConfidence, "High CPU coincides with a recently started process",
-                                  "The process " + name + " started within the last two minutes and CPU is currently at " +
-                                      formatPercent(current.cpuTotal) + ". This is a correlation, not a proven cause.");
+    Insight insight =
+        makeInsight("process.launch:" + match->first, "process", InsightSeverity::Info, kLaunchConfidence,
+                    "High CPU coincides with a recently started process",
+                    "The process " + name + " started within the last two minutes and CPU is currently at " +
+                        formatPercent(current.cpuTotal) + ". This is a correlation, not a proven cause.");
     insight.evidence.push_back(name + " first seen " + std::to_string(secondsAgo) + " s ago");
     insight.evidence.push_back("CPU utilization now: " + formatPercent(current.cpuTotal));
     insight.evidence.push_back("Top consumer now: " + current.topCpuName + " (" + formatPercent(current.topCpuPercent) +
@@ -244,15 +244,14 @@ void evaluateProcessLaunch(const SignalFrame& current, const ProcessSightings& s
 }  // namespace
 
 std::vector<Insight> evaluateRules(const InsightThresholds& thresholds, const SignalFrame& current,
-                                   const FrameHistory& history, const ProcessSightings& sightings,
-                                   std::int64_t now) {
+                                   const FrameHistory& history, const ProcessSightings& sightings, std::int64_t now) {
     std::vector<Insight> fired;
-    evaluateCpuRule({"cpu.sustained", InsightSeverity::Warning, thresholds.cpuSustainedPercent,
-                     thresholds.cpuSustainedWindowMs},
-                    current, history, now, fired);
-    evaluateCpuRule({"cpu.critical", InsightSeverity::Critical, thresholds.cpuCriticalPercent,
-                     thresholds.cpuCriticalWindowMs},
-                    current, history, now, fired);
+    evaluateCpuRule(
+        {"cpu.sustained", InsightSeverity::Warning, thresholds.cpuSustainedPercent, thresholds.cpuSustainedWindowMs},
+        current, history, now, fired);
+    evaluateCpuRule(
+        {"cpu.critical", InsightSeverity::Critical, thresholds.cpuCriticalPercent, thresholds.cpuCriticalWindowMs},
+        current, history, now, fired);
     evaluateMemoryPressure(thresholds, current, fired);
     evaluateMemoryGrowth(thresholds, current, history, now, fired);
     evaluateDiskBusy(thresholds, current, history, now, fired);

@@ -18,7 +18,6 @@ namespace vtl {
 // `history`; `now` is the evaluation time in ticks. Deterministic and
 // stateless: the same inputs give the same insights.
 std::vector<Insight> evaluateRules(const InsightThresholds& thresholds, const SignalFrame& current,
-                                   const FrameHistory& history, const ProcessSightings& sightings,
-                                   std::int64_t now);
+                                   const FrameHistory& history, const ProcessSightings& sightings, std::int64_t now);
 
 }  // namespace vtl

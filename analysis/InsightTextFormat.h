@@ -6,10 +6,10 @@
 namespace vtl {
 
 // Number formats shared by every insight text.
-std::string formatPercent(double percent);        // 93.26 -> "93.3%"
-std::string formatGiB(std::uint64_t bytes);       // "4.00 GiB"
-std::string formatMiBps(double bytesPerSecond);   // "150.0 MiB/s"
-std::string formatOneDecimal(double value);       // 85 -> "85.0"
+std::string formatPercent(double percent);       // 93.26 -> "93.3%"
+std::string formatGiB(std::uint64_t bytes);      // "4.00 GiB"
+std::string formatMiBps(double bytesPerSecond);  // "150.0 MiB/s"
+std::string formatOneDecimal(double value);      // 85 -> "85.0"
 
 // Whole minutes and seconds of a window, fraction discarded: 300000 -> "5".
 std::string windowMinutesText(std::int64_t windowMs);

@@ -48,8 +48,7 @@ void addTopProcesses(SignalFrame& frame, const std::vector<ProcessInfo>& process
         frame.topCpuName = topCpu.front().name;
         frame.topCpuPercent = topCpu.front().cpuPercent.value;
     }
-    const std::vector<ProcessInfo> topMemory =
-        selectTopProcesses(processes, 1, ProcessOrder::ByWorkingSetDescending);
+    const std::vector<ProcessInfo> topMemory = selectTopProcesses(processes, 1, ProcessOrder::ByWorkingSetDescending);
     if (!topMemory.empty() && topMemory.front().workingSetBytes.available()) {
         frame.topMemoryName = topMemory.front().name;
         frame.topMemoryBytes = topMemory.front().workingSetBytes.value;

@@ -194,16 +194,20 @@ TEST(InsightEngineTest, ReadersSeeWholeSetsWhileEvaluating) {
     std::atomic<int> badReads{0};
 
     std::thread reader([&] {
-        while (!done.load()) {
+        do {
             const std::vector<Insight> active = engine.activeInsights();
-            ++reads;
             for (std::size_t i = 0; i < active.size(); ++i) {
                 const Insight& a = active[i];
                 if (a.firstSeen > a.lastSeen || a.title.empty()) ++badReads;
                 if (i > 0 && active[i - 1].severity < a.severity) ++badReads;
             }
-        }
+            ++reads;
+        } while (!done.load());
     });
+
+    // Start writing only once the reader runs, so that the two overlap
+    // however the threads are scheduled.
+    while (reads.load() == 0) std::this_thread::yield();
 
     // Alternate between several insights and none, with processes coming and going.
     for (int i = 0; i < 400; ++i) {

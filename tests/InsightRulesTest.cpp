@@ -16,6 +16,7 @@ namespace {
 constexpr std::int64_t kNow = 1'700'000'000 * kTicksPerSecond;
 constexpr std::uint64_t kGiB = 1ull << 30;
 constexpr std::uint64_t kMiB = 1ull << 20;
+constexpr double kUnmeasured = std::numeric_limits<double>::quiet_NaN();  // an unmeasured reading
 
 std::int64_t secondsAgo(double seconds) { return kNow - static_cast<std::int64_t>(seconds * kTicksPerSecond); }
 
@@ -90,14 +91,21 @@ Shape cpuAt(double percent) {
     };
 }
 
-const char* const kCpuSuggestion = "Inspect the top process on the Performance > CPU view before considering any action.";
+const char* const kCpuSuggestion =
+    "Inspect the top process on the Performance > CPU view before considering any action.";
 
 Expected sustained(const std::string& average, std::vector<std::string> evidenceAfterAverage = {},
                    std::string suggestion = kCpuSuggestion) {
     std::vector<std::string> evidence = {"Average CPU utilization over the window: " + average};
     evidence.insert(evidence.end(), evidenceAfterAverage.begin(), evidenceAfterAverage.end());
-    return {"cpu.sustained", "cpu", InsightSeverity::Warning, 1.0, "CPU is running hot (" + average + " average)",
-            "CPU utilization has stayed at or above 90.0% for the last 1 minutes.", evidence, suggestion};
+    return {"cpu.sustained",
+            "cpu",
+            InsightSeverity::Warning,
+            1.0,
+            "CPU is running hot (" + average + " average)",
+            "CPU utilization has stayed at or above 90.0% for the last 1 minutes.",
+            evidence,
+            suggestion};
 }
 
 TEST(InsightRulesTest, SustainedCpu) {
@@ -107,35 +115,34 @@ TEST(InsightRulesTest, SustainedCpu) {
     FrameHistory topAbove = topAtOne;
     topAbove.back().topCpuPercent = 37.25;
 
-    checkRule("cpu.sustained",
-              {
-                  {"history shorter than the minute", framesOver(55, cpuAt(100.0)), std::nullopt},
-                  {"exactly covered minute", framesOver(60, cpuAt(100.0)), sustained("100.0%")},
-                  {"unmeasured frame in the window is ignored",
-                   framesOver(70,
-                              [](SignalFrame& f, int age) {
-                                  f.hasCpu = age != 30;
-                                  f.cpuTotal = age == 30 ? 0.0 : 100.0;
-                              }),
-                   sustained("100.0%")},
-                  {"one 89.9% frame inside the window",
-                   framesOver(70, [](SignalFrame& f, int age) { cpuAt(age == 30 ? 89.9 : 95.0)(f, age); }),
-                   std::nullopt},
-                  {"an 89.9% frame before the window does not count",
-                   framesOver(70, [](SignalFrame& f, int age) { cpuAt(age == 65 ? 89.9 : 95.0)(f, age); }),
-                   sustained("95.0%")},
-                  {"exactly 90.0% everywhere", framesOver(60, cpuAt(90.0)), sustained("90.0%")},
-                  {"average mixes the window frames only",
-                   framesOver(60, [](SignalFrame& f, int age) { cpuAt(age == 0 ? 100.0 : 92.0)(f, age); }),
-                   sustained("92.6%")},  // (12 x 92 + 100) / 13 = 92.615
-                  {"no frame with CPU measured",
-                   framesOver(60, [](SignalFrame& f, int) { f.cpuTotal = 100.0; }), std::nullopt},
-                  {"NaN counts as below", framesOver(60, cpuAt(std::numeric_limits<double>::quiet_NaN())),
-                   std::nullopt},
-                  {"top consumer at exactly 1.0% is not listed", topAtOne, sustained("100.0%")},
-                  {"top consumer above 1.0% is listed", topAbove,
-                   sustained("100.0%", {"Current top consumer: busy.exe at 37.2%"})},
-              });
+    checkRule(
+        "cpu.sustained",
+        {
+            {"history shorter than the minute", framesOver(55, cpuAt(100.0)), std::nullopt},
+            {"exactly covered minute", framesOver(60, cpuAt(100.0)), sustained("100.0%")},
+            {"unmeasured frame in the window is ignored",
+             framesOver(70,
+                        [](SignalFrame& f, int age) {
+                            f.hasCpu = age != 30;
+                            f.cpuTotal = age == 30 ? 0.0 : 100.0;
+                        }),
+             sustained("100.0%")},
+            {"one 89.9% frame inside the window",
+             framesOver(70, [](SignalFrame& f, int age) { cpuAt(age == 30 ? 89.9 : 95.0)(f, age); }), std::nullopt},
+            {"an 89.9% frame before the window does not count",
+             framesOver(70, [](SignalFrame& f, int age) { cpuAt(age == 65 ? 89.9 : 95.0)(f, age); }),
+             sustained("95.0%")},
+            {"exactly 90.0% everywhere", framesOver(60, cpuAt(90.0)), sustained("90.0%")},
+            {"average mixes the window frames only",
+             framesOver(60, [](SignalFrame& f, int age) { cpuAt(age == 0 ? 100.0 : 92.0)(f, age); }),
+             sustained("92.6%")},  // (12 x 92 + 100) / 13 = 92.615
+            {"no frame with CPU measured", framesOver(60, [](SignalFrame& f, int) { f.cpuTotal = 100.0; }),
+             std::nullopt},
+            {"NaN counts as below", framesOver(60, cpuAt(std::numeric_limits<double>::quiet_NaN())), std::nullopt},
+            {"top consumer at exactly 1.0% is not listed", topAtOne, sustained("100.0%")},
+            {"top consumer above 1.0% is listed", topAbove,
+             sustained("100.0%", {"Current top consumer: busy.exe at 37.2%"})},
+        });
 }
 
 TEST(InsightRulesTest, CriticalCpu) {
@@ -147,15 +154,14 @@ TEST(InsightRulesTest, CriticalCpu) {
                                  "CPU utilization has stayed at or above 98.0% for the last 5 minutes.",
                                  {"Average CPU utilization over the window: 99.0%"},
                                  kCpuSuggestion};
-    checkRule("cpu.critical", {
-                                  {"99% for six minutes", framesOver(360, cpuAt(99.0)), critical99},
-                                  {"99% for under five minutes", framesOver(295, cpuAt(99.0)), std::nullopt},
-                                  {"one 97.9% frame", framesOver(360,
-                                                                 [](SignalFrame& f, int age) {
-                                                                     cpuAt(age == 100 ? 97.9 : 99.0)(f, age);
-                                                                 }),
-                                   std::nullopt},
-                              });
+    checkRule(
+        "cpu.critical",
+        {
+            {"99% for six minutes", framesOver(360, cpuAt(99.0)), critical99},
+            {"99% for under five minutes", framesOver(295, cpuAt(99.0)), std::nullopt},
+            {"one 97.9% frame",
+             framesOver(360, [](SignalFrame& f, int age) { cpuAt(age == 100 ? 97.9 : 99.0)(f, age); }), std::nullopt},
+        });
 
     // Both CPU rules fire together, sustained first.
     const FrameHistory history = framesOver(360, cpuAt(99.0));
@@ -192,8 +198,13 @@ FrameHistory memoryNow(bool measured, double pressure, bool withTop) {
 
 TEST(InsightRulesTest, MemoryPressure) {
     const auto pressure = [](InsightSeverity severity, const std::string& p, bool withTop) {
-        Expected e{"memory.pressure", "memory", severity, 1.0, "Memory pressure is high (" + p + ")",
-                   "Physical memory usage is 6.00 GiB and memory pressure is " + p + ".", {"Memory pressure: " + p},
+        Expected e{"memory.pressure",
+                   "memory",
+                   severity,
+                   1.0,
+                   "Memory pressure is high (" + p + ")",
+                   "Physical memory usage is 6.00 GiB and memory pressure is " + p + ".",
+                   {"Memory pressure: " + p},
                    ""};
         if (withTop) {
             e.evidence.push_back("Largest working set right now: chrome.exe (1.50 GiB)");
@@ -225,12 +236,16 @@ FrameHistory memoryOver(int spanSeconds, const std::function<std::uint64_t(int)>
     });
 }
 
-Expected growth(const std::string& percent, const std::string& minutes, const std::string& from,
-                const std::string& to, const std::string& grown) {
-    return {"memory.growth", "memory", InsightSeverity::Warning, 1.0,
+Expected growth(const std::string& percent, const std::string& minutes, const std::string& from, const std::string& to,
+                const std::string& grown) {
+    return {"memory.growth",
+            "memory",
+            InsightSeverity::Warning,
+            1.0,
             "Memory usage increased " + percent + " in the last " + minutes + " minutes",
             "Physical memory in use grew from " + from + " to " + to + " over the last " + minutes + " minutes.",
-            {"Measured growth: " + grown}, kGrowthSuggestion};
+            {"Measured growth: " + grown},
+            kGrowthSuggestion};
 }
 
 TEST(InsightRulesTest, MemoryGrowth) {
@@ -263,8 +278,8 @@ TEST(InsightRulesTest, MemoryGrowth) {
                    std::nullopt},
                   {"exactly 20%", memoryOver(120, [](int age) { return age == 0 ? 6 * kGiB : 5 * kGiB; }),
                    growth("20.0%", "2", "5.00 GiB", "6.00 GiB", "1.00 GiB")},
-                  {"just under 20%",
-                   memoryOver(120, [](int age) { return age == 0 ? 6 * kGiB - kMiB : 5 * kGiB; }), std::nullopt},
+                  {"just under 20%", memoryOver(120, [](int age) { return age == 0 ? 6 * kGiB - kMiB : 5 * kGiB; }),
+                   std::nullopt},
                   {"base with zero memory in use",
                    framesOver(120,
                               [](SignalFrame& f, int age) {
@@ -273,8 +288,8 @@ TEST(InsightRulesTest, MemoryGrowth) {
                               }),
                    std::nullopt},
                   {"one frame only", memoryOver(0, [](int) { return 5 * kGiB; }), std::nullopt},
-                  {"current frame unmeasured",
-                   memoryOver(120, [](int age) { return age == 0 ? 0 : 4 * kGiB; }), std::nullopt},
+                  {"current frame unmeasured", memoryOver(120, [](int age) { return age == 0 ? 0 : 4 * kGiB; }),
+                   std::nullopt},
               });
 }
 
@@ -304,8 +319,8 @@ TEST(InsightRulesTest, DiskBusy) {
               {
                   {"covered five minutes at 95%", framesOver(300, diskBusy([](int) { return 95.0; })), busy("95.0%")},
                   {"coverage not yet reached", framesOver(295, diskBusy([](int) { return 95.0; })), std::nullopt},
-                  {"no busy value now",
-                   framesOver(300, diskBusy([](int age) { return age == 0 ? -1.0 : 95.0; })), std::nullopt},
+                  {"no busy value now", framesOver(300, diskBusy([](int age) { return age == 0 ? -1.0 : 95.0; })),
+                   std::nullopt},
                   {"an unmeasured frame in the window is ignored",
                    framesOver(300, diskBusy([](int age) { return age == 100 ? -1.0 : 100.0; })), busy("100.0%")},
                   {"one 89.9% frame inside the window",
@@ -332,20 +347,20 @@ TEST(InsightRulesTest, NetworkHigh) {
                         {"Average RX over the window: " + rx, "Average TX over the window: " + tx},
                         ""};
     };
-    checkRule("network.high",
-              {
-                  // 13 frames in the window: 150 / 13 = 11.54.
-                  {"a single 150 MiB/s frame in a covered minute",
-                   framesOver(60, network([](int age) { return age == 20 ? 150.0 : 0.0; })),
-                   high("11.5 MiB/s", "0.0 MiB/s")},
-                  {"the same with less than a minute of history",
-                   framesOver(55, network([](int age) { return age == 20 ? 150.0 : 0.0; })), std::nullopt},
-                  {"transmit exactly at the limit", framesOver(60, network([](int) { return 1.0; }, 100.0)),
-                   high("1.0 MiB/s", "100.0 MiB/s")},
-                  {"just under the limit", framesOver(60, network([](int) { return 99.9; }, 99.9)), std::nullopt},
-                  {"a peak before the window does not count",
-                   framesOver(70, network([](int age) { return age == 65 ? 500.0 : 0.0; })), std::nullopt},
-              });
+    checkRule(
+        "network.high",
+        {
+            // 13 frames in the window: 150 / 13 = 11.54.
+            {"a single 150 MiB/s frame in a covered minute",
+             framesOver(60, network([](int age) { return age == 20 ? 150.0 : 0.0; })), high("11.5 MiB/s", "0.0 MiB/s")},
+            {"the same with less than a minute of history",
+             framesOver(55, network([](int age) { return age == 20 ? 150.0 : 0.0; })), std::nullopt},
+            {"transmit exactly at the limit", framesOver(60, network([](int) { return 1.0; }, 100.0)),
+             high("1.0 MiB/s", "100.0 MiB/s")},
+            {"just under the limit", framesOver(60, network([](int) { return 99.9; }, 99.9)), std::nullopt},
+            {"a peak before the window does not count",
+             framesOver(70, network([](int age) { return age == 65 ? 500.0 : 0.0; })), std::nullopt},
+        });
 }
 
 Shape thermal(const std::function<double(int)>& celsiusAtAge) {
@@ -357,46 +372,48 @@ Shape thermal(const std::function<double(int)>& celsiusAtAge) {
 }
 
 TEST(InsightRulesTest, ThermalEscalation) {
-    const double none = std::numeric_limits<double>::quiet_NaN();
     const auto climbing = [](const std::string& from, const std::string& to, const std::string& rise) {
-        return Expected{"thermal.escalation",
-                        "thermal",
-                        InsightSeverity::Warning,
-                        1.0,
-                        "Temperature is climbing (" + to + " C)",
-                        "The hottest reported sensor rose from " + from + " C to " + to + " C within the last 10 minutes.",
-                        {"Current hottest sensor: " + to + " C", "Rise over window: " + rise + " C"},
-                        ""};
+        return Expected{
+            "thermal.escalation",
+            "thermal",
+            InsightSeverity::Warning,
+            1.0,
+            "Temperature is climbing (" + to + " C)",
+            "The hottest reported sensor rose from " + from + " C to " + to + " C within the last 10 minutes.",
+            {"Current hottest sensor: " + to + " C", "Rise over window: " + rise + " C"},
+            ""};
     };
-    checkRule("thermal.escalation",
-              {
-                  {"oldest window frame is the base, not the coolest",
-                   framesOver(600,
-                              thermal([](int age) {
-                                  if (age == 600) return 79.0;
-                                  return age == 0 ? 85.0 : 70.0;
-                              })),
-                   climbing("79.0", "85.0", "6.0")},
-                  {"oldest 81 and a cooler later frame: rise 4",
-                   framesOver(600, thermal([](int age) { return age == 600 ? 81.0 : age == 0 ? 85.0 : 70.0; })),
-                   std::nullopt},
-                  {"unmeasured oldest frames are skipped",
-                   framesOver(300, thermal([&](int age) { return age > 200 ? none : age == 0 ? 85.0 : 79.0; })),
-                   climbing("79.0", "85.0", "6.0")},
-                  {"a frame before the window is not the base",
-                   framesOver(660, thermal([](int age) { return age > 600 ? 50.0 : age == 0 ? 85.0 : 82.0; })),
-                   std::nullopt},
-                  {"coverage is not required",
-                   framesOver(120, thermal([](int age) { return age == 0 ? 84.0 : 78.0; })),
-                   climbing("78.0", "84.0", "6.0")},
-                  {"exactly 80 C and 5 C rise", framesOver(60, thermal([](int age) { return age == 0 ? 80.0 : 75.0; })),
-                   climbing("75.0", "80.0", "5.0")},
-                  {"below 80 C now", framesOver(60, thermal([](int age) { return age == 0 ? 79.9 : 60.0; })),
-                   std::nullopt},
-                  {"no reading now", framesOver(60, thermal([&](int age) { return age == 0 ? none : 90.0; })),
-                   std::nullopt},
-                  {"one frame only", framesOver(0, thermal([](int) { return 95.0; })), std::nullopt},
-              });
+    checkRule(
+        "thermal.escalation",
+        {
+            {"oldest window frame is the base, not the coolest", framesOver(600, thermal([](int age) {
+                                                                                if (age == 600) return 79.0;
+                                                                                return age == 0 ? 85.0 : 70.0;
+                                                                            })),
+             climbing("79.0", "85.0", "6.0")},
+            {"oldest 81 and a cooler later frame: rise 4",
+             framesOver(600, thermal([](int age) { return age == 600 ? 81.0
+                                                          : age == 0 ? 85.0
+                                                                     : 70.0; })),
+             std::nullopt},
+            {"unmeasured oldest frames are skipped",
+             framesOver(300, thermal([](int age) { return age > 200  ? kUnmeasured
+                                                          : age == 0 ? 85.0
+                                                                     : 79.0; })),
+             climbing("79.0", "85.0", "6.0")},
+            {"a frame before the window is not the base",
+             framesOver(660, thermal([](int age) { return age > 600  ? 50.0
+                                                          : age == 0 ? 85.0
+                                                                     : 82.0; })), std::nullopt},
+            {"coverage is not required", framesOver(120, thermal([](int age) { return age == 0 ? 84.0 : 78.0; })),
+             climbing("78.0", "84.0", "6.0")},
+            {"exactly 80 C and 5 C rise", framesOver(60, thermal([](int age) { return age == 0 ? 80.0 : 75.0; })),
+             climbing("75.0", "80.0", "5.0")},
+            {"below 80 C now", framesOver(60, thermal([](int age) { return age == 0 ? 79.9 : 60.0; })), std::nullopt},
+            {"no reading now", framesOver(60, thermal([](int age) { return age == 0 ? kUnmeasured : 90.0; })),
+             std::nullopt},
+            {"one frame only", framesOver(0, thermal([](int) { return 95.0; })), std::nullopt},
+        });
 }
 
 // Battery percent per frame age (NaN: unmeasured), on battery unless `onAc`.
@@ -412,18 +429,17 @@ Shape battery(const std::function<double(int)>& percentAtAge, double cpu, bool o
 }
 
 TEST(InsightRulesTest, PowerDrain) {
-    const double none = std::numeric_limits<double>::quiet_NaN();
     const auto linear = [](int age) { return 68.0 + 12.0 * age / 1200.0; };  // 80 twenty minutes ago
     const auto drain = [](const std::string& from, const std::string& to, const std::string& drop) {
-        return Expected{"power.drain",
-                        "power",
-                        InsightSeverity::Warning,
-                        1.0,
-                        "Battery is draining quickly (-" + drop + ")",
-                        "Battery charge fell from " + from + " to " + to +
-                            " while on battery power within the last 30 minutes.",
-                        {"Measured drop: " + drop},
-                        ""};
+        return Expected{
+            "power.drain",
+            "power",
+            InsightSeverity::Warning,
+            1.0,
+            "Battery is draining quickly (-" + drop + ")",
+            "Battery charge fell from " + from + " to " + to + " while on battery power within the last 30 minutes.",
+            {"Measured drop: " + drop},
+            ""};
     };
     Expected busy = drain("80.0%", "68.0%", "12.0%");
     busy.evidence.push_back("Average CPU while on battery: 25.0%");
@@ -431,27 +447,32 @@ TEST(InsightRulesTest, PowerDrain) {
     Expected light = drain("80.0%", "68.0%", "12.0%");
     light.evidence.push_back("Average CPU while on battery: 19.9%");
 
-    FrameHistory wasOnAc = framesOver(1200, battery(linear, none));
+    FrameHistory wasOnAc = framesOver(1200, battery(linear, kUnmeasured));
     for (SignalFrame& f : wasOnAc) f.onBattery = f.time == kNow;
 
-    checkRule("power.drain",
-              {
-                  {"12 points in twenty minutes under load", framesOver(1200, battery(linear, 25.0)), busy},
-                  {"light load: no suggestion", framesOver(1200, battery(linear, 19.9)), light},
-                  {"CPU never measured", framesOver(1200, battery(linear, none)), drain("80.0%", "68.0%", "12.0%")},
-                  {"on AC power it never fires", framesOver(1200, battery([](int age) { return 20.0 + age; }, 50.0, true)),
-                   std::nullopt},
-                  {"earlier frames on AC are not examined", wasOnAc, drain("80.0%", "68.0%", "12.0%")},
-                  {"oldest measured frame is the base",
-                   framesOver(900, battery([&](int age) { return age > 600 ? none : age == 600 ? 80.0 : age == 0 ? 70.0 : 60.0; },
-                                           none)),
-                   drain("80.0%", "70.0%", "10.0%")},
-                  {"drop under 10 points", framesOver(600, battery([](int age) { return age == 0 ? 70.1 : 80.0; }, none)),
-                   std::nullopt},
-                  {"no battery reading now",
-                   framesOver(600, battery([&](int age) { return age == 0 ? none : 90.0; }, none)), std::nullopt},
-                  {"one frame only", framesOver(0, battery([](int) { return 5.0; }, none)), std::nullopt},
-              });
+    checkRule(
+        "power.drain",
+        {
+            {"12 points in twenty minutes under load", framesOver(1200, battery(linear, 25.0)), busy},
+            {"light load: no suggestion", framesOver(1200, battery(linear, 19.9)), light},
+            {"CPU never measured", framesOver(1200, battery(linear, kUnmeasured)), drain("80.0%", "68.0%", "12.0%")},
+            {"on AC power it never fires", framesOver(1200, battery([](int age) { return 20.0 + age; }, 50.0, true)),
+             std::nullopt},
+            {"earlier frames on AC are not examined", wasOnAc, drain("80.0%", "68.0%", "12.0%")},
+            {"oldest measured frame is the base",
+             framesOver(900, battery(
+                                 [](int age) {
+                                     return age > 600 ? kUnmeasured : age == 600 ? 80.0 : age == 0 ? 70.0 : 60.0;
+                                 },
+                                 kUnmeasured)),
+             drain("80.0%", "70.0%", "10.0%")},
+            {"drop under 10 points",
+             framesOver(600, battery([](int age) { return age == 0 ? 70.1 : 80.0; }, kUnmeasured)), std::nullopt},
+            {"no battery reading now",
+             framesOver(600, battery([](int age) { return age == 0 ? kUnmeasured : 90.0; }, kUnmeasured)),
+             std::nullopt},
+            {"one frame only", framesOver(0, battery([](int) { return 5.0; }, kUnmeasured)), std::nullopt},
+        });
 }
 
 FrameHistory topCpuNow(double cpuTotal, const std::string& topName, double topPercent = 45.5) {

@@ -58,8 +58,7 @@ TEST(SignalFrameTest, DefaultFrameIsEmpty) {
     EXPECT_FALSE(frame.hasCpu || frame.hasMemory || frame.hasDiskBusy || frame.hasThermal || frame.hasBattery ||
                  frame.onBattery);
     EXPECT_EQ(frame.cpuTotal + frame.memoryPressure + frame.diskBusyMax + frame.diskReadTotal + frame.diskWriteTotal +
-                  frame.netRxTotal + frame.netTxTotal + frame.thermalMax + frame.batteryPercent +
-                  frame.topCpuPercent,
+                  frame.netRxTotal + frame.netTxTotal + frame.thermalMax + frame.batteryPercent + frame.topCpuPercent,
               0.0);
     EXPECT_EQ(frame.memoryUsedBytes + frame.topMemoryBytes, 0u);
     EXPECT_TRUE(frame.topCpuName.empty());
@@ -74,8 +73,7 @@ struct DerivationCase {
 
 TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
     const std::vector<DerivationCase> cases = {
-        {"nothing measured",
-         [](SystemSnapshot&) {},
+        {"nothing measured", [](SystemSnapshot&) {},
          [](const SignalFrame& f) {
              EXPECT_EQ(f.time, kNow);
              EXPECT_FALSE(f.hasCpu || f.hasMemory || f.hasDiskBusy || f.hasThermal || f.hasBattery);
@@ -84,14 +82,15 @@ TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
              EXPECT_EQ(f.topCpuPercent, 0.0);
              EXPECT_EQ(f.topMemoryBytes, 0u);
          }},
-        {"cpu measured",
-         [](SystemSnapshot& s) { s.cpu.utilization = MetricValue<double>::of(42.5); },
+        {"cpu measured", [](SystemSnapshot& s) { s.cpu.utilization = MetricValue<double>::of(42.5); },
          [](const SignalFrame& f) {
              EXPECT_TRUE(f.hasCpu);
              EXPECT_EQ(f.cpuTotal, 42.5);
          }},
         {"cpu failed with a leftover value",
-         [](SystemSnapshot& s) { s.cpu.utilization = {MetricStatus::ProviderError, 50.0}; },
+         [](SystemSnapshot& s) {
+             s.cpu.utilization = {MetricStatus::ProviderError, 50.0};
+         },
          [](const SignalFrame& f) {
              EXPECT_FALSE(f.hasCpu);
              EXPECT_EQ(f.cpuTotal, 0.0);
@@ -235,9 +234,9 @@ TEST(TopProcessesTest, OrdersByCpuAndByWorkingSet) {
     using D = MetricValue<double>;
     using U = MetricValue<std::uint64_t>;
     const std::vector<ProcessInfo> processes = {
-        process(50, "a", D::of(5.0), U::of(300)),      process(7, "b", {}, U::of(900)),
-        process(31, "c", D::of(60.0), {}),             process(8, "d", D::of(5.0), U::of(300)),
-        process(90, "e", D::of(0.0), U::of(1'000)),    process(3, "f", {MetricStatus::Stale, 99.0}, {}),
+        process(50, "a", D::of(5.0), U::of(300)),   process(7, "b", {}, U::of(900)),
+        process(31, "c", D::of(60.0), {}),          process(8, "d", D::of(5.0), U::of(300)),
+        process(90, "e", D::of(0.0), U::of(1'000)), process(3, "f", {MetricStatus::Stale, 99.0}, {}),
     };
     struct Case {
         ProcessOrder order;
@@ -273,8 +272,8 @@ TEST(TopProcessesTest, SelectionOverALargeListMatchesTheFullOrder) {
         const auto key = [](const ProcessInfo& p) {
             return std::isnan(p.cpuPercent.value) ? -1.0 : p.cpuPercent.value;
         };
-        const bool ordered = key(all[i - 1]) > key(all[i]) ||
-                             (key(all[i - 1]) == key(all[i]) && all[i - 1].pid < all[i].pid);
+        const bool ordered =
+            key(all[i - 1]) > key(all[i]) || (key(all[i - 1]) == key(all[i]) && all[i - 1].pid < all[i].pid);
         EXPECT_TRUE(ordered) << "position " << i;
     }
     for (const std::size_t n : {1u, 8u, 40u}) {
@@ -337,12 +336,13 @@ TEST(FrameHistoryTest, WindowFramesAndCoverage) {
     forEachWindowFrame(history, 60'000, kNow, [&](const SignalFrame& f) { inMinute.push_back(f.time); });
     EXPECT_EQ(inMinute, (std::vector<std::int64_t>{kNow - kMinute, kNow - 1, kNow}));
 
-    const SignalFrame* first = firstWindowFrame(history, 60'000, kNow, [](const SignalFrame& f) { return f.time > kNow - kMinute; });
+    const SignalFrame* first =
+        firstWindowFrame(history, 60'000, kNow, [](const SignalFrame& f) { return f.time > kNow - kMinute; });
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->time, kNow - 1);
     EXPECT_EQ(firstWindowFrame(history, 60'000, kNow, [](const SignalFrame&) { return false; }), nullptr);
 
-    EXPECT_TRUE(coversWindow(history, 120'000, kNow));   // front exactly two minutes old
+    EXPECT_TRUE(coversWindow(history, 120'000, kNow));  // front exactly two minutes old
     EXPECT_FALSE(coversWindow(history, 120'001, kNow));
     EXPECT_FALSE(coversWindow(FrameHistory{}, 0, kNow));
 }
