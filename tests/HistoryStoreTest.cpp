@@ -443,7 +443,7 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
         done = true;
     });
 
-    auto checkOnce = [&] {
+    auto checkConsistent = [&] {
         const auto raw = store.query("cpu.total", ticks(kNoon + 10 * kMinute), ticks(kNoon + 20 * kMinute), 5000);
         for (std::size_t i = 0; i < raw.size(); ++i) {
             ASSERT_EQ(raw[i].value, static_cast<double>((raw[i].timeMs - kNoon) / kStepMs));
@@ -460,6 +460,11 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
         for (std::size_t i = 0; i < events.size(); ++i) {
             ASSERT_EQ(events[i].message, std::to_string(100 * i));
         }
+    };
+    // Counted whether or not the checks passed: a failed check returns early,
+    // and the writer waiting for the count must still be released.
+    auto checkOnce = [&] {
+        checkConsistent();
         ++queries;
     };
     while (!done) checkOnce();
