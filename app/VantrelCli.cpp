@@ -32,8 +32,15 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-        case CTRL_CLOSE_EVENT:
             stopRequested = true;
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+            // Windows ends the process as soon as a handler returns from a
+            // close event, which would cut the collector off mid-pass and
+            // lose the exit code. Staying here lets main stop the collector
+            // and exit with its own code; that exit ends this thread too.
+            stopRequested = true;
+            Sleep(INFINITE);
             return TRUE;
         default: return FALSE;
     }
