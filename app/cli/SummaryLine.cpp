@@ -13,8 +13,7 @@ MetricValue<T> measuredOrUnavailable(const std::optional<T>& figure) {
     return figure ? MetricValue<T>::of(*figure) : MetricValue<T>{};
 }
 
-}  // namespace
-
+// Whole-machine figures; one with no Available source is Unavailable.
 MetricValue<std::uint64_t> totalDiskRead(const SystemSnapshot& snapshot) {
     return measuredOrUnavailable(sumAvailable(snapshot.storage, &DiskMetrics::readBytesPerSec));
 }
@@ -34,6 +33,8 @@ MetricValue<std::uint64_t> totalNetworkTransmit(const SystemSnapshot& snapshot) 
 MetricValue<double> hottestSensor(const SystemSnapshot& snapshot) {
     return measuredOrUnavailable(maxAvailable(snapshot.thermals, &ThermalSensor::celsius));
 }
+
+}  // namespace
 
 std::string summaryLine(const SystemSnapshot& snapshot) {
     const MemoryMetrics& memory = snapshot.memory;
