@@ -142,6 +142,35 @@ TEST(ProcessSnapshotTest, StopsWhereTheBufferEnds) {
     EXPECT_TRUE(walkProcessSnapshot(nullptr, 4096).empty());
 }
 
+TEST(ProcessSnapshotTest, ImageNameOutsideTheBufferIsNotRead) {
+    SnapshotBuilder builder;
+    std::vector<unsigned char> bytes = builder.build({
+        {4, u"System", 0, 0, 0, 0, 0, 0, 0},
+        {8, u"b.exe", 0, 0, 0, 0, 0, 0, 0},
+    });
+    const std::size_t entryBytes = sizeof(NativeProcessEntry);
+    const auto rewriteName = [&](std::size_t entryOffset, const char16_t* text, std::uint16_t lengthBytes) {
+        NativeProcessEntry native;
+        std::memcpy(&native, bytes.data() + entryOffset, sizeof native);
+        native.imageName.text = text;
+        native.imageName.lengthBytes = lengthBytes;
+        std::memcpy(bytes.data() + entryOffset, &native, sizeof native);
+    };
+    // The first name points at memory of its own, the second runs past the end.
+    static const char16_t elsewhere[] = u"outside.exe";
+    rewriteName(0, elsewhere, 22);
+    rewriteName(entryBytes, reinterpret_cast<const char16_t*>(bytes.data() + bytes.size() - 4), 8);
+
+    const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(bytes.data(), bytes.size());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].imageName.empty());
+    EXPECT_TRUE(entries[1].imageName.empty());
+
+    // A name ending exactly at the end of the buffer is still read.
+    rewriteName(entryBytes, reinterpret_cast<const char16_t*>(bytes.data() + bytes.size() - 4), 4);
+    EXPECT_EQ(walkProcessSnapshot(bytes.data(), bytes.size())[1].imageName.size(), 2u);
+}
+
 // A scripted stand-in for the native routine: answers the length request and
 // the data request from two lists of statuses.
 struct ScriptedQuery {

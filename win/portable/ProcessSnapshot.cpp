@@ -1,9 +1,28 @@
 #include "win/portable/ProcessSnapshot.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vtl::win {
+namespace {
+
+// The system stores each image name inside the snapshot buffer; a pointer or
+// length reaching outside it would make the name read foreign memory, so such
+// a name is left empty.
+std::u16string_view imageNameWithin(const NativeCountedText& name, const unsigned char* buffer,
+                                    std::size_t bufferBytes) {
+    if (name.text == nullptr || name.lengthBytes == 0) return {};
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const auto text = reinterpret_cast<std::uintptr_t>(name.text);
+    const std::size_t units = name.lengthBytes / 2u;
+    if (text < start || text - start > bufferBytes || bufferBytes - (text - start) < units * sizeof(char16_t)) {
+        return {};
+    }
+    return {name.text, units};
+}
+
+}  // namespace
 
 std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes) {
     std::vector<ProcessSnapshotEntry> entries;
@@ -25,9 +44,7 @@ std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffe
             entry.workingSetBytes = native.workingSetBytes;
             entry.readTransferBytes = static_cast<std::uint64_t>(native.readTransferBytes);
             entry.writeTransferBytes = static_cast<std::uint64_t>(native.writeTransferBytes);
-            if (native.imageName.text != nullptr && native.imageName.lengthBytes != 0) {
-                entry.imageName = std::u16string_view(native.imageName.text, native.imageName.lengthBytes / 2u);
-            }
+            entry.imageName = imageNameWithin(native.imageName, buffer, bufferBytes);
             entries.push_back(entry);
         }
         if (native.nextEntryOffset == 0) break;

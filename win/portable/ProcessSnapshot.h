@@ -97,8 +97,9 @@ struct ProcessSnapshotEntry {
 
 // Every entry from the first to the one whose next offset is 0, in snapshot
 // order, without the idle process (id 0). Ids are truncated to 32 bits. The
-// walk stops at an entry that would not fit in `bufferBytes`, so a damaged
-// chain cannot lead it outside the buffer.
+// walk stops at an entry that would not fit in `bufferBytes`, and an image
+// name that does not lie wholly inside the buffer reads as empty, so a damaged
+// snapshot cannot lead it outside the buffer.
 std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes);
 
 // The native routine bound to class 5: (buffer, buffer bytes, returned bytes)
