@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ActionEventQueue.h"
@@ -160,10 +161,54 @@ const StartupItem* findItem(const std::vector<StartupItem>& items, const std::st
     return at < 0 ? nullptr : &items[static_cast<std::size_t>(at)];
 }
 
+bool keyExists(HKEY hive, const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool keyIsEmpty(HKEY hive, const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const bool queried = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                          nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return queried && subkeys == 0 && values == 0;
+}
+
+// The approval keys that the toggles and the test's own approval values
+// create: those that were missing before the test are deleted again once
+// they are empty, so the prefix's registry is left as it was found.
+class ApprovalKeysCleanup {
+public:
+    ApprovalKeysCleanup() {
+        const std::wstring parent = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved";
+        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            for (const std::wstring& path : {std::wstring(kApprovalKey), parent}) {
+                if (!keyExists(hive, path)) missing_.push_back({hive, path});
+            }
+        }
+    }
+    ~ApprovalKeysCleanup() {
+        for (const auto& [hive, path] : missing_) {
+            if (keyIsEmpty(hive, path)) RegDeleteKeyW(hive, path.c_str());
+        }
+    }
+    ApprovalKeysCleanup(const ApprovalKeysCleanup&) = delete;
+    ApprovalKeysCleanup& operator=(const ApprovalKeysCleanup&) = delete;
+
+private:
+    std::vector<std::pair<HKEY, std::wstring>> missing_;  // deepest first
+};
+
 class StartupProviderWinTest : public ::testing::Test {
 protected:
     void SetUp() override { ActionEventQueue::instance().drain(); }
 
+    ApprovalKeysCleanup approvalKeys_;
     StartupProviderWin provider_;
 };
 
