@@ -1,7 +1,8 @@
 #include "win/portable/CpuTopology.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "win/portable/NativeFields.h"
 
 namespace vtl::win {
 namespace {
@@ -9,12 +10,6 @@ namespace {
 constexpr std::uint32_t kRelationProcessorCore = 0;
 constexpr std::uint32_t kRelationCache = 2;
 constexpr std::uint32_t kRelationProcessorPackage = 3;
-
-std::uint32_t readU32(const std::uint8_t* bytes) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 }  // namespace
 

@@ -1,17 +1,12 @@
 #include "win/portable/CpuUtilization.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
+
+#include "win/portable/NativeFields.h"
 
 namespace vtl::win {
 namespace {
-
-std::uint64_t readU64(const std::uint8_t* bytes) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);  // entries need not be aligned in the caller's buffer
-    return value;
-}
 
 // Differences wrap on purpose: a counter that went backwards gives a huge
 // difference, and the clamp below keeps the result a percentage.

@@ -1,17 +1,11 @@
 #include "win/portable/PagefileEntries.h"
 
-#include <cstring>
+#include "win/portable/NativeFields.h"
 
 namespace vtl::win {
 namespace {
 
 constexpr std::size_t kEntryHeaderBytes = 12;  // next offset, total size, size in use
-
-std::uint32_t readU32(const std::uint8_t* bytes) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 }  // namespace
 
