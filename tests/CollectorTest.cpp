@@ -200,6 +200,10 @@ TEST(CollectorThreadTest, RunsUntilTheFlagIsCleared) {
     registry.setStartup(keep(&fakes.startup));
     registry.setUsers(keep(&fakes.users));
 
+    // The slot is process-wide and may still hold a later sequence from an
+    // earlier run; start from an unpublished snapshot so that only this
+    // collector's publications count.
+    SnapshotSlot::instance().publish(std::make_shared<const SystemSnapshot>());
     collectorRunning = true;
     std::thread collector([] { collectorMain(nullptr); });
     std::uint64_t seen = 0;
