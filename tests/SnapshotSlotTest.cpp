@@ -15,9 +15,9 @@ std::shared_ptr<const SystemSnapshot> snapshotWithSequence(std::uint64_t sequenc
     return std::make_shared<const SystemSnapshot>(std::move(snapshot));
 }
 
-// The slot is process-wide: this test must stay the first in the file.
+// A slot of its own: the process-wide one keeps what earlier tests published.
 TEST(SnapshotSlotTest, EmptyUntilTheFirstPublication) {
-    SnapshotSlot& slot = SnapshotSlot::instance();
+    SnapshotSlot slot;
     EXPECT_EQ(slot.latest(), nullptr);
     slot.publish(snapshotWithSequence(1));
     const auto first = slot.latest();
