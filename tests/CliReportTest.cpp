@@ -57,6 +57,23 @@ TEST(CliReportTest, SummaryLineNamesWhatIsMissing) {
               "  net rx 1.5 KiB/s tx Unavailable  battery Unavailable  hottest Unavailable  processes 1");
 }
 
+// A total with nothing measured carries the reason its devices give, when
+// they all give the same one.
+TEST(CliReportTest, SummaryTotalsNameTheStatusTheirDevicesShare) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    DiskMetrics disk;
+    disk.readBytesPerSec = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    disk.writeBytesPerSec = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    snapshot.storage = {disk, disk};
+    snapshot.storage[1].writeBytesPerSec = MetricValue<std::uint64_t>::missing(MetricStatus::Stale);
+    ThermalSensor sensor;
+    sensor.celsius = MetricValue<double>::missing(MetricStatus::PermissionDenied);
+    snapshot.thermals = {sensor, sensor};
+    const std::string line = summaryLine(snapshot);
+    EXPECT_NE(line.find("  disk r Not supported w Unavailable  "), std::string::npos) << line;
+    EXPECT_NE(line.find("  hottest Permission denied  "), std::string::npos) << line;
+}
+
 TEST(CliReportTest, JsonCarriesStatusNamesInsteadOfNumbers) {
     const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(partlyMeasuredSnapshot(), {})));
     EXPECT_EQ(object["sequence"], 12);

@@ -1,6 +1,6 @@
 #include "app/cli/SummaryLine.h"
 
-#include <optional>
+#include <vector>
 
 #include "app/cli/CliFormat.h"
 #include "core/MetricAggregates.h"
@@ -8,30 +8,29 @@
 namespace vtl::cli {
 namespace {
 
-template <typename T>
-MetricValue<T> measuredOrUnavailable(const std::optional<T>& figure) {
-    return figure ? MetricValue<T>::of(*figure) : MetricValue<T>{};
+// The status that every device reports for a field, so that a machine
+// whose disks all say "Not supported" is not summed up as "Unavailable";
+// Unavailable when there is no device or the devices disagree.
+template <typename Item, typename T>
+MetricStatus sharedStatus(const std::vector<Item>& items, MetricValue<T> Item::*field) {
+    if (items.empty()) return MetricStatus::Unavailable;
+    const MetricStatus first = (items.front().*field).status;
+    for (const Item& item : items) {
+        if ((item.*field).status != first) return MetricStatus::Unavailable;
+    }
+    return first;
 }
 
-// Whole-machine figures; one with no Available source is Unavailable.
-MetricValue<std::uint64_t> totalDiskRead(const SystemSnapshot& snapshot) {
-    return measuredOrUnavailable(sumAvailable(snapshot.storage, &DiskMetrics::readBytesPerSec));
+template <typename Item>
+MetricValue<std::uint64_t> totalOf(const std::vector<Item>& items, MetricValue<std::uint64_t> Item::*field) {
+    if (const auto sum = sumAvailable(items, field)) return MetricValue<std::uint64_t>::of(*sum);
+    return MetricValue<std::uint64_t>::missing(sharedStatus(items, field));
 }
 
-MetricValue<std::uint64_t> totalDiskWrite(const SystemSnapshot& snapshot) {
-    return measuredOrUnavailable(sumAvailable(snapshot.storage, &DiskMetrics::writeBytesPerSec));
-}
-
-MetricValue<std::uint64_t> totalNetworkReceive(const SystemSnapshot& snapshot) {
-    return measuredOrUnavailable(sumAvailable(snapshot.network, &NetworkInterfaceMetrics::rxBytesPerSec));
-}
-
-MetricValue<std::uint64_t> totalNetworkTransmit(const SystemSnapshot& snapshot) {
-    return measuredOrUnavailable(sumAvailable(snapshot.network, &NetworkInterfaceMetrics::txBytesPerSec));
-}
-
-MetricValue<double> hottestSensor(const SystemSnapshot& snapshot) {
-    return measuredOrUnavailable(maxAvailable(snapshot.thermals, &ThermalSensor::celsius));
+template <typename Item>
+MetricValue<double> highestOf(const std::vector<Item>& items, MetricValue<double> Item::*field) {
+    if (const auto highest = maxAvailable(items, field)) return MetricValue<double>::of(*highest);
+    return MetricValue<double>::missing(sharedStatus(items, field));
 }
 
 }  // namespace
@@ -44,11 +43,12 @@ std::string summaryLine(const SystemSnapshot& snapshot) {
     if (memory.usedBytes.available() && memory.totalBytes.available()) {
         line += " (" + formatUsedOfTotal(memory.usedBytes, memory.totalBytes) + ")";
     }
-    line += "  disk r " + formatRate(totalDiskRead(snapshot)) + " w " + formatRate(totalDiskWrite(snapshot));
-    line += "  net rx " + formatRate(totalNetworkReceive(snapshot)) + " tx " +
-            formatRate(totalNetworkTransmit(snapshot));
+    line += "  disk r " + formatRate(totalOf(snapshot.storage, &DiskMetrics::readBytesPerSec)) + " w " +
+            formatRate(totalOf(snapshot.storage, &DiskMetrics::writeBytesPerSec));
+    line += "  net rx " + formatRate(totalOf(snapshot.network, &NetworkInterfaceMetrics::rxBytesPerSec)) + " tx " +
+            formatRate(totalOf(snapshot.network, &NetworkInterfaceMetrics::txBytesPerSec));
     line += "  battery " + formatPercent(snapshot.power.batteryPercent);
-    line += "  hottest " + formatCelsius(hottestSensor(snapshot));
+    line += "  hottest " + formatCelsius(highestOf(snapshot.thermals, &ThermalSensor::celsius));
     line += "  processes " + std::to_string(snapshot.processes.size());
     return line;
 }
