@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,18 +43,6 @@ TEST(DiskInstancesTest, IdleShareToBusyShare) {
     const std::pair<double, double> cases[] = {
         {103.2, 0.0}, {-1.0, 100.0}, {100.0, 0.0}, {0.0, 100.0}, {25.0, 75.0}, {99.5, 0.5}};
     for (const auto& [idle, busy] : cases) EXPECT_DOUBLE_EQ(busyFromIdle(idle), busy) << idle;
-}
-
-TEST(DiskInstancesTest, RatesAreWholeNonNegativeBytes) {
-    const std::pair<double, std::uint64_t> cases[] = {
-        {-5.0, 0},
-        {0.0, 0},
-        {0.9, 0},
-        {1234.99, 1234},
-        {std::nan(""), 0},
-        {1e30, std::numeric_limits<std::uint64_t>::max()},
-    };
-    for (const auto& [sample, rate] : cases) EXPECT_EQ(rateFromSample(sample), rate) << sample;
 }
 
 TEST(DiskInstancesTest, DiskStaysWithAVolumeOrAReadRate) {

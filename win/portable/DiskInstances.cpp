@@ -1,10 +1,10 @@
 #include "win/portable/DiskInstances.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string_view>
 #include <unordered_set>
+
+#include "win/portable/WholeBytes.h"
 
 namespace vtl::win {
 namespace {
@@ -63,14 +63,6 @@ DiskInstanceName splitDiskInstance(const std::string& instance) {
     return name;
 }
 
-std::uint64_t rateFromSample(double value) {
-    if (!(value > 0.0)) return 0;
-    // Beyond the 64-bit range the conversion would be undefined.
-    constexpr double kLimit = 18446744073709551615.0;
-    if (value >= kLimit) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(value);
-}
-
 double busyFromIdle(double idlePercent) {
     return std::clamp(100.0 - std::clamp(idlePercent, 0.0, 100.0), 0.0, 100.0);
 }
@@ -85,10 +77,10 @@ std::vector<DiskMetrics> buildDisks(const DiskCounterArrays& arrays, const Volum
         disk.id = name.id;
         disk.volumes = volumesOf(name, lookupVolume);
         if (const CounterSample* read = findSample(arrays.readBytesPerSec, instance)) {
-            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(rateFromSample(read->value));
+            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(read->value));
         }
         if (const CounterSample* write = findSample(arrays.writeBytesPerSec, instance)) {
-            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(rateFromSample(write->value));
+            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(write->value));
         }
         if (const CounterSample* idle = findSample(arrays.idlePercent, instance)) {
             disk.busyPercent = MetricValue<double>::of(busyFromIdle(idle->value));

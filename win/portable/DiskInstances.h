@@ -45,10 +45,6 @@ std::vector<std::string> diskInstanceNames(std::span<const CounterSample> sample
 
 DiskInstanceName splitDiskInstance(const std::string& instance);
 
-// A rate sample as whole bytes per second; zero, negative or not-a-number
-// samples give 0.
-std::uint64_t rateFromSample(double value);
-
 // Busy share from the idle share; counters overshoot both ways, so both are
 // kept within 0..100.
 double busyFromIdle(double idlePercent);

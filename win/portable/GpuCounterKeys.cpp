@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <limits>
 #include <utility>
+
+#include "win/portable/WholeBytes.h"
 
 namespace vtl::win {
 
@@ -52,12 +53,6 @@ const GpuKeySum* findSum(const std::vector<GpuKeySum>& sums, const std::string& 
     return nullptr;
 }
 
-std::uint64_t bytesFromSum(double sum) {
-    if (!(sum > 0.0)) return 0;
-    if (!(sum < 18446744073709551616.0)) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(sum);
-}
-
 }  // namespace
 
 void applyGpuSums(std::vector<GpuAdapterMetrics>& adapters, const std::vector<GpuKeySum>& engineSums,
@@ -68,7 +63,7 @@ void applyGpuSums(std::vector<GpuAdapterMetrics>& adapters, const std::vector<Gp
             adapter.utilization = MetricValue<double>::of(std::clamp(engine->sum, 0.0, 100.0));
         }
         if (const GpuKeySum* memory = findSum(memorySums, key)) {
-            adapter.dedicatedUsedBytes = MetricValue<std::uint64_t>::of(bytesFromSum(memory->sum));
+            adapter.dedicatedUsedBytes = MetricValue<std::uint64_t>::of(wholeBytes(memory->sum));
         }
     }
 }

@@ -1,18 +1,16 @@
 #include "win/portable/NetworkRates.h"
 
-#include <limits>
 #include <utility>
 
 #include "win/portable/DecimalText.h"
+#include "win/portable/WholeBytes.h"
 
 namespace vtl::win {
 
 std::uint64_t counterRate(std::uint64_t previous, std::uint64_t current, double elapsedSeconds) {
     if (elapsedSeconds <= 0.0 || current <= previous) return 0;
-    const double rate = static_cast<double>(current - previous) / elapsedSeconds;
     // A very short interval can push the quotient past what the record holds.
-    if (!(rate < 18446744073709551616.0)) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(rate);
+    return wholeBytes(static_cast<double>(current - previous) / elapsedSeconds);
 }
 
 MetricValue<std::uint64_t> linkSpeedMbps(std::uint64_t bitsPerSecond) {
