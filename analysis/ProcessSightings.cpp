@@ -13,12 +13,6 @@ void writeKey(std::string& key, std::uint32_t pid, const std::string& name) {
 
 }  // namespace
 
-std::string sightingKey(std::uint32_t pid, const std::string& name) {
-    std::string key;
-    writeKey(key, pid, name);
-    return key;
-}
-
 void updateSightings(ProcessSightings& sightings, const std::vector<ProcessInfo>& processes, std::int64_t now) {
     // One key buffer for the whole walk: most processes are already known,
     // so a lookup should not cost an allocation.

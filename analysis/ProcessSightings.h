@@ -24,8 +24,6 @@ using ProcessSightings = std::map<std::string, ProcessSighting>;
 // Thirty minutes without a sighting forgets an identity.
 inline constexpr std::int64_t kSightingRetentionTicks = 1'800 * kTicksPerSecond;
 
-std::string sightingKey(std::uint32_t pid, const std::string& name);
-
 // Records every named process above the system's pseudo-processes (pid 4
 // and lower) as seen at `now`, then forgets identities last seen more than
 // the retention ago; one exactly at the retention age stays.
