@@ -113,7 +113,7 @@ inline constexpr int kProcessSnapshotAttempts = 5;
 // Fills `buffer` with one snapshot: up to five attempts, each asking for the
 // length and then querying into a zeroed buffer of that length. Gives up at
 // once when the length request answers with another status or a length of 0.
-// On success `buffer` holds exactly the bytes the snapshot occupies; it keeps
+// On success `buffer` has the length the last request asked for; it keeps
 // its capacity between calls, so a caller reusing it rarely reallocates.
 bool fillProcessSnapshot(const ProcessSnapshotQuery& query, std::vector<unsigned char>& buffer);
 
