@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <dxgi.h>
 
+#include <iterator>
+
 #include "core/Logger.h"
 #include "win/PdhQuery.h"
 #include "win/TextConversion.h"
@@ -43,7 +45,7 @@ void GpuSamplerWin::listAdapters() {
             GpuAdapterMetrics metrics;
             metrics.luid = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(desc.AdapterLuid.HighPart)) << 32) |
                            desc.AdapterLuid.LowPart;
-            metrics.name = toUtf8(desc.Description, -1);
+            metrics.name = fieldToUtf8(desc.Description, std::size(desc.Description));
             metrics.dedicatedTotalBytes = MetricValue<std::uint64_t>::of(desc.DedicatedVideoMemory);
             adapters_.push_back(std::move(metrics));
         }

@@ -7,6 +7,7 @@
 #include "win/NetworkSamplerWin.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/Logger.h"
 #include "win/TextConversion.h"
@@ -34,7 +35,7 @@ std::vector<InterfaceRow> interfaceRows(const MIB_IF_TABLE2& table) {
         const MIB_IF_ROW2& entry = table.Table[i];
         InterfaceRow row;
         row.index = entry.InterfaceIndex;
-        row.alias = toUtf8(entry.Alias, -1);
+        row.alias = fieldToUtf8(entry.Alias, std::size(entry.Alias));
         row.isFilter = entry.InterfaceAndOperStatusFlags.FilterInterface != 0;
         row.operStatus = static_cast<std::uint32_t>(entry.OperStatus);
         row.mediaConnectState = static_cast<std::uint32_t>(entry.MediaConnectState);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace vtl::win {
 
 std::string toUtf8(const wchar_t* text, int length) {
@@ -13,6 +15,11 @@ std::string toUtf8(const wchar_t* text, int length) {
     // With -1 the count includes the terminator, which std::string keeps itself.
     if (length == -1) result.pop_back();
     return result;
+}
+
+std::string fieldToUtf8(const wchar_t* field, std::size_t capacity) {
+    if (field == nullptr) return {};
+    return toUtf8(field, static_cast<int>(wcsnlen(field, capacity)));
 }
 
 std::wstring toUtf16(const std::string& text) {

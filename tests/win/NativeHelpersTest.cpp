@@ -23,6 +23,19 @@ TEST(TextConversionTest, WideToUtf8) {
     EXPECT_EQ(toUtf8(std::wstring(L"\U0001F600")), "\xf0\x9f\x98\x80");
 }
 
+TEST(TextConversionTest, FixedFieldStopsAtItsEnd) {
+    // A record whose text field is full, followed by more of the record.
+    struct Record {
+        wchar_t name[4];
+        wchar_t next[3];
+    };
+    const Record full{{L'G', L'P', L'U', L'\u00e9'}, {L'X', L'Y', L'\0'}};
+    EXPECT_EQ(fieldToUtf8(full.name, 4), "GPU\xc3\xa9");
+    const Record shorter{{L'G', L'P', L'\0', L'Z'}, {L'X', L'Y', L'\0'}};
+    EXPECT_EQ(fieldToUtf8(shorter.name, 4), "GP");
+    EXPECT_EQ(fieldToUtf8(nullptr, 4), "");
+}
+
 TEST(TextConversionTest, Utf8RoundTrip) {
     const std::string name = "M\xc3\xbcller \xe6\x97\xa5";
     EXPECT_EQ(toUtf8(toUtf16(name)), name);
