@@ -100,30 +100,39 @@ struct Routines {
     }
 };
 
-TEST(ServiceControlRulesTest, RestartStopsThenStartsAndReportsTheStart) {
-    Routines routines;
-    routines.startResult = {true, "Service is already running"};
-    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
-    EXPECT_EQ(routines.calls, (std::vector<std::string>{"stop", "start"}));
-    EXPECT_TRUE(outcome.success);
-    EXPECT_EQ(outcome.text, "Service is already running");
-}
-
-TEST(ServiceControlRulesTest, RestartWhoseStopFailsDoesNotStart) {
-    Routines routines;
-    routines.stopResult = {false, "Access denied: stopping this service requires elevation"};
-    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
-    EXPECT_EQ(routines.calls, std::vector<std::string>{"stop"});
-    EXPECT_FALSE(outcome.success);
-    EXPECT_EQ(outcome.text, "Access denied: stopping this service requires elevation");
-}
-
-TEST(ServiceControlRulesTest, RestartOfAStoppedServiceStartsIt) {
-    Routines routines;
-    routines.stopResult = {true, "Service is not running"};
-    const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
-    EXPECT_EQ(routines.calls, (std::vector<std::string>{"stop", "start"}));
-    EXPECT_EQ(outcome.text, "Service started");
+TEST(ServiceControlRulesTest, RestartStartsOnlyAfterASuccessfulStop) {
+    const struct {
+        const char* what;
+        ServiceOutcome stopResult;
+        ServiceOutcome startResult;
+        std::vector<std::string> calls;
+        ServiceOutcome outcome;
+    } cases[] = {
+        {"the start's outcome is reported",
+         {true, "Service stopped"},
+         {true, "Service is already running"},
+         {"stop", "start"},
+         {true, "Service is already running"}},
+        {"a failed stop does not start",
+         {false, "Access denied: stopping this service requires elevation"},
+         {true, "Service started"},
+         {"stop"},
+         {false, "Access denied: stopping this service requires elevation"}},
+        {"a stopped service is started",
+         {true, "Service is not running"},
+         {true, "Service started"},
+         {"stop", "start"},
+         {true, "Service started"}},
+    };
+    for (const auto& c : cases) {
+        Routines routines;
+        routines.stopResult = c.stopResult;
+        routines.startResult = c.startResult;
+        const ServiceOutcome outcome = routines.run(ServiceOperation::Restart);
+        EXPECT_EQ(routines.calls, c.calls) << c.what;
+        EXPECT_EQ(outcome.success, c.outcome.success) << c.what;
+        EXPECT_EQ(outcome.text, c.outcome.text) << c.what;
+    }
 }
 
 TEST(ServiceControlRulesTest, SingleOperationsRunOneRoutineAndUnknownRunsNone) {
