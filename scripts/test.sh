@@ -57,7 +57,6 @@ if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"; then
   "$root/scripts/wine-prefix.sh" "$root/build/windows/wineprefix"
   export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all
-  wineserver -p 60  # one server for the whole run instead of one per test
   run_ctest windows xvfb-run -a -s "-screen 0 1280x1024x24"
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX

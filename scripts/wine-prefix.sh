@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Creates the Wine prefix that belongs to a build tree (never ~/.wine) and maps
-# the console font DirectWrite asks for to one that Linux has.
+# Creates the Wine prefix that belongs to a build tree (never ~/.wine), maps
+# the console font DirectWrite asks for to one that Linux has, and starts the
+# prefix's server and services.
 set -euo pipefail
 prefix=$(realpath -m "${1:?usage: wine-prefix.sh PREFIX_DIR}")
 export WINEPREFIX=$prefix WINEDEBUG=-all
@@ -11,3 +12,9 @@ if [ ! -f "$prefix/system.reg" ]; then
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Consolas /t REG_SZ /d "Liberation Mono" /f >/dev/null 2>&1
   wineserver -w
 fi
+
+# The first Wine program of a session starts the prefix's services, and they
+# inherit its standard output. Started here, detached from every caller's
+# output, they cannot keep a pipe open that ctest or a shell pipeline waits on.
+wineserver -p 60
+wine cmd /c exit </dev/null >/dev/null 2>&1
