@@ -10,7 +10,8 @@ if(CMAKE_CROSSCOMPILING)
   # this build tree (scripts/wine-prefix.sh creates it).
   set(VTL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${VTL_WINEPREFIX} WINEDEBUG=-all wine)
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${VTL_WINEPREFIX} WINEDEBUG=-all
+      ${PROJECT_SOURCE_DIR}/scripts/wine-run-test.sh)
 endif()
 
 # nlohmann/json is header-only. The cross compiler must never search the

@@ -23,8 +23,20 @@ ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-cli-e2e-")
 
 
+# Output goes through files, not pipes: Wine now and then leaves a headless
+# console host behind that holds the program's standard output open, and a
+# reader waiting for the end of a pipe would wait for it.
+def output_file():
+    return tempfile.TemporaryFile(dir=WORKDIR)
+
+
 def run_cli(*arguments, timeout=120):
-    return subprocess.run(["wine", EXE, *arguments], env=ENV, cwd=WORKDIR, capture_output=True, timeout=timeout)
+    with output_file() as out, output_file() as err:
+        exit_code = subprocess.run(["wine", EXE, *arguments], env=ENV, cwd=WORKDIR, stdin=subprocess.DEVNULL,
+                                   stdout=out, stderr=err, timeout=timeout).returncode
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(arguments, exit_code, out.read(), err.read())
 
 
 def host_ipv4_addresses():
@@ -91,25 +103,34 @@ class OnceReport(unittest.TestCase):
 
 class Stream(unittest.TestCase):
     def test_json_objects_until_ctrl_c(self):
-        child = subprocess.Popen(["wine", EXE, "--json"], env=ENV, cwd=WORKDIR,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        sequences, started = [], time.monotonic()
+        # The child writes through its own descriptor; reading through another
+        # one keeps the reads from moving the child's write position.
+        path = os.path.join(WORKDIR, "stream.jsonl")
+        with open(path, "wb") as out:
+            child = subprocess.Popen(["wine", EXE, "--json"], env=ENV, cwd=WORKDIR, stdin=subprocess.DEVNULL,
+                                     stdout=out, stderr=subprocess.DEVNULL)
         try:
-            while time.monotonic() - started < 5 or len(sequences) < 4:
-                line = child.stdout.readline()
-                if not line:
-                    break
-                sequences.append(json.loads(line.decode("utf-8"))["sequence"])
+            started = time.monotonic()
+            # At least 5 s of output and 4 whole objects, whichever is later.
+            while time.monotonic() - started < 5 or self.complete_lines(path) < 4:
+                self.assertIsNone(child.poll(), "vantrel-cli ended by itself")
                 self.assertLess(time.monotonic() - started, 60, "no objects after a minute")
+                time.sleep(0.1)
             child.send_signal(signal.SIGINT)
-            child.stdout.read()
             self.assertEqual(child.wait(timeout=30), 0)
         finally:
             if child.poll() is None:
                 child.kill()
-            child.stdout.close()
+        with open(path, "rb") as written:
+            lines = written.read().decode("utf-8").splitlines()
+        sequences = [json.loads(line)["sequence"] for line in lines]
         self.assertGreaterEqual(len(sequences), 4)
         self.assertEqual(sequences, sorted(set(sequences)), "sequences increase")
+
+    @staticmethod
+    def complete_lines(path):
+        with open(path, "rb") as written:
+            return written.read().count(b"\n")
 
 
 class Arguments(unittest.TestCase):
