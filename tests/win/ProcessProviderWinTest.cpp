@@ -117,9 +117,20 @@ std::unordered_set<std::uint32_t> pidsOf(const std::vector<ProcessInfo>& records
     return pids;
 }
 
-std::size_t countNew(const std::vector<ProcessInfo>& records, const std::unordered_set<std::uint32_t>& before) {
-    return static_cast<std::size_t>(
-        std::count_if(records.begin(), records.end(), [&](const ProcessInfo& p) { return !before.contains(p.pid); }));
+// A process as far as the records tell one apart: a reused pid usually comes
+// back under another name.
+std::string identityOf(const ProcessInfo& record) { return std::to_string(record.pid) + "/" + record.name; }
+
+std::unordered_set<std::string> identitiesOf(const std::vector<ProcessInfo>& records) {
+    std::unordered_set<std::string> identities;
+    for (const ProcessInfo& record : records) identities.insert(identityOf(record));
+    return identities;
+}
+
+std::size_t countNew(const std::vector<ProcessInfo>& records, const std::unordered_set<std::string>& before) {
+    return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [&](const ProcessInfo& record) {
+        return !before.contains(identityOf(record));
+    }));
 }
 
 TEST(ProcessProviderWinTest, ListsMeasuresAndTerminatesAChild) {
@@ -233,14 +244,14 @@ TEST(ProcessProviderWinTest, OpensEachProcessOnceForItsPath) {
     std::uint64_t opens = provider.imagePathOpens();
     const std::vector<ProcessInfo> second = provider.enumerate();
     const std::uint64_t secondOpens = provider.imagePathOpens() - opens;
-    EXPECT_EQ(secondOpens, countNew(second, pidsOf(first)));
+    EXPECT_EQ(secondOpens, countNew(second, identitiesOf(first)));
 
     ChildProcess child(idleChildPath());
     ASSERT_TRUE(child.started());
     opens = provider.imagePathOpens();
     const std::vector<ProcessInfo> third = provider.enumerate();
     const std::uint64_t thirdOpens = provider.imagePathOpens() - opens;
-    EXPECT_EQ(thirdOpens, countNew(third, pidsOf(second)));
+    EXPECT_EQ(thirdOpens, countNew(third, identitiesOf(second)));
     EXPECT_GE(thirdOpens, 1u);
     ASSERT_NE(findProcess(third, child.pid()), nullptr);
     EXPECT_FALSE(findProcess(third, child.pid())->imagePath.empty());
