@@ -12,12 +12,6 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 fi
 cmake --build "$build" --target vantrel-cli >/dev/null
-"$root/scripts/wine-prefix.sh" "$build/wineprefix"
-
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 (($#)) || set -- --once
-# The GPU sampler's DXGI needs an X display; without one, lend it a virtual one.
-if [ -n "${DISPLAY:-}" ]; then
-  exec wine "$build/app/vantrel-cli.exe" "$@"
-fi
-exec xvfb-run -a wine "$build/app/vantrel-cli.exe" "$@"
+exec "$root/scripts/wine-session.sh" wine "$build/app/vantrel-cli.exe" "$@"

@@ -55,10 +55,8 @@ if configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_SANITIZE=thr
 fi
 if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"; then
-  "$root/scripts/wine-prefix.sh" "$root/build/windows/wineprefix"
   export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all
-  run_ctest windows xvfb-run -a -s "-screen 0 1280x1024x24"
-  wineserver -k 2>/dev/null || true
+  run_ctest windows "$root/scripts/wine-session.sh"
   unset WINEPREFIX
 fi
 if [ -x "$root/scripts/fuzz.sh" ]; then

@@ -16,5 +16,6 @@ fi
 # The first Wine program of a session starts the prefix's services, and they
 # inherit its standard output. Started here, detached from every caller's
 # output, they cannot keep a pipe open that ctest or a shell pipeline waits on.
+# Call it with the display the programs will use (scripts/wine-session.sh).
 wineserver -p 60 2>/dev/null || true  # fails only when a server already runs
 wine cmd /c exit </dev/null >/dev/null 2>&1
