@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +117,13 @@ protected:
 
     void SetUp() override { ActionEventQueue::instance().drain(); }
 
+    // Spooler as a fresh enumeration lists it; empty when it is not listed.
+    std::optional<ServiceInfo> listedSpooler() {
+        const std::vector<ServiceInfo> services = provider_.enumerate();
+        const ServiceInfo* spooler = findService(services, "Spooler");
+        return spooler ? std::optional<ServiceInfo>(*spooler) : std::nullopt;
+    }
+
     static DWORD spoolerFoundState_;
     ServiceProviderWin provider_;
 };
@@ -145,18 +153,16 @@ TEST_F(ServiceProviderWinTest, ListsEveryServiceOnceWithAKnownStateText) {
 TEST_F(ServiceProviderWinTest, StoppedServiceHasNoPidAndRunningServiceHasItsHost) {
     ASSERT_TRUE(driveTo(kSpooler, SERVICE_STOPPED));
     {
-        const std::vector<ServiceInfo> services = provider_.enumerate();
-        const ServiceInfo* spooler = findService(services, "Spooler");
-        ASSERT_NE(spooler, nullptr);
+        const std::optional<ServiceInfo> spooler = listedSpooler();
+        ASSERT_TRUE(spooler.has_value());
         EXPECT_EQ(spooler->state, "Stopped");
         EXPECT_EQ(spooler->pid.status, MetricStatus::NotSupported);
         EXPECT_EQ(spooler->pid.value, 0u);
     }
     ASSERT_TRUE(driveTo(kSpooler, SERVICE_RUNNING));
     {
-        const std::vector<ServiceInfo> services = provider_.enumerate();
-        const ServiceInfo* spooler = findService(services, "Spooler");
-        ASSERT_NE(spooler, nullptr);
+        const std::optional<ServiceInfo> spooler = listedSpooler();
+        ASSERT_TRUE(spooler.has_value());
         EXPECT_EQ(spooler->state, "Running");
         ASSERT_EQ(spooler->pid.status, MetricStatus::Available);
         ASSERT_NE(spooler->pid.value, 0u);
@@ -307,9 +313,8 @@ TEST_F(ServiceProviderWinTest, RestartStopsThenStarts) {
     ASSERT_TRUE(driveTo(kSpooler, SERVICE_RUNNING));
     DWORD pidBefore = 0;
     {
-        const std::vector<ServiceInfo> services = provider_.enumerate();
-        const ServiceInfo* spooler = findService(services, "Spooler");
-        ASSERT_NE(spooler, nullptr);
+        const std::optional<ServiceInfo> spooler = listedSpooler();
+        ASSERT_TRUE(spooler.has_value());
         ASSERT_TRUE(spooler->pid.available());
         pidBefore = spooler->pid.value;
     }
@@ -325,9 +330,8 @@ TEST_F(ServiceProviderWinTest, RestartStopsThenStarts) {
 
     // A new host process shows that the service really went down in between.
     ASSERT_TRUE(waitForState(kSpooler, SERVICE_RUNNING));
-    const std::vector<ServiceInfo> services = provider_.enumerate();
-    const ServiceInfo* spooler = findService(services, "Spooler");
-    ASSERT_NE(spooler, nullptr);
+    const std::optional<ServiceInfo> spooler = listedSpooler();
+    ASSERT_TRUE(spooler.has_value());
     ASSERT_TRUE(spooler->pid.available());
     EXPECT_NE(spooler->pid.value, pidBefore);
 }
