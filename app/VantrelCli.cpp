@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "app/cli/CliOptions.h"
@@ -77,8 +78,9 @@ int main() {
     // Read, never rewritten: the console front end leaves the window's settings alone.
     const vtl::AppConfig config = vtl::loadConfig("vantrel.cfg");
     vtl::HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
-    vtl::DomainRates rates = vtl::domainRatesFor(config);
-    std::thread collector([&rates] { vtl::collectorMain(&rates); });
+    const vtl::DomainRates rates = vtl::domainRatesFor(config);
+    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
+    std::thread collector([&collectorArgs] { vtl::collectorMain(&collectorArgs); });
 
     const vtl::cli::CliSessionInputs inputs{
         [] { return vtl::SnapshotSlot::instance().latest(); },

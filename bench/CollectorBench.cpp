@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "core/ActionEventQueue.h"
@@ -59,8 +60,10 @@ void BM_PublishingPass(benchmark::State& state) {
     HistoryStore history;
     ActionEventQueue events;
     InsightEngine insights;
+    HistoryRecorder recorder(history);
+    InsightEvaluator evaluator(insights);
     Collector collector({&fakes.metrics, &fakes.processes, &fakes.services, &fakes.startup, &fakes.users},
-                        everySamplingSlot(), {&slot, &history, &events, &insights});
+                        everySamplingSlot(), {&slot, &recorder, &events, &evaluator});
     std::int64_t now = 1'000'000'000;
     for (auto _ : state) {
         fakes.calls.clear();

@@ -6,13 +6,10 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/HistoryStore.h"
-#include "analysis/InsightEngine.h"
 #include "core/ActionEventQueue.h"
 #include "core/Clocks.h"
 #include "core/Logger.h"
 #include "core/ProviderRegistry.h"
-#include "core/SnapshotHistory.h"
 #include "core/SnapshotSlot.h"
 
 namespace vtl {
@@ -30,11 +27,6 @@ std::string formatMilliseconds(double ms) {
 }
 
 }  // namespace
-
-CollectorSinks CollectorSinks::processWide() {
-    return {&SnapshotSlot::instance(), &HistoryStore::instance(), &ActionEventQueue::instance(),
-            &InsightEngine::instance()};
-}
 
 CollectorClocks CollectorClocks::system() { return {&steadyNowNs, &wallNowTicks}; }
 
@@ -104,7 +96,7 @@ void Collector::publish(SystemSnapshot&& working) {
     snapshot.sequence = ++publications_;
     snapshot.wallTime = clocks_.wallTicks();
     snapshot.steadyTime = clocks_.steadyNs();
-    recordSnapshotHistory(*sinks_.history, snapshot);
+    sinks_.history->recordSnapshot(snapshot);
     for (ActionEvent& event : sinks_.events->drain()) {
         sinks_.history->appendEvent(clocks_.wallTicks(), std::move(event.category), std::move(event.message));
     }
@@ -119,12 +111,12 @@ bool Collector::runPass(std::int64_t nowNs) {
     return true;
 }
 
-unsigned long collectorMain(void* rates) {
+unsigned long collectorMain(void* args) {
+    const auto& launch = *static_cast<const CollectorThreadArgs*>(args);
     const ProviderRegistry& registry = ProviderRegistry::instance();
     const CollectorProviders providers{registry.systemMetrics.get(), registry.processes.get(),
                                        registry.services.get(), registry.startup.get(), registry.users.get()};
-    Collector collector(providers, rates ? *static_cast<const DomainRates*>(rates) : defaultDomainRates(),
-                        CollectorSinks::processWide());
+    Collector collector(providers, launch.rates ? *launch.rates : defaultDomainRates(), launch.sinks);
     while (collectorRunning.load()) {
         collector.runPass(steadyNowNs());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CollectionScheduler.h"
+#include "core/CollectorSinks.h"
 #include "core/Domain.h"
 #include "core/ProviderInterfaces.h"
 #include "core/SystemSnapshot.h"
@@ -20,11 +21,6 @@
 
 namespace vtl {
 
-class ActionEventQueue;
-class HistoryStore;
-class InsightEngine;
-class SnapshotSlot;
-
 // Non-owning: the provider registry keeps the providers alive. A null
 // provider leaves its slots unsampled.
 struct CollectorProviders {
@@ -33,16 +29,6 @@ struct CollectorProviders {
     IServiceProvider* services = nullptr;
     IStartupProvider* startup = nullptr;
     IUserProvider* users = nullptr;
-};
-
-// Where the collector reads and writes; instance() of each by default.
-struct CollectorSinks {
-    SnapshotSlot* slot;
-    HistoryStore* history;
-    ActionEventQueue* events;
-    InsightEngine* insights;
-
-    static CollectorSinks processWide();
 };
 
 // The clocks a pass reads besides the time it is given: the monotonic clock
@@ -85,9 +71,15 @@ private:
 // which notices at the top of its next pass.
 extern std::atomic<bool> collectorRunning;
 
+// What the thread entry is started with.
+struct CollectorThreadArgs {
+    const DomainRates* rates = nullptr;  // null: the default rates
+    CollectorSinks sinks;
+};
+
 // Thread entry: passes every 100 ms until collectorRunning is false, with the
-// providers of the registry. `rates` points to DomainRates or is null for the
-// default rates. Returns 0.
-unsigned long collectorMain(void* rates);
+// providers of the registry. `args` points to CollectorThreadArgs, which must
+// outlive the thread. Returns 0.
+unsigned long collectorMain(void* args);
 
 }  // namespace vtl

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "core/ActionEventQueue.h"
@@ -24,7 +25,7 @@ class CollectorFixture : public ::testing::Test {
 protected:
     Collector makeCollector(const DomainRates& rates = defaultDomainRates()) {
         return Collector({&fakes.metrics, &fakes.processes, &fakes.services, &fakes.startup, &fakes.users}, rates,
-                         {&slot, &history, &events, &insights},
+                         {&slot, &recorder, &events, &evaluator},
                          {[this] { return steadyNs; }, [this] { return wallTicks += 10'000; }});
     }
 
@@ -37,6 +38,8 @@ protected:
     HistoryStore history;
     ActionEventQueue events;
     InsightEngine insights;
+    HistoryRecorder recorder{history};
+    InsightEvaluator evaluator{insights};
     std::int64_t steadyNs = kStartNs;
     std::int64_t wallTicks = kWallStart;
 };
@@ -205,7 +208,8 @@ TEST(CollectorThreadTest, RunsUntilTheFlagIsCleared) {
     // collector's publications count.
     SnapshotSlot::instance().publish(std::make_shared<const SystemSnapshot>());
     collectorRunning = true;
-    std::thread collector([] { collectorMain(nullptr); });
+    CollectorThreadArgs args{nullptr, processWideCollectorSinks()};
+    std::thread collector([&args] { collectorMain(&args); });
     std::uint64_t seen = 0;
     while (seen < 3) {
         if (const auto latest = SnapshotSlot::instance().latest()) seen = latest->sequence;

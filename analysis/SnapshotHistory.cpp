@@ -1,4 +1,4 @@
-#include "core/SnapshotHistory.h"
+#include "analysis/SnapshotHistory.h"
 
 #include <cstdint>
 
