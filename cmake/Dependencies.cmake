@@ -29,3 +29,16 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(nlohmann_json 3 REQUIRED)
 endif()
+
+# Boost.Beast and Boost.Asio, header-only, serve vantrel-cli's metrics. The
+# windows tree reaches them through the same folder of links as above.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT EXISTS ${VTL_HOST_HEADERS}/boost)
+    file(CREATE_LINK /usr/include/boost ${VTL_HOST_HEADERS}/boost SYMBOLIC)
+  endif()
+  add_library(boost_headers INTERFACE)
+  target_include_directories(boost_headers SYSTEM INTERFACE ${VTL_HOST_HEADERS})
+  add_library(Boost::headers ALIAS boost_headers)
+else()
+  find_package(Boost 1.74 REQUIRED)
+endif()

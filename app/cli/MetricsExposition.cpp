@@ -1,0 +1,202 @@
+#include "app/cli/MetricsExposition.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "app/cli/ExpositionWriter.h"
+
+namespace vtl::cli {
+namespace {
+
+constexpr double kPercent = 100.0;  // percentages become ratios
+constexpr std::uint64_t kHertzPerKilohertz = 1000;
+constexpr std::uint64_t kBytesPerSecondPerMegabit = 125'000;
+
+// Every state a service can be listed in.
+constexpr std::array<std::string_view, 7> kServiceStates = {
+    "Running", "Stopped", "Start pending", "Stop pending", "Pause pending", "Paused", "Unknown"};
+
+// The topology counts have no status of their own: 0 means the query failed.
+void writeCount(ExpositionWriter& out, const char* name, const char* help, std::uint32_t count) {
+    out.family(name, help);
+    if (count == 0) {
+        out.leftOut({}, MetricStatus::Unavailable);
+    } else {
+        out.sample({}, std::uint64_t{count});
+    }
+}
+
+void writeSnapshot(ExpositionWriter& out, const SystemSnapshot& snapshot, std::int64_t nowSteadyNs) {
+    out.family("vantrel_snapshots_published_total",
+               "Snapshots the collector has published; the sequence number of the one exported.", "counter");
+    out.sample({}, snapshot.sequence);
+    out.family("vantrel_snapshot_age_seconds", "Time since the exported snapshot was published.");
+    out.sample({}, static_cast<double>(std::max<std::int64_t>(0, nowSteadyNs - snapshot.steadyTime)) / 1e9);
+}
+
+void writeCpu(ExpositionWriter& out, const CpuMetrics& cpu) {
+    out.family("vantrel_cpu_utilization_ratio", "Share of time all processors were busy since the previous sample.");
+    out.measured({}, cpu.utilization, kPercent);
+    out.family("vantrel_cpu_frequency_hertz", "Current clock of processor 0.");
+    out.measured({}, cpu.frequencyKHz, kHertzPerKilohertz);
+
+    std::vector<std::string> indexes;
+    indexes.reserve(cpu.cores.size());
+    for (const CpuCoreMetrics& core : cpu.cores) indexes.push_back(std::to_string(core.index));
+    out.family("vantrel_cpu_core_utilization_ratio", "Share of time a logical processor was busy.");
+    for (std::size_t i = 0; i < cpu.cores.size(); ++i) out.measured({{"core", indexes[i]}}, cpu.cores[i].utilization, kPercent);
+    out.family("vantrel_cpu_core_frequency_hertz", "Current clock of a logical processor.");
+    for (std::size_t i = 0; i < cpu.cores.size(); ++i) {
+        out.measured({{"core", indexes[i]}}, cpu.cores[i].frequencyKHz, kHertzPerKilohertz);
+    }
+
+    writeCount(out, "vantrel_cpu_logical_processors", "Logical processors.", cpu.logicalProcessors);
+    writeCount(out, "vantrel_cpu_physical_cores", "Physical processor cores.", cpu.physicalCores);
+    writeCount(out, "vantrel_cpu_packages", "Processor packages (sockets).", cpu.packages);
+    out.family("vantrel_cpu_l3_cache_bytes", "Size of the largest level-3 cache.");
+    out.measured({}, cpu.l3CacheBytes);
+}
+
+void writeMemory(ExpositionWriter& out, const MemoryMetrics& memory) {
+    const struct {
+        const char* name;
+        const char* help;
+        const MetricValue<std::uint64_t>& value;
+    } amounts[] = {
+        {"vantrel_memory_total_bytes", "Physical memory visible to the system.", memory.totalBytes},
+        {"vantrel_memory_used_bytes", "Physical memory in use: total minus available.", memory.usedBytes},
+        {"vantrel_memory_available_bytes", "Physical memory available for use.", memory.availableBytes},
+        {"vantrel_memory_cached_bytes", "System file cache.", memory.cachedBytes},
+        {"vantrel_memory_committed_bytes", "Commit charge in use.", memory.committedBytes},
+        {"vantrel_memory_commit_limit_bytes", "Commit limit.", memory.commitLimitBytes},
+        {"vantrel_memory_pagefile_used_bytes", "Page-file space in use, all page files together.",
+         memory.pagefileUsedBytes},
+        {"vantrel_memory_pagefile_total_bytes", "Page-file size, all page files together.", memory.pagefileTotalBytes},
+    };
+    for (const auto& amount : amounts) {
+        out.family(amount.name, amount.help);
+        out.measured({}, amount.value);
+    }
+    out.family("vantrel_memory_load_ratio", "The system's memory load.");
+    out.measured({}, memory.loadPercent, kPercent);
+}
+
+void writeGpus(ExpositionWriter& out, const std::vector<GpuAdapterMetrics>& gpus) {
+    out.family("vantrel_gpu_utilization_ratio", "Share of time a graphics adapter was busy.");
+    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.utilization, kPercent);
+    out.family("vantrel_gpu_dedicated_memory_used_bytes", "Dedicated video memory in use.");
+    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.dedicatedUsedBytes);
+    out.family("vantrel_gpu_dedicated_memory_total_bytes", "Dedicated video memory size.");
+    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.dedicatedTotalBytes);
+}
+
+void writeStorage(ExpositionWriter& out, const std::vector<DiskMetrics>& disks) {
+    out.family("vantrel_disk_read_bytes_per_second", "Read rate of a physical disk.");
+    for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.readBytesPerSec);
+    out.family("vantrel_disk_write_bytes_per_second", "Write rate of a physical disk.");
+    for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.writeBytesPerSec);
+    out.family("vantrel_disk_busy_ratio", "Share of time a physical disk was busy.");
+    for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.busyPercent, kPercent);
+
+    const struct {
+        const char* name;
+        const char* help;
+        MetricValue<std::uint64_t> VolumeMetrics::*field;
+    } amounts[] = {
+        {"vantrel_volume_total_bytes", "Size of a volume.", &VolumeMetrics::totalBytes},
+        {"vantrel_volume_used_bytes", "Space in use on a volume: size minus free space.", &VolumeMetrics::usedBytes},
+        {"vantrel_volume_free_bytes", "Free space on a volume.", &VolumeMetrics::freeBytes},
+    };
+    for (const auto& amount : amounts) {
+        out.family(amount.name, amount.help);
+        for (const DiskMetrics& disk : disks) {
+            for (const VolumeMetrics& volume : disk.volumes) {
+                out.measured({{"disk", disk.id}, {"volume", volume.mountPoint}}, volume.*amount.field);
+            }
+        }
+    }
+}
+
+void writeNetwork(ExpositionWriter& out, const std::vector<NetworkInterfaceMetrics>& interfaces) {
+    out.family("vantrel_network_receive_bytes_per_second", "Receive rate of a network interface.");
+    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.rxBytesPerSec);
+    out.family("vantrel_network_transmit_bytes_per_second", "Transmit rate of a network interface.");
+    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.txBytesPerSec);
+    out.family("vantrel_network_link_speed_bytes_per_second", "Transmit link speed of a network interface.");
+    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.linkSpeedMbps, kBytesPerSecondPerMegabit);
+    out.family("vantrel_network_up", "1 when a network interface is operationally up with its medium connected.");
+    for (const auto& nic : interfaces) out.sample({{"interface", nic.name}}, std::uint64_t{nic.isUp});
+}
+
+void writePowerAndThermals(ExpositionWriter& out, const SystemSnapshot& snapshot) {
+    out.family("vantrel_power_ac_online", "1 when the machine runs on mains power.");
+    out.sample({}, std::uint64_t{snapshot.power.onAcPower});
+    out.family("vantrel_battery_charge_ratio", "Remaining battery charge.");
+    out.measured({}, snapshot.power.batteryPercent, kPercent);
+    out.family("vantrel_battery_remaining_seconds", "Estimated battery time left.");
+    out.measured({}, snapshot.power.remainingSeconds);
+    out.family("vantrel_thermal_temperature_celsius", "Temperature of a thermal sensor.");
+    for (const ThermalSensor& sensor : snapshot.thermals) out.measured({{"sensor", sensor.id}}, sensor.celsius);
+}
+
+void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
+    out.family("vantrel_processes", "Processes running.");
+    out.sample({}, std::uint64_t{snapshot.processes.size()});
+
+    // Every known state is listed, so one that empties reads 0 instead of
+    // vanishing; a state outside them is counted under its own text.
+    std::vector<std::pair<std::string_view, std::uint64_t>> byState;
+    for (const std::string_view state : kServiceStates) byState.emplace_back(state, 0);
+    for (const ServiceInfo& service : snapshot.services) {
+        const auto found = std::find_if(byState.begin(), byState.end(),
+                                        [&](const auto& entry) { return entry.first == service.state; });
+        if (found == byState.end()) {
+            byState.emplace_back(service.state, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    out.family("vantrel_services", "Services by state.");
+    for (const auto& [state, count] : byState) out.sample({{"state", state}}, count);
+
+    const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
+                                       [](const StartupItem& item) { return item.enabled; });
+    out.family("vantrel_startup_items", "Startup items by whether they run at sign-in.");
+    out.sample({{"state", "enabled"}}, static_cast<std::uint64_t>(enabled));
+    out.sample({{"state", "disabled"}}, static_cast<std::uint64_t>(snapshot.startupItems.size()) - static_cast<std::uint64_t>(enabled));
+
+    out.family("vantrel_sessions", "User sessions.");
+    out.sample({}, std::uint64_t{snapshot.sessions.size()});
+}
+
+void writeInsights(ExpositionWriter& out, const std::vector<Insight>& insights) {
+    out.family("vantrel_insight_active", "1 for each insight the rules currently report.");
+    for (const Insight& insight : insights) {
+        out.sample({{"id", insight.id}, {"category", insight.category}, {"severity", severityName(insight.severity)}},
+                   std::uint64_t{1});
+    }
+}
+
+}  // namespace
+
+std::string renderMetricsExposition(const SystemSnapshot& snapshot, const std::vector<Insight>& insights,
+                                    std::int64_t nowSteadyNs) {
+    std::string text;
+    text.reserve(8192);
+    ExpositionWriter out(text);
+    writeSnapshot(out, snapshot, nowSteadyNs);
+    writeCpu(out, snapshot.cpu);
+    writeMemory(out, snapshot.memory);
+    writeGpus(out, snapshot.gpus);
+    writeStorage(out, snapshot.storage);
+    writeNetwork(out, snapshot.network);
+    writePowerAndThermals(out, snapshot);
+    writeInventory(out, snapshot);
+    writeInsights(out, insights);
+    out.finish();
+    return text;
+}
+
+}  // namespace vtl::cli
