@@ -1,0 +1,32 @@
+#include "tests/support/UiFixture.h"
+
+namespace vtl::testing {
+
+UiFixture::UiFixture(float width, float height)
+    : ui(UiClocks{[this] { return steadyNs; }, [this] { return wallTicks; }}) {
+    auto backend = std::make_unique<DrawRecorder>(width, height);
+    recorder = backend.get();
+    ui.history = &history;
+    ui.insights = &insights;
+    ui.renderer.Initialize(
+        std::move(backend), [this] { return snapshot; }, Theme::GreenPhosphor,
+        [this](Theme theme) {
+            lastSavedTheme = theme;
+            ++themeSaves;
+        });
+}
+
+DrawRecorder& UiFixture::paint() {
+    recorder->clear();
+    ui.Paint();
+    return *recorder;
+}
+
+std::shared_ptr<const SystemSnapshot> snapshotNumbered(std::uint64_t sequence) {
+    auto snapshot = std::make_shared<SystemSnapshot>();
+    snapshot->sequence = sequence;
+    snapshot->wallTime = 17'000'000'000'000'000;
+    return snapshot;
+}
+
+}  // namespace vtl::testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "analysis/HistoryStore.h"
+#include "analysis/InsightEngine.h"
+#include "core/SystemSnapshot.h"
+#include "ui/DrawRecorder.h"
+#include "ui/Ui.h"
+
+namespace vtl::testing {
+
+// A UI object drawing into a recorder, with clocks the test sets and its own
+// history store and insight engine. `snapshot` is what the next frame sees
+// (null: before the first publication).
+struct UiFixture {
+    explicit UiFixture(float width = 1180, float height = 760);
+
+    // Paints one frame into a cleared recorder and returns it.
+    DrawRecorder& paint();
+
+    std::int64_t steadyNs = 1'000'000'000;
+    std::int64_t wallTicks = 17'000'000'000'000'000;  // 2023-11-14
+    std::shared_ptr<const SystemSnapshot> snapshot;
+    Theme lastSavedTheme = Theme::GreenPhosphor;
+    int themeSaves = 0;
+    HistoryStore history;
+    InsightEngine insights;
+    DrawRecorder* recorder = nullptr;  // owned by ui.renderer
+    Ui ui;
+};
+
+// A published-looking snapshot with the given sequence number.
+std::shared_ptr<const SystemSnapshot> snapshotNumbered(std::uint64_t sequence);
+
+}  // namespace vtl::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vtl {
+
+// What the pages ask of the operating system itself, provided by the shell
+// so that the pages stay portable. An empty function means "not available
+// here": the pages then show nothing for it.
+struct PlatformServices {
+    std::function<std::string()> computerName;     // UTF-8
+    std::function<std::string()> osVersionText;    // UTF-8, e.g. "Windows 10.0 build 19045"; empty if unknown
+    std::function<std::uint64_t()> uptimeMs;
+    // Shows the file selected in the file manager; false when that failed.
+    std::function<bool(const std::string& utf8Path)> revealFile;
+};
+
+}  // namespace vtl
