@@ -1,0 +1,273 @@
+#include "app/cli/MetricsServer.h"
+
+// Asio's headers use std::exchange and friends without including <utility>,
+// which the C++20 library no longer brings in for them.
+#include <utility>
+
+#include <array>
+#include <sstream>
+#include <string_view>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+
+#include "app/cli/MetricsExposition.h"
+#include "core/Logger.h"
+
+namespace vtl::cli {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using Response = http::response<http::string_body>;
+
+// After the last answer on a connection that closes, what the client still
+// sends is read and dropped for a moment: closing a socket with unread data
+// resets the connection, and a reset can destroy the answer before the
+// client has read it.
+constexpr auto kLingerTime = std::chrono::seconds(1);
+constexpr std::size_t kLingerBytes = 2 << 20;
+constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
+
+constexpr std::string_view kIndexPage =
+    "<html><head><title>Vantrel</title></head><body><a href=\"/metrics\">Metrics</a></body></html>\n";
+
+void logDebug(const std::string& message) {
+    if (Logger::instance().enabled(LogLevel::DEBUG)) Logger::instance().log(LogLevel::DEBUG, "metrics", message);
+}
+
+// What the sessions share with the server; touched on the serving thread only.
+struct ServingState {
+    MetricsRenderer render;
+    MetricsServerLimits limits;
+    std::size_t openSessions = 0;
+};
+
+Response textResponse(http::status status, unsigned version, std::string body,
+                      std::string_view contentType = "text/plain; charset=utf-8") {
+    Response response(status, version);
+    response.set(http::field::content_type, beast::string_view(contentType.data(), contentType.size()));
+    response.body() = std::move(body);
+    return response;
+}
+
+Response route(const http::request<http::empty_body>& request, const MetricsRenderer& render) {
+    const std::string_view fullTarget(request.target().data(), request.target().size());
+    const std::string_view path = fullTarget.substr(0, fullTarget.find('?'));
+    const unsigned version = request.version();
+    if (path != "/metrics" && path != "/") {
+        return textResponse(http::status::not_found, version, "not found; the metrics are at /metrics\n");
+    }
+    if (request.method() != http::verb::get) {
+        Response response = textResponse(http::status::method_not_allowed, version, "only GET is served\n");
+        response.set(http::field::allow, "GET");
+        return response;
+    }
+    if (path == "/") return textResponse(http::status::ok, version, std::string(kIndexPage), "text/html; charset=utf-8");
+    std::optional<std::string> body = render();
+    if (!body) {
+        Response response =
+            textResponse(http::status::service_unavailable, version, "no snapshot has been published yet\n");
+        response.set(http::field::retry_after, "1");
+        return response;
+    }
+    return textResponse(http::status::ok, version, std::move(*body), kExpositionContentType);
+}
+
+// The answer to a request that could not be parsed.
+Response malformedResponse(const error_code& error) {
+    const bool tooLarge = error == http::error::header_limit || error == http::error::buffer_overflow;
+    return textResponse(tooLarge ? http::status::request_header_fields_too_large : http::status::bad_request, 11,
+                        tooLarge ? "request header too large\n" : "malformed request\n");
+}
+
+bool isParseError(const error_code& error) {
+    return error.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+// One connection: requests read one at a time (keep-alive), each answered
+// before the next is read. Owned by the handlers in flight.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, ServingState& serving)
+        : stream_(std::move(socket)), buffer_(2 * serving.limits.maxHeaderBytes), serving_(serving) {
+        ++serving_.openSessions;
+    }
+    ~Session() { --serving_.openSessions; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void readRequest() {
+        parser_.emplace();
+        parser_->header_limit(serving_.limits.maxHeaderBytes);
+        stream_.expires_after(serving_.limits.requestTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
+    }
+
+private:
+    void onHeader(const error_code& error) {
+        if (error && isParseError(error) && error != http::error::end_of_stream) {
+            logDebug("malformed request: " + error.message());
+            respond(malformedResponse(error), true);
+            return;
+        }
+        // The client closed, timed out or the connection failed: dropping the
+        // last reference closes the socket.
+        if (error) return;
+        const http::request<http::empty_body>& request = parser_->get();
+        // A body is never read: nothing here takes one.
+        const bool hasBody = !parser_->is_done();
+        respond(route(request, serving_.render), hasBody || !request.keep_alive());
+    }
+
+    void respond(Response response, bool close) {
+        response.set(http::field::server, "vantrel");
+        response.keep_alive(!close);
+        response.prepare_payload();
+        response_ = std::move(response);
+        stream_.expires_after(serving_.limits.writeTimeout);
+        http::async_write(stream_, *response_, [self = shared_from_this(), close](error_code error, std::size_t) {
+            self->onWritten(error, close);
+        });
+    }
+
+    void onWritten(const error_code& error, bool close) {
+        response_.reset();
+        if (error) return;
+        if (close) {
+            linger();
+        } else {
+            readRequest();
+        }
+    }
+
+    void linger() {
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(kLingerTime);
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](error_code error, std::size_t n) {
+            self->drainedBytes_ += n;
+            if (!error && self->drainedBytes_ < kLingerBytes) self->drain();
+        });
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::empty_body>> parser_;
+    std::optional<Response> response_;
+    std::array<char, 4096> scratch_{};
+    std::size_t drainedBytes_ = 0;
+    ServingState& serving_;
+};
+
+// Answers a connection over the limit without reading from it. The socket is
+// fresh, so the short answer fits its send buffer; non-blocking, so a client
+// that never reads cannot hold the serving thread either.
+void refuse(tcp::socket& socket) {
+    static const std::string kBusy = [] {
+        Response response = textResponse(http::status::service_unavailable, 11, "too many connections\n");
+        response.set(http::field::server, "vantrel");
+        response.set(http::field::retry_after, "1");
+        response.keep_alive(false);
+        response.prepare_payload();
+        std::ostringstream out;
+        out << response;
+        return out.str();
+    }();
+    error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(kBusy), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
+}  // namespace
+
+struct MetricsServer::State {
+    ServingState serving;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer acceptPause{io};
+
+    void acceptNext() {
+        acceptor.async_accept([this](error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted) return;
+            if (error) {
+                // Out of descriptors, most likely: wait instead of spinning.
+                logDebug("accept failed: " + error.message());
+                acceptPause.expires_after(kAcceptRetryPause);
+                acceptPause.async_wait([this](error_code waitError) {
+                    if (!waitError) acceptNext();
+                });
+                return;
+            }
+            if (serving.openSessions >= serving.limits.maxConnections) {
+                logDebug("refused a connection: too many open");
+                refuse(socket);
+            } else {
+                std::make_shared<Session>(std::move(socket), serving)->readRequest();
+            }
+            acceptNext();
+        });
+    }
+};
+
+bool isUnspecifiedAddress(const std::string& address) {
+    error_code error;
+    const asio::ip::address ip = asio::ip::make_address(address, error);
+    return !error && ip.is_unspecified();
+}
+
+MetricsServer::MetricsServer(MetricsRenderer render, MetricsServerLimits limits) : state_(std::make_unique<State>()) {
+    state_->serving.render = std::move(render);
+    state_->serving.limits = limits;
+}
+
+MetricsServer::~MetricsServer() = default;
+
+std::string MetricsServer::listen(const std::string& address, std::uint16_t port) {
+    error_code error;
+    const asio::ip::address ip = asio::ip::make_address(address, error);
+    if (error) return "'" + address + "' is not an IP address";
+    const tcp::endpoint endpoint(ip, port);
+    tcp::acceptor& acceptor = state_->acceptor;
+    acceptor.open(endpoint.protocol(), error);
+#ifndef _WIN32
+    // Lets a restarted server bind while the last one's connections linger in
+    // TIME_WAIT. Not on Windows, where the option lets two servers share a port.
+    if (!error) acceptor.set_option(asio::socket_base::reuse_address(true), error);
+#endif
+    if (!error) acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        error_code ignored;
+        acceptor.close(ignored);
+        return "cannot listen on " + address + " port " + std::to_string(port) + ": " + error.message();
+    }
+    state_->acceptNext();
+    return {};
+}
+
+std::uint16_t MetricsServer::port() const {
+    error_code error;
+    return state_->acceptor.local_endpoint(error).port();
+}
+
+
+void MetricsServer::run() { state_->io.run(); }
+
+void MetricsServer::stop() { state_->io.stop(); }
+
+}  // namespace vtl::cli
