@@ -3,14 +3,17 @@
 #include <pdhmsg.h>
 
 #include "core/Logger.h"
+#include "win/portable/CounterStatus.h"
 
 namespace vtl::win {
+
+static_assert(PDH_CSTATUS_VALID_DATA == kCounterStatusValidData && PDH_CSTATUS_NEW_DATA == kCounterStatusNewData);
 
 std::vector<CounterSample> validCounterSamples(const PDH_FMT_COUNTERVALUE_ITEM_A* items, DWORD count) {
     std::vector<CounterSample> samples;
     samples.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        if (items[i].FmtValue.CStatus != 0) continue;
+        if (!counterStatusUsable(items[i].FmtValue.CStatus)) continue;
         samples.push_back({items[i].szName ? items[i].szName : "", items[i].FmtValue.doubleValue});
     }
     return samples;

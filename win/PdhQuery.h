@@ -15,7 +15,8 @@
 
 namespace vtl::win {
 
-// The valid items of a formatted counter array, in PDH's order.
+// The items of a formatted counter array that carry a usable value (valid or
+// new data), in PDH's order.
 std::vector<CounterSample> validCounterSamples(const PDH_FMT_COUNTERVALUE_ITEM_A* items, DWORD count);
 
 struct PdhQuery {
