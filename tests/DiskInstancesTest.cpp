@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,34 @@ TEST(DiskInstancesTest, BuildsDisksWithVolumesAndRates) {
     EXPECT_DOUBLE_EQ(reader.busyPercent.value, 100.0);
 
     EXPECT_EQ(fake.asked, (std::vector<std::string>{"C:\\", "D:\\", "E:\\", "F:\\"}));
+}
+
+TEST(DiskInstancesTest, UsedBytesNeverWrapUnderAQuota) {
+    // The total is limited by the user's quota, the free figure is the disk's.
+    const struct {
+        const char* what;
+        std::uint64_t total, free, used;
+    } cases[] = {
+        {"ordinary volume", 500'000, 120'000, 380'000},
+        {"free beyond the quota", 100'000, 750'000, 0},
+        {"quota used up exactly", 100'000, 100'000, 0},
+        {"full volume", 64'000, 0, 64'000},
+        {"largest figures", UINT64_MAX, 1, UINT64_MAX - 1},
+        {"nothing at all", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DiskCounterArrays arrays;
+        arrays.readBytesPerSec = {{"0 C:", 1.0}};
+        const auto lookup = [&](const std::string&) { return std::optional<VolumeSpace>({"NTFS", c.total, c.free}); };
+        const std::vector<DiskMetrics> disks = buildDisks(arrays, lookup);
+        ASSERT_EQ(disks.size(), 1u) << c.what;
+        ASSERT_EQ(disks[0].volumes.size(), 1u) << c.what;
+        const VolumeMetrics& volume = disks[0].volumes[0];
+        EXPECT_EQ(volume.usedBytes.status, MetricStatus::Available) << c.what;
+        EXPECT_EQ(volume.usedBytes.value, c.used) << c.what;
+        EXPECT_EQ(volume.totalBytes.value, c.total) << c.what << ": the total stays as reported";
+        EXPECT_EQ(volume.freeBytes.value, c.free) << c.what << ": the free figure stays as reported";
+    }
 }
 
 TEST(DiskInstancesTest, OnlyTotalGivesNoDisks) {

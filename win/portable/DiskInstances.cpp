@@ -28,7 +28,7 @@ std::vector<VolumeMetrics> volumesOf(const DiskInstanceName& name, const VolumeL
         volume.mountPoint = token + "\\";
         volume.fileSystem = space->fileSystem;
         volume.totalBytes = MetricValue<std::uint64_t>::of(space->totalBytes);
-        volume.usedBytes = MetricValue<std::uint64_t>::of(space->totalBytes - space->freeBytes);
+        volume.usedBytes = MetricValue<std::uint64_t>::of(usedVolumeBytes(*space));
         volume.freeBytes = MetricValue<std::uint64_t>::of(space->freeBytes);
         volumes.push_back(std::move(volume));
     }
@@ -36,6 +36,10 @@ std::vector<VolumeMetrics> volumesOf(const DiskInstanceName& name, const VolumeL
 }
 
 }  // namespace
+
+std::uint64_t usedVolumeBytes(const VolumeSpace& space) {
+    return space.totalBytes > space.freeBytes ? space.totalBytes - space.freeBytes : 0;
+}
 
 std::vector<std::string> diskInstanceNames(std::span<const CounterSample> samples) {
     std::vector<std::string> names;

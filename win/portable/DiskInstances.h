@@ -31,6 +31,11 @@ struct VolumeSpace {
     std::uint64_t freeBytes = 0;
 };
 
+// Under a disk quota the total is the user's share while the free figure is
+// the whole disk's, so free can exceed total; used is then 0, never a
+// wrapped-around difference.
+std::uint64_t usedVolumeBytes(const VolumeSpace& space);
+
 // Asked with a root path ("D:\"); nothing when the volume cannot be queried
 // (an empty card reader), which leaves that letter out.
 using VolumeLookup = std::function<std::optional<VolumeSpace>(const std::string& rootPath)>;
