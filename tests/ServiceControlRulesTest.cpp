@@ -83,7 +83,7 @@ TEST(ServiceControlRulesTest, OpenFailures) {
 // Records the order in which the routines ran.
 struct Routines {
     ServiceOutcome startResult{true, "Service started"};
-    ServiceOutcome stopResult{true, "Service stopped"};
+    StopOutcome stopResult{{true, "Service stopped"}, true};
     std::vector<std::string> calls;
 
     ServiceOutcome run(ServiceOperation operation) {
@@ -103,23 +103,23 @@ struct Routines {
 TEST(ServiceControlRulesTest, RestartStartsOnlyAfterASuccessfulStop) {
     const struct {
         const char* what;
-        ServiceOutcome stopResult;
+        StopOutcome stopResult;
         ServiceOutcome startResult;
         std::vector<std::string> calls;
         ServiceOutcome outcome;
     } cases[] = {
         {"the start's outcome is reported",
-         {true, "Service stopped"},
+         {{true, "Service stopped"}, true},
          {true, "Service is already running"},
          {"stop", "start"},
          {true, "Service is already running"}},
         {"a failed stop does not start",
-         {false, "Access denied: stopping this service requires elevation"},
+         {{false, "Access denied: stopping this service requires elevation"}, false},
          {true, "Service started"},
          {"stop"},
          {false, "Access denied: stopping this service requires elevation"}},
         {"a stopped service is started",
-         {true, "Service is not running"},
+         {{true, "Service is not running"}, true},
          {true, "Service started"},
          {"stop", "start"},
          {true, "Service started"}},
@@ -204,6 +204,86 @@ TEST(ServiceControlRulesTest, StopWaitGivesUpAfterFiftyRounds) {
     EXPECT_FALSE(failing.stopped);
     EXPECT_EQ(failing.queries, 50);
     EXPECT_EQ(kStopWaitPauseMs, 100);
+}
+
+TEST(ServiceControlRulesTest, StopRoutineWaitsOnlyAfterAnAcceptedControl) {
+    const struct {
+        std::uint32_t controlError;
+        bool waitSeesStop;
+        bool waited;
+        bool success;
+        bool stopped;
+        const char* text;
+    } cases[] = {
+        {0, true, true, true, true, "Service stopped"},
+        {0, false, true, true, false, "Service stopped"},
+        {1062, false, false, true, true, "Service is not running"},
+        {5, true, false, false, false, "Access denied: stopping this service requires elevation"},
+        {1061, true, false, false, false, "ControlService(STOP) failed (error 1061)"},
+    };
+    for (const auto& c : cases) {
+        bool waited = false;
+        const StopOutcome result = stopRoutine(c.controlError, [&] {
+            waited = true;
+            return c.waitSeesStop;
+        });
+        EXPECT_EQ(waited, c.waited) << c.controlError;
+        EXPECT_EQ(result.outcome.success, c.success) << c.controlError;
+        EXPECT_EQ(result.stopped, c.stopped) << c.controlError;
+        EXPECT_EQ(result.outcome.text, c.text);
+    }
+}
+
+// Stop and restart of a service whose stop control is accepted, with the
+// status query of the stop wait scripted.
+TEST(ServiceControlRulesTest, RestartStartsOnlyWhenTheWaitSawTheStop) {
+    const char* const notInTime = "Service did not stop in time, so it was not started again";
+    const struct {
+        const char* what;
+        std::vector<Round> statusQueries;
+        bool restartStarts;  // and so succeeds
+        const char* restartText;
+    } cases[] = {
+        {"stopped in round 3", {{true, 3}, {true, 3}, {true, 1}}, true, "Service started"},
+        {"never stops", {{true, 3}}, false, notInTime},
+        {"every query fails", {{false, 1}}, false, notInTime},
+    };
+    for (const auto& c : cases) {
+        for (const ServiceOperation operation : {ServiceOperation::Stop, ServiceOperation::Restart}) {
+            std::vector<std::string> calls;
+            int statusQueries = 0;
+            bool stopPending = true;
+            const ServiceOutcome outcome = runServiceOperation(
+                operation,
+                [&] {
+                    calls.push_back("start");
+                    // The manager refuses a start while the stop is pending with
+                    // "already running", which reads as success.
+                    return startOutcome(stopPending ? 1056 : 0);
+                },
+                [&] {
+                    calls.push_back("stop");
+                    return stopRoutine(0, [&] {
+                        const StopWaitRun run = runStopWait(c.statusQueries);
+                        statusQueries = run.queries;
+                        stopPending = !run.stopped;
+                        return run.stopped;
+                    });
+                });
+            EXPECT_EQ(statusQueries, c.restartStarts ? 3 : kStopWaitRounds) << c.what;
+            if (operation == ServiceOperation::Stop) {
+                EXPECT_EQ(calls, std::vector<std::string>{"stop"}) << c.what;
+                EXPECT_TRUE(outcome.success) << c.what << ": a plain stop reports the accepted control";
+                EXPECT_EQ(outcome.text, "Service stopped") << c.what;
+                continue;
+            }
+            const std::vector<std::string> expectedCalls =
+                c.restartStarts ? std::vector<std::string>{"stop", "start"} : std::vector<std::string>{"stop"};
+            EXPECT_EQ(calls, expectedCalls) << c.what;
+            EXPECT_EQ(outcome.success, c.restartStarts) << c.what;
+            EXPECT_EQ(outcome.text, c.restartText) << c.what;
+        }
+    }
 }
 
 TEST(ServiceControlRulesTest, ActionText) {

@@ -109,18 +109,19 @@ ServiceOutcome startService(SC_HANDLE service) {
     return startOutcome(error);
 }
 
-ServiceOutcome stopService(SC_HANDLE service) {
+StopOutcome stopService(SC_HANDLE service) {
     SERVICE_STATUS status{};
-    if (!ControlService(service, SERVICE_CONTROL_STOP, &status)) return stopOutcome(GetLastError());
-    waitUntilStopped(
-        [service](std::uint32_t& state) {
-            SERVICE_STATUS current{};
-            if (!QueryServiceStatus(service, &current)) return false;
-            state = current.dwCurrentState;
-            return true;
-        },
-        [] { Sleep(kStopWaitPauseMs); });
-    return stopOutcome(ERROR_SUCCESS);
+    const DWORD error = ControlService(service, SERVICE_CONTROL_STOP, &status) ? ERROR_SUCCESS : GetLastError();
+    return stopRoutine(error, [service] {
+        return waitUntilStopped(
+            [service](std::uint32_t& state) {
+                SERVICE_STATUS current{};
+                if (!QueryServiceStatus(service, &current)) return false;
+                state = current.dwCurrentState;
+                return true;
+            },
+            [] { Sleep(kStopWaitPauseMs); });
+    });
 }
 
 }  // namespace

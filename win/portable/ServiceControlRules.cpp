@@ -1,6 +1,7 @@
 #include "win/portable/ServiceControlRules.h"
 
 #include <cstring>
+#include <utility>
 
 #include "win/portable/DecimalText.h"
 #include "win/portable/ServiceStates.h"
@@ -50,6 +51,12 @@ ServiceOutcome stopOutcome(std::uint32_t errorCode) {
     }
 }
 
+StopOutcome stopRoutine(std::uint32_t controlError, const std::function<bool()>& waitForStop) {
+    StopOutcome result{stopOutcome(controlError), controlError == kErrorServiceNotActive};
+    if (controlError == 0) result.stopped = waitForStop();
+    return result;
+}
+
 ActionResult serviceOpenFailure(std::uint32_t errorCode) {
     if (errorCode == kErrorAccessDenied || errorCode == kErrorServiceDoesNotExist) {
         return {false, errorCode == kErrorAccessDenied,
@@ -64,13 +71,16 @@ ActionResult managerOpenFailure() {
 
 ServiceOutcome runServiceOperation(ServiceOperation operation,
                                    const std::function<ServiceOutcome()>& start,
-                                   const std::function<ServiceOutcome()>& stop) {
+                                   const std::function<StopOutcome()>& stop) {
     switch (operation) {
         case ServiceOperation::Start: return start();
-        case ServiceOperation::Stop: return stop();
+        case ServiceOperation::Stop: return stop().outcome;
         case ServiceOperation::Restart: {
-            ServiceOutcome stopped = stop();
-            if (!stopped.success) return stopped;
+            StopOutcome stopped = stop();
+            if (!stopped.outcome.success) return std::move(stopped.outcome);
+            // Starting now would meet "already running" and read as success
+            // while the service goes on to stop.
+            if (!stopped.stopped) return {false, "Service did not stop in time, so it was not started again"};
             return start();
         }
         case ServiceOperation::Unknown: break;

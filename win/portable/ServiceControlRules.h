@@ -36,6 +36,19 @@ struct ServiceOutcome {
 ServiceOutcome startOutcome(std::uint32_t errorCode);
 ServiceOutcome stopOutcome(std::uint32_t errorCode);
 
+// The stop routine's outcome, and whether the service is known to be stopped
+// (it was not running, or the wait saw the stopped state). A plain stop
+// reports success once the stop control was accepted; a restart must not
+// start a service that is still stopping.
+struct StopOutcome {
+    ServiceOutcome outcome;
+    bool stopped = false;
+};
+
+// The stop routine by the error code of its stop control; `waitForStop` runs
+// only after an accepted control and tells whether the stopped state was seen.
+StopOutcome stopRoutine(std::uint32_t controlError, const std::function<bool()>& waitForStop);
+
 // The result when the service itself could not be opened.
 ActionResult serviceOpenFailure(std::uint32_t errorCode);
 
@@ -43,10 +56,11 @@ ActionResult serviceOpenFailure(std::uint32_t errorCode);
 ActionResult managerOpenFailure();
 
 // Runs the operation through the given routines: a restart starts only after
-// a successful stop and then reports the start's outcome.
+// a stop that succeeded and was seen to finish, and then reports the start's
+// outcome.
 ServiceOutcome runServiceOperation(ServiceOperation operation,
                                    const std::function<ServiceOutcome()>& start,
-                                   const std::function<ServiceOutcome()>& stop);
+                                   const std::function<StopOutcome()>& stop);
 
 // The stop wait: up to `rounds` status queries, pausing between them, until
 // one succeeds and reports the stopped state. `queryState` returns false when
