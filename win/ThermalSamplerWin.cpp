@@ -13,7 +13,7 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "win/portable/DecimalText.h"
-#include "win/portable/ThermalConversion.h"
+#include "win/portable/ThermalZoneQuery.h"
 
 namespace vtl::win {
 
@@ -102,27 +102,32 @@ std::vector<ThermalSensor> ThermalSamplerWin::queryZones() {
     IEnumWbemClassObject* zones = nullptr;
     const HRESULT hr = services_->ExecQuery(language, query, WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
                                             nullptr, &zones);
-    if (FAILED(hr) || zones == nullptr) {
-        // No further queries for the life of the sampler: a class that is
-        // missing now stays missing.
-        available_ = false;
-        announceUnavailable("Thermal zone query not supported (hr=" + decimalSigned32(hr) + ")",
-                            "Thermal zone query is not supported on this system");
-        return {};
-    }
+    if (FAILED(hr) || zones == nullptr) return queryFailed(hr);
 
-    std::vector<ThermalSensor> sensors;
-    for (;;) {
+    const ZoneQueryResult read = readThermalZones([zones] {
         IWbemClassObject* zone = nullptr;
         ULONG returned = 0;
-        const HRESULT next = zones->Next(static_cast<LONG>(-1) /* WBEM_INFINITE */, 1, &zone, &returned);
-        const bool gotZone = next == WBEM_S_NO_ERROR && returned == 1 && zone != nullptr;
-        if (gotZone) appendThermalZone(sensors, currentTemperature(*zone));
-        if (zone != nullptr) zone->Release();
-        if (!gotZone) break;
-    }
+        ZoneFetch fetch;
+        fetch.result = static_cast<std::int32_t>(zones->Next(static_cast<LONG>(WBEM_INFINITE), 1, &zone, &returned));
+        fetch.returned = static_cast<std::uint32_t>(returned);
+        if (zone != nullptr) {
+            if (returned != 0) fetch.tenthsKelvin = currentTemperature(*zone);
+            zone->Release();
+        }
+        return fetch;
+    });
     zones->Release();
-    return sensors;
+    if (read.failure) return queryFailed(*read.failure);
+    return read.sensors;
+}
+
+// No further queries for the life of the sampler: a class that is missing or
+// refused now stays so.
+std::vector<ThermalSensor> ThermalSamplerWin::queryFailed(std::int32_t resultCode) {
+    available_ = false;
+    announceUnavailable("Thermal zone query not supported (hr=" + decimalSigned32(resultCode) + ")",
+                        "Thermal zone query is not supported on this system");
+    return {};
 }
 
 }  // namespace vtl::win

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
 private:
     void setUp();
     std::vector<ThermalSensor> queryZones();
+    std::vector<ThermalSensor> queryFailed(std::int32_t resultCode);
 
     ThermalQuerySource source_;
     bool initialized_ = false;
