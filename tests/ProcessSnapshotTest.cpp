@@ -209,10 +209,11 @@ TEST(ProcessSnapshotTest, FillRetriesUntilTheSnapshotFits) {
     ASSERT_TRUE(fillProcessSnapshot(std::ref(script), buffer));
     EXPECT_EQ(script.sizingCalls, 2);
     EXPECT_EQ(script.dataCalls, 2);
-    EXPECT_EQ(script.dataBufferBytes, (std::vector<std::uint32_t>{4000, 6000}));
+    EXPECT_EQ(script.dataBufferBytes, (std::vector<std::uint32_t>{4000 + 65536, 6000 + 65536}))
+        << "the length asked for plus at least 64 KiB";
     EXPECT_TRUE(script.dataBufferWasZeroed) << "each data request gets a zeroed buffer";
-    EXPECT_EQ(buffer.size(), 6000u);
-    EXPECT_EQ(buffer[5999], 0xAB);
+    EXPECT_EQ(buffer.size(), 6000u + 65536u) << "all of it was reported written";
+    EXPECT_EQ(buffer.back(), 0xAB);
 }
 
 TEST(ProcessSnapshotTest, FillGivesUp) {
@@ -237,12 +238,51 @@ TEST(ProcessSnapshotTest, FillGivesUp) {
 }
 
 TEST(ProcessSnapshotTest, FillGrowsTheBufferByAtLeastHalf) {
-    ScriptedQuery script{{kStatusInfoLengthMismatch}, {1100}, {kStatusSuccess}};
+    ScriptedQuery script{{kStatusInfoLengthMismatch}, {1'000'000}, {kStatusSuccess}};
     std::vector<unsigned char> buffer;
-    buffer.reserve(1000);
+    buffer.reserve(1'000'000);
     ASSERT_TRUE(fillProcessSnapshot(std::ref(script), buffer));
-    EXPECT_EQ(buffer.size(), 1100u);
-    EXPECT_GE(buffer.capacity(), 1500u);
+    EXPECT_EQ(buffer.size(), 1'125'000u) << "an eighth more than asked for";
+    EXPECT_GE(buffer.capacity(), 1'500'000u);
+}
+
+// A busy machine: every call, the length request included, finds one more
+// process (an entry and its four threads) than the call before.
+struct GrowingSystem {
+    static constexpr std::uint32_t kEntryBytes = 0x100 + 4 * 0x50;
+    std::uint32_t snapshotBytes;
+    std::uint32_t growthBytes = kEntryBytes;
+    int dataCalls = 0;
+
+    long operator()(void* buffer, std::uint32_t bufferBytes, std::uint32_t* returnedBytes) {
+        snapshotBytes += growthBytes;
+        *returnedBytes = snapshotBytes;
+        if (buffer == nullptr) return kStatusInfoLengthMismatch;
+        ++dataCalls;
+        if (bufferBytes < snapshotBytes) return kStatusInfoLengthMismatch;
+        std::memset(buffer, 0xAB, snapshotBytes);
+        return kStatusSuccess;
+    }
+};
+
+TEST(ProcessSnapshotTest, FillKeepsUpWithASystemThatGrowsBetweenCalls) {
+    const struct {
+        const char* what;
+        std::uint32_t startBytes;
+        std::uint32_t growthBytes;
+    } cases[] = {
+        {"a small system", 4'000, GrowingSystem::kEntryBytes},
+        {"a busy desktop", 2'000'000, GrowingSystem::kEntryBytes},
+        {"many starts at once", 2'000'000, 200'000},
+    };
+    for (const auto& c : cases) {
+        GrowingSystem system{c.startBytes, c.growthBytes};
+        std::vector<unsigned char> buffer;
+        EXPECT_TRUE(fillProcessSnapshot(std::ref(system), buffer)) << c.what;
+        EXPECT_EQ(system.dataCalls, 1) << c.what;
+        EXPECT_EQ(buffer.size(), system.snapshotBytes) << c.what << ": only what was written is kept";
+        EXPECT_EQ(buffer.back(), 0xAB) << c.what;
+    }
 }
 
 }  // namespace

@@ -14,4 +14,12 @@ NtQuerySystemInformationFn ntQuerySystemInformation() {
     return routine;
 }
 
+NativeInformationQuery nativeInformationQuery(std::uint32_t informationClass) {
+    const NtQuerySystemInformationFn routine = ntQuerySystemInformation();
+    if (routine == nullptr) return {};
+    return [routine, informationClass](void* buffer, std::uint32_t bufferBytes, std::uint32_t* returnedBytes) {
+        return routine(informationClass, buffer, bufferBytes, returnedBytes);
+    };
+}
+
 }  // namespace vtl::win

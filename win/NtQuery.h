@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "win/portable/NativeInformationQuery.h"
+
 namespace vtl::win {
 
 // ntdll's native system-information routine. Its status is an NTSTATUS:
@@ -11,5 +13,9 @@ using NtQuerySystemInformationFn = long(__stdcall*)(std::uint32_t informationCla
 
 // Looked up once per process; null when ntdll does not export it.
 NtQuerySystemInformationFn ntQuerySystemInformation();
+
+// The routine bound to one information class; empty when ntdll does not
+// export the routine.
+NativeInformationQuery nativeInformationQuery(std::uint32_t informationClass);
 
 }  // namespace vtl::win

@@ -107,14 +107,11 @@ std::string ProcessProviderWin::readImagePath(std::uint32_t pid) {
 }
 
 std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
-    const NtQuerySystemInformationFn routine = ntQuerySystemInformation();
-    if (routine == nullptr) return {};
+    const NativeInformationQuery query = nativeInformationQuery(kSystemProcessInformation);
+    if (!query) return {};
 
     const SessionUsers sessionUsers = readSessionUsers();
 
-    const auto query = [routine](void* buffer, std::uint32_t bufferBytes, std::uint32_t* returnedBytes) {
-        return routine(kSystemProcessInformation, buffer, bufferBytes, returnedBytes);
-    };
     if (!fillProcessSnapshot(query, snapshotBuffer_)) {
         Logger::instance().log(LogLevel::DEBUG, "processes",
                                "NtQuerySystemInformation(SystemProcessInformation) failed after retries");

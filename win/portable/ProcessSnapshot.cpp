@@ -22,6 +22,14 @@ std::u16string_view imageNameWithin(const NativeCountedText& name, const unsigne
     return {name.text, units};
 }
 
+// Allocating exactly the length just reported fails whenever a process or
+// thread starts before the read, and on a busy machine every attempt would.
+std::uint32_t snapshotBufferBytes(std::uint32_t neededBytes) {
+    constexpr std::uint64_t kMinimumHeadroomBytes = 64u * 1024u;
+    const std::uint64_t headroom = std::max<std::uint64_t>(neededBytes / 8u, kMinimumHeadroomBytes);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(neededBytes + headroom, UINT32_MAX));
+}
+
 }  // namespace
 
 std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes) {
@@ -53,17 +61,21 @@ std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffe
     return entries;
 }
 
-bool fillProcessSnapshot(const ProcessSnapshotQuery& query, std::vector<unsigned char>& buffer) {
+bool fillProcessSnapshot(const NativeInformationQuery& query, std::vector<unsigned char>& buffer) {
     for (int attempt = 0; attempt < kProcessSnapshotAttempts; ++attempt) {
         std::uint32_t neededBytes = 0;
         const long sizing = query(nullptr, 0, &neededBytes);
         if ((sizing != kStatusSuccess && sizing != kStatusInfoLengthMismatch) || neededBytes == 0) return false;
-        if (neededBytes > buffer.capacity()) {
-            buffer.reserve(std::max<std::size_t>(neededBytes, buffer.capacity() + buffer.capacity() / 2));
+        const std::uint32_t bufferBytes = snapshotBufferBytes(neededBytes);
+        if (bufferBytes > buffer.capacity()) {
+            buffer.reserve(std::max<std::size_t>(bufferBytes, buffer.capacity() + buffer.capacity() / 2));
         }
-        buffer.assign(neededBytes, 0);
+        buffer.assign(bufferBytes, 0);
         std::uint32_t returnedBytes = 0;
-        if (query(buffer.data(), neededBytes, &returnedBytes) == kStatusSuccess) return true;
+        if (query(buffer.data(), bufferBytes, &returnedBytes) == kStatusSuccess) {
+            if (returnedBytes != 0 && returnedBytes < bufferBytes) buffer.resize(returnedBytes);
+            return true;
+        }
     }
     return false;
 }

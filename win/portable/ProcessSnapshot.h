@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
+
+#include "win/portable/NativeInformationQuery.h"
 
 // The native process snapshot (system-information class 5) read without any
 // Windows header: the entry layout, the walk over the chained entries and the
@@ -102,19 +103,16 @@ struct ProcessSnapshotEntry {
 // snapshot cannot lead it outside the buffer.
 std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes);
 
-// The native routine bound to class 5: (buffer, buffer bytes, returned bytes)
-// -> NTSTATUS.
-using ProcessSnapshotQuery = std::function<long(void* buffer, std::uint32_t bufferBytes, std::uint32_t* returnedBytes)>;
-
-inline constexpr long kStatusSuccess = 0;
-inline constexpr long kStatusInfoLengthMismatch = static_cast<long>(0xC0000004u);
 inline constexpr int kProcessSnapshotAttempts = 5;
 
-// Fills `buffer` with one snapshot: up to five attempts, each asking for the
-// length and then querying into a zeroed buffer of that length. Gives up at
-// once when the length request answers with another status or a length of 0.
-// On success `buffer` has the length the last request asked for; it keeps
-// its capacity between calls, so a caller reusing it rarely reallocates.
-bool fillProcessSnapshot(const ProcessSnapshotQuery& query, std::vector<unsigned char>& buffer);
+// Fills `buffer` with one snapshot through the routine bound to class 5: up
+// to five attempts, each asking for the length and then querying into a
+// zeroed buffer of that length plus headroom (an eighth more, at least
+// 64 KiB) for the processes and threads that start between the two calls.
+// Gives up at once when the length request answers with another status or a
+// length of 0. On success `buffer` holds what the routine reports having
+// written (the whole buffer when it reports nothing); it keeps its capacity
+// between calls, so a caller reusing it rarely reallocates.
+bool fillProcessSnapshot(const NativeInformationQuery& query, std::vector<unsigned char>& buffer);
 
 }  // namespace vtl::win
