@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,21 +29,14 @@ std::uint64_t pageSizeBytes() {
 }
 
 void samplePagefiles(MemoryMetrics& metrics) {
-    const NtQuerySystemInformationFn query = ntQuerySystemInformation();
-    std::uint32_t requiredBytes = 0;
-    if (query != nullptr) query(kPagefileClass, nullptr, 0, &requiredBytes);
-    if (requiredBytes == 0) {  // no routine, no class, or no page file
-        markPagefilesUnsupported(metrics);
-        return;
-    }
-    std::vector<std::uint8_t> buffer(requiredBytes);
-    std::uint32_t returnedBytes = 0;
-    if (query(kPagefileClass, buffer.data(), requiredBytes, &returnedBytes) != 0) {
+    const NativeInformationQuery query = nativeInformationQuery(kPagefileClass);
+    const std::optional<std::vector<std::uint8_t>> list = query ? readPagefileList(query) : std::nullopt;
+    if (!list) {
         markPagefilesUnsupported(metrics);
         return;
     }
     // The entries count pages, not bytes.
-    applyPagefileUsage(metrics, sumPagefileEntries(buffer), pageSizeBytes());
+    applyPagefileUsage(metrics, sumPagefileEntries(*list), pageSizeBytes());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "win/portable/NativeInformationQuery.h"
 
 // The page files as the native system-information routine lists them: a
 // chain of entries, each starting with the byte offset of the next (0 for the
@@ -11,6 +14,17 @@
 // offsets 4 and 8). The file name that follows is not read.
 
 namespace vtl::win {
+
+// Bounds of the growing read.
+inline constexpr std::uint32_t kPagefileFirstReadBytes = 4u * 1024u;
+inline constexpr std::uint32_t kPagefileMostReadBytes = 1024u * 1024u;
+
+// The page-file list through the routine bound to its class: read into a
+// buffer of the length the length request names or, when it names none but
+// says the length did not match, of the first bound; the buffer doubles while
+// the routine asks for more room, up to the last bound. Nothing when the
+// class is refused, there is no page file, or the list does not fit.
+std::optional<std::vector<std::uint8_t>> readPagefileList(const NativeInformationQuery& query);
 
 struct PagefileUsage {
     std::uint64_t totalPages = 0;
