@@ -75,13 +75,10 @@ bool readSystemTimes(ProcessorTimes& times) {
 }
 
 void sampleClocks(CpuMetrics& metrics) {
-    std::vector<ProcessorPowerEntry> entries(metrics.logicalProcessors);
-    const auto bytes = static_cast<ULONG>(entries.size() * sizeof(ProcessorPowerEntry));
-    if (CallNtPowerInformation(ProcessorInformation, nullptr, 0, entries.data(), bytes) != 0) {
-        markClocksUnsupported(metrics);
-        return;
-    }
-    applyProcessorClocks(metrics, entries);
+    sampleProcessorClocks(metrics, GetActiveProcessorCount(ALL_PROCESSOR_GROUPS),
+                          [](ProcessorPowerEntry* entries, std::uint32_t bufferBytes) {
+                              return CallNtPowerInformation(ProcessorInformation, nullptr, 0, entries, bufferBytes);
+                          });
 }
 
 }  // namespace

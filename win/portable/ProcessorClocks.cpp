@@ -1,6 +1,7 @@
 #include "win/portable/ProcessorClocks.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vtl::win {
 namespace {
@@ -8,6 +9,16 @@ namespace {
 std::uint64_t kiloHertz(std::uint32_t megaHertz) { return static_cast<std::uint64_t>(megaHertz) * 1000u; }
 
 }  // namespace
+
+void sampleProcessorClocks(CpuMetrics& metrics, std::uint32_t installedProcessors, const ProcessorPowerQuery& query) {
+    std::vector<ProcessorPowerEntry> entries(std::max(installedProcessors, metrics.logicalProcessors));
+    const auto bufferBytes = static_cast<std::uint32_t>(entries.size() * sizeof(ProcessorPowerEntry));
+    if (query(entries.data(), bufferBytes) != 0) {
+        markClocksUnsupported(metrics);
+        return;
+    }
+    applyProcessorClocks(metrics, entries);
+}
 
 void applyProcessorClocks(CpuMetrics& metrics, std::span<const ProcessorPowerEntry> entries) {
     const std::size_t count = std::min(entries.size(), metrics.cores.size());
