@@ -34,6 +34,12 @@ TEST(PowerStatusTest, StatusFieldsToRecord) {
          MetricStatus::Available, 1, false},
         {"empty battery", PowerStatusFields{0, 6, 0, 60}, MetricStatus::Available, 0, MetricStatus::Available, 60,
          false},
+        {"battery flag unknown, percentage valid", PowerStatusFields{1, 255, 80, 3600}, MetricStatus::Unavailable, 0,
+         MetricStatus::Unavailable, 0, true},
+        {"everything unknown", PowerStatusFields{255, 255, 255, 0xFFFFFFFFu}, MetricStatus::Unavailable, 0,
+         MetricStatus::Unavailable, 0, false},
+        {"no battery with every other flag bit", PowerStatusFields{1, 0xFE, 255, 0xFFFFFFFFu},
+         MetricStatus::NotSupported, 0, MetricStatus::NotSupported, 0, true},
         {"status call failed", std::nullopt, MetricStatus::ProviderError, 0, MetricStatus::Unavailable, 0, false},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,14 @@ PowerMetrics powerMetricsFromStatus(const std::optional<PowerStatusFields>& stat
     }
     metrics.onAcPower = status->acLineStatus == 1;
 
+    // 255 has the no-battery bit set too, but says only that the system
+    // could not read its batteries.
+    if (status->batteryFlag == kBatteryFlagUnknown) {
+        metrics.batteryPercent = MetricValue<double>::missing(MetricStatus::Unavailable);
+        metrics.remainingSeconds = MetricValue<std::uint64_t>::missing(MetricStatus::Unavailable);
+        return metrics;
+    }
+
     const bool noSystemBattery = (status->batteryFlag & 0x80u) != 0;
     if (noSystemBattery || status->batteryLifePercent > 100) {
         metrics.batteryPercent = MetricValue<double>::missing(MetricStatus::NotSupported);

@@ -13,12 +13,16 @@ namespace vtl::win {
 // The fields of the system power status that the record is built from.
 struct PowerStatusFields {
     std::uint8_t acLineStatus = 255;        // 0 offline, 1 online, 255 unknown
-    std::uint8_t batteryFlag = 255;         // bit 7: no system battery
+    std::uint8_t batteryFlag = 255;         // bit 7: no system battery; 255: unknown
     std::uint8_t batteryLifePercent = 255;  // 255: unknown
     std::uint32_t batteryLifeTimeSeconds = 0xFFFFFFFFu;  // 0xFFFFFFFF: unknown
 };
 
-// The record for a status, or for a failed status call (no value).
+inline constexpr std::uint8_t kBatteryFlagUnknown = 255;
+
+// The record for a status, or for a failed status call (no value). An
+// unknown battery flag leaves both battery values Unavailable: the battery
+// could not be read, which is not the same as having none.
 PowerMetrics powerMetricsFromStatus(const std::optional<PowerStatusFields>& status);
 
 }  // namespace vtl::win
