@@ -59,9 +59,10 @@ void DrawRecorder::drawPolyline(std::span<const PointF> points, PaletteSlot slot
     call.stroke = stroke;
 }
 
-void DrawRecorder::beginFrame(const Palette& palette) {
+bool DrawRecorder::beginFrame(const Palette& palette) {
     palette_ = palette;
     add(DrawCall::Kind::Clear).slot = PaletteSlot::Background;
+    return true;
 }
 
 void DrawRecorder::resize(unsigned width, unsigned height) {

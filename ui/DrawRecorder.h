@@ -42,7 +42,7 @@ public:
     float width() const override { return width_; }
     float height() const override { return height_; }
     bool hasTarget() const override { return true; }
-    void beginFrame(const Palette& palette) override;
+    bool beginFrame(const Palette& palette) override;
     void endFrame() override { ++framesEnded_; }
     void resize(unsigned width, unsigned height) override;
     void releasePaletteResources() override { ++paletteReleases_; }

@@ -37,8 +37,9 @@ public:
     virtual float height() const = 0;
     virtual bool hasTarget() const = 0;
     // Starts a frame cleared to the palette's background; brushes follow the
-    // palette given.
-    virtual void beginFrame(const Palette& palette) = 0;
+    // palette given. False when there is nothing to draw on this time (a
+    // lost device that could not be re-created yet): skip the frame.
+    virtual bool beginFrame(const Palette& palette) = 0;
     virtual void endFrame() = 0;
     virtual void resize(unsigned width, unsigned height) = 0;
     // The palette changed: colours made for the old one must not be used again.

@@ -9,12 +9,14 @@ void Ui::Paint() {
     if (state.historyLive) state.historyCentre = clocks.wallTicks() - state.historySpanMs / 2 * 10'000;
     // One snapshot for the whole frame: every part draws the same moment.
     std::shared_ptr<const SystemSnapshot> snapshot = renderer.latestSnapshot();
-    renderer.BeginFrame();
+    if (!renderer.BeginFrame()) return;
     state.layout = renderer.ComputeLayout(state.page);
     DrawNavigationRail();
     if (snapshot) {
         DrawStatusBar(*snapshot);
         DrawPage(*snapshot);
+        DrawDetailPanel(*snapshot);
+        if (state.confirmPending) DrawConfirmation();
     } else {
         DrawWaitingText();
     }
@@ -28,8 +30,17 @@ void Ui::DrawWaitingText() {
                                 TextStyle::Body, PaletteSlot::TextDim);
 }
 
-void Ui::DrawPage(const SystemSnapshot&) {
-    // Each page draws its own content area; until then it stays empty.
+void Ui::DrawPage(const SystemSnapshot& snapshot) {
+    switch (state.page) {
+    case Page::Processes: DrawProcessesPage(state.layout, snapshot); break;
+    case Page::Services:
+    case Page::Startup:
+    case Page::Users: DrawListPage(state.layout, snapshot); break;
+    case Page::Insights: DrawInsightsPage(state.layout); break;
+    case Page::System: DrawSystemPage(state.layout, snapshot); break;
+    case Page::Search: DrawSearchPage(state.layout, snapshot); break;
+    default: break;
+    }
 }
 
 }  // namespace vtl

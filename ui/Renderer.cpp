@@ -26,7 +26,7 @@ FrameLayout Renderer::ComputeLayout(Page page) const {
     return vtl::ComputeLayout(page, backend_->width(), backend_->height());
 }
 
-void Renderer::BeginFrame() { backend_->beginFrame(palette_); }
+bool Renderer::BeginFrame() { return backend_->beginFrame(palette_); }
 
 void Renderer::EndFrame() { backend_->endFrame(); }
 

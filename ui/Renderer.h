@@ -29,7 +29,8 @@ public:
     // Client size in pixels; nothing happens before there is a target.
     void Resize(unsigned width, unsigned height);
     FrameLayout ComputeLayout(Page page) const;
-    void BeginFrame();
+    // False: no frame this time.
+    bool BeginFrame();
     void EndFrame();
 
     bool hasTarget() const { return backend_ && backend_->hasTarget(); }

@@ -1,0 +1,100 @@
+// vantrel.exe: the window. Everything runs on this UI thread except the
+// collector, which samples on a thread of its own and publishes immutable
+// snapshots that the window draws.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "analysis/CollectorWiring.h"
+#include "analysis/HistoryStore.h"
+#include "app/shell/CrashRecord.h"
+#include "app/shell/PlatformServicesWin.h"
+#include "app/shell/WindowProcedure.h"
+#include "core/AppConfig.h"
+#include "core/Collector.h"
+#include "core/Domain.h"
+#include "core/Logger.h"
+#include "core/SnapshotSlot.h"
+#include "ui/Ui.h"
+#include "ui/d2d/Direct2DBackendWin.h"
+#include "win/WindowsProviders.h"
+
+namespace {
+
+constexpr const char* configPath = "vantrel.cfg";
+constexpr DWORD collectorStopWaitMs = 2000;
+
+bool registerWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = vtl::win::vantrelWindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = L"VantrelWnd";
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+// The collector may still be inside a slow provider call (a service that
+// takes its time to answer). Returning would destroy the registry, the
+// providers and the stores under it, so the process ends here instead.
+void stopCollector(HANDLE thread) {
+    vtl::collectorRunning = false;
+    if (!thread) return;
+    DWORD waited = WaitForSingleObject(thread, collectorStopWaitMs);
+    CloseHandle(thread);
+    if (waited == WAIT_TIMEOUT) {
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 0);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    SetUnhandledExceptionFilter(vtl::win::writeCrashRecord);
+    vtl::applyLogLevelFromEnvironment();
+    vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (phase 4 UI)");
+    vtl::win::createWindowsProviders();
+    vtl::AppConfig config = vtl::loadConfig(configPath);
+    config.save(configPath);
+    vtl::HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
+    SetProcessDPIAware();
+    registerWindowClass(instance);
+
+    HWND window = CreateWindowExW(0, L"VantrelWnd", L"Vantrel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  1180, 760, nullptr, nullptr, instance, nullptr);
+    if (!window) return 1;
+
+    vtl::Ui& ui = vtl::Ui::instance();
+    auto onThemeChanged = [&config](vtl::Theme theme) {
+        config.theme = theme;
+        config.save(configPath);
+    };
+    vtl::SnapshotSource snapshots = [] { return vtl::SnapshotSlot::instance().latest(); };
+    if (!ui.renderer.Initialize(vtl::win::createDirect2DBackend(window), snapshots, config.theme, onThemeChanged)) {
+        vtl::Logger::instance().log(vtl::LogLevel::ERROR, "ui", "UI initialization failed");
+        return 1;
+    }
+    ui.platform = vtl::win::windowsPlatformServices();
+    ui.setReducedMotion(config.reducedMotion);
+
+    const vtl::DomainRates rates = vtl::domainRatesFor(config);
+    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
+    HANDLE collector = CreateThread(nullptr, 0, vtl::collectorMain, &collectorArgs, 0, nullptr);
+
+    SetTimer(window, 1, config.reducedMotion ? 100 : 16, nullptr);
+    ShowWindow(window, showCommand);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    stopCollector(collector);
+    return 0;
+}

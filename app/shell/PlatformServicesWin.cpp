@@ -1,0 +1,54 @@
+#include "app/shell/PlatformServicesWin.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "win/TextConversion.h"
+
+namespace vtl::win {
+
+namespace {
+
+std::string computerName() {
+    wchar_t name[64] = {};
+    DWORD size = 64;
+    if (!GetComputerNameW(name, &size)) return {};
+    return toUtf8(name, static_cast<int>(size));
+}
+
+// The version the system really runs: GetVersionEx answers whatever the
+// manifest claims compatibility with.
+std::string osVersionText() {
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionFn>(
+                                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                               : nullptr;
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    static_assert(sizeof(OSVERSIONINFOW) == 276);
+    if (!rtlGetVersion || rtlGetVersion(&info) != 0) return {};
+    char text[96];
+    std::snprintf(text, sizeof text, "Windows %lu.%lu build %lu", info.dwMajorVersion, info.dwMinorVersion,
+                  info.dwBuildNumber);
+    return text;
+}
+
+// Explorer parses its own command line: the path goes in quotes so a comma
+// or blank in it is not read as a separator, and as UTF-16 so no letter is
+// lost to the code page.
+bool revealFile(const std::string& utf8Path) {
+    std::wstring parameters = L"/select,\"" + toUtf16(utf8Path) + L"\"";
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace
+
+PlatformServices windowsPlatformServices() {
+    return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile};
+}
+
+}  // namespace vtl::win
