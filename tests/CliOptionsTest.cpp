@@ -38,5 +38,48 @@ TEST(CliOptionsTest, ArgumentTable) {
     }
 }
 
+TEST(CliOptionsTest, ServeEndpointTable) {
+    constexpr const char* kFormError = "--serve needs [ADDRESS:]PORT, e.g. 9100, 0.0.0.0:9100 or [::1]:9100";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* address;
+        std::uint16_t port;
+        const char* error;
+    } cases[] = {
+        {{"--serve", "9100"}, "127.0.0.1", 9100, ""},
+        {{"--serve=9100"}, "127.0.0.1", 9100, ""},
+        {{"--serve", "0.0.0.0:9182"}, "0.0.0.0", 9182, ""},
+        {{"--serve", "[::1]:65535"}, "::1", 65535, ""},
+        {{"--serve", "[::]:1"}, "::", 1, ""},
+        {{"--serve", "0"}, "127.0.0.1", 0, ""},
+        {{"--serve", "0.0.0.0:1", "--serve", "2"}, "127.0.0.1", 2, ""},
+        {{"--serve", "localhost:80"}, "localhost", 80, ""},  // refused later, when binding
+        {{"--serve"}, "", 0, kFormError},
+        {{"--serve", ""}, "", 0, kFormError},
+        {{"--serve", "65536"}, "", 0, kFormError},
+        {{"--serve", "99999999999999999999"}, "", 0, kFormError},
+        {{"--serve", "-1"}, "", 0, kFormError},
+        {{"--serve", "+80"}, "", 0, kFormError},
+        {{"--serve", "http"}, "", 0, kFormError},
+        {{"--serve", ":9100"}, "", 0, kFormError},
+        {{"--serve", "127.0.0.1:"}, "", 0, kFormError},
+        {{"--serve", "::1:9100"}, "", 0, kFormError},
+        {{"--serve", "[::1]9100"}, "", 0, kFormError},
+        {{"--serve", "[::1]"}, "", 0, kFormError},
+        {{"--serve", "9100", "--json"}, "", 0, "--serve cannot be combined with --once, --json or --search"},
+        {{"--once", "--serve", "9100"}, "", 0, "--serve cannot be combined with --once, --json or --search"},
+        {{"--serve", "9100", "--search", "x"}, "", 0, "--serve cannot be combined with --once, --json or --search"},
+    };
+    for (const auto& c : cases) {
+        const CliParseResult result = parseCliArguments(c.arguments);
+        const std::string where = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
+        EXPECT_EQ(result.error, c.error) << where;
+        if (!result.error.empty()) continue;
+        EXPECT_EQ(result.options.mode, CliMode::Serve) << where;
+        EXPECT_EQ(result.options.serveAddress, c.address) << where;
+        EXPECT_EQ(result.options.servePort, c.port) << where;
+    }
+}
+
 }  // namespace
 }  // namespace vtl::cli

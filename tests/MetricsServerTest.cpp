@@ -1,21 +1,12 @@
 // The metrics server on loopback, driven with raw bytes over a socket: what
 // a scraper, a browser, a port scanner or a hostile client might send.
 
-// Asio's headers need <utility> included before them under C++20.
-#include <utility>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
+#include "tests/support/LoopbackClient.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,78 +18,9 @@
 namespace vtl::cli {
 namespace {
 
-namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
-using boost::system::error_code;
+using test::LoopbackClient;
 
 constexpr char kExposition[] = "# HELP vantrel_test Test.\n# TYPE vantrel_test gauge\nvantrel_test 1\n";
-// Only a guard against a hung test: every wait ends on what the server does.
-constexpr auto kGiveUpAfter = std::chrono::seconds(30);
-
-// One client connection with its own event loop.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) {
-        error_code error;
-        socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), error);
-        EXPECT_FALSE(error) << error.message();
-    }
-
-    // The server may answer and close before all of it is sent; what it
-    // answered is what counts, so a failing send is not an error here.
-    void send(const std::string& bytes) {
-        error_code ignored;
-        asio::write(socket_, asio::buffer(bytes), ignored);
-    }
-
-    // Everything the server sends until it closes the connection.
-    std::string readUntilClosed() {
-        std::string received;
-        bool closed = false;
-        std::array<char, 4096> chunk{};
-        std::function<void()> readMore = [&] {
-            socket_.async_read_some(asio::buffer(chunk), [&](error_code error, std::size_t n) {
-                received.append(chunk.data(), n);
-                if (error) {
-                    closed = true;
-                    io_.stop();
-                } else {
-                    readMore();
-                }
-            });
-        };
-        readMore();
-        io_.run_for(kGiveUpAfter);
-        EXPECT_TRUE(closed) << "the server kept the connection open; received so far: " << received;
-        return received;
-    }
-
-    // Sends one byte every `interval` while reading, until the server closes.
-    std::string trickleUntilClosed(std::chrono::milliseconds interval) {
-        asio::steady_timer timer(io_);
-        std::function<void()> tick = [&] {
-            timer.expires_after(interval);
-            timer.async_wait([&](error_code error) {
-                if (error) return;
-                send("X");
-                tick();
-            });
-        };
-        tick();
-        return readUntilClosed();
-    }
-
-private:
-    asio::io_context io_;
-    tcp::socket socket_{io_};
-};
-
-std::string statusLine(const std::string& response) { return response.substr(0, response.find("\r\n")); }
-
-std::string bodyOf(const std::string& response) {
-    const std::size_t end = response.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : response.substr(end + 4);
-}
 
 class MetricsServerTest : public ::testing::Test {
 protected:
@@ -132,18 +54,14 @@ protected:
         serving_.join();
     }
 
-    std::string exchange(const std::string& request) {
-        RawClient client(port_);
-        client.send(request);
-        return client.readUntilClosed();
-    }
+    std::string exchange(const std::string& request) { return test::exchange(port_, request); }
 
     void expectNormalScrape() {
         const std::string response = exchange("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-        EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK");
+        EXPECT_EQ(test::statusLine(response), "HTTP/1.1 200 OK");
         EXPECT_NE(response.find(std::string("\r\nContent-Type: ") + kExpositionContentType + "\r\n"), std::string::npos)
             << response;
-        EXPECT_EQ(bodyOf(response), kExposition);
+        EXPECT_EQ(test::bodyOf(response), kExposition);
     }
 
     std::unique_ptr<MetricsServer> server_;
@@ -176,7 +94,7 @@ TEST_F(MetricsServerTest, Routes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
         const std::string response = exchange(c.request);
-        EXPECT_EQ(statusLine(response), c.status);
+        EXPECT_EQ(test::statusLine(response), c.status);
         EXPECT_NE(response.find(c.mustContain), std::string::npos) << response;
         EXPECT_NE(response.find("\r\nServer: vantrel\r\n"), std::string::npos) << response;
     }
@@ -186,7 +104,7 @@ TEST_F(MetricsServerTest, NothingPublishedYetIsServiceUnavailable) {
     published_ = false;
     start();
     const std::string response = exchange("GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(statusLine(response), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(test::statusLine(response), "HTTP/1.1 503 Service Unavailable");
     EXPECT_NE(response.find("\r\nRetry-After: 1\r\n"), std::string::npos) << response;
     published_ = true;
     expectNormalScrape();
@@ -235,7 +153,7 @@ TEST_F(MetricsServerTest, BadInputIsAnsweredOrClosed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string response = exchange(c.bytes);
-        EXPECT_EQ(statusLine(response), c.status) << response.substr(0, 200);
+        EXPECT_EQ(test::statusLine(response), c.status) << response.substr(0, 200);
         if (!response.empty()) {
             EXPECT_NE(response.find("\r\nConnection: close\r\n"), std::string::npos) << response;
         }
@@ -248,13 +166,13 @@ TEST_F(MetricsServerTest, BadInputIsAnsweredOrClosed) {
 TEST_F(MetricsServerTest, IdleConnectionsAreBoundedInCountAndTime) {
     start();
     const std::size_t opened = 3 * quickLimits().maxConnections;
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (std::size_t i = 0; i < opened; ++i) idle.push_back(std::make_unique<RawClient>(port_));
+    std::vector<std::unique_ptr<LoopbackClient>> idle;
+    for (std::size_t i = 0; i < opened; ++i) idle.push_back(std::make_unique<LoopbackClient>(port_));
     std::size_t refused = 0;
     std::size_t timedOut = 0;
     for (auto& client : idle) {
         const std::string response = client->readUntilClosed();
-        if (statusLine(response) == "HTTP/1.1 503 Service Unavailable") {
+        if (test::statusLine(response) == "HTTP/1.1 503 Service Unavailable") {
             ++refused;
         } else {
             EXPECT_EQ(response, "");
@@ -270,7 +188,7 @@ TEST_F(MetricsServerTest, IdleConnectionsAreBoundedInCountAndTime) {
 // request timeout in all.
 TEST_F(MetricsServerTest, TricklingClientIsCutOffAtTheRequestTimeout) {
     start();
-    RawClient client(port_);
+    LoopbackClient client(port_);
     const std::string received = client.trickleUntilClosed(std::chrono::milliseconds(50));
     EXPECT_EQ(received, "");
     expectNormalScrape();

@@ -1,41 +1,101 @@
 #include "app/cli/CliOptions.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vtl::cli {
+namespace {
+
+constexpr const char* kServeFormError = "--serve needs [ADDRESS:]PORT, e.g. 9100, 0.0.0.0:9100 or [::1]:9100";
+
+enum class ValueMatch { NotThisOption, Taken, Missing };
+
+// "--name VALUE" (the value is the next argument) or "--name=VALUE".
+ValueMatch takeValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+                     std::string& value) {
+    const std::string& argument = arguments[i];
+    if (argument == name) {
+        if (i + 1 == arguments.size()) return ValueMatch::Missing;
+        value = arguments[++i];
+        return ValueMatch::Taken;
+    }
+    if (argument.rfind(name + "=", 0) == 0) {
+        value = argument.substr(name.size() + 1);
+        return ValueMatch::Taken;
+    }
+    return ValueMatch::NotThisOption;
+}
+
+// "9100", "192.0.2.1:9100" or "[::1]:9100". Whether the address is a valid
+// IP literal is for the server to say when it binds.
+bool parseServeEndpoint(const std::string& text, CliOptions& options) {
+    options.serveAddress = CliOptions{}.serveAddress;
+    std::string portText = text;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find("]:");
+        if (close == std::string::npos) return false;
+        options.serveAddress = text.substr(1, close - 1);
+        portText = text.substr(close + 2);
+    } else if (const std::size_t colon = text.find(':'); colon != std::string::npos) {
+        if (text.find(':', colon + 1) != std::string::npos) return false;  // IPv6 without brackets
+        options.serveAddress = text.substr(0, colon);
+        portText = text.substr(colon + 1);
+    }
+    const bool digits = !portText.empty() && portText.size() <= 5 &&
+                        std::all_of(portText.begin(), portText.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (options.serveAddress.empty() || !digits || std::stoul(portText) > 65535) return false;
+    options.servePort = static_cast<std::uint16_t>(std::stoul(portText));
+    return true;
+}
+
+}  // namespace
 
 CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
     CliParseResult result;
     bool once = false;
     bool search = false;
+    bool serve = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             result.options.mode = CliMode::Help;
             return result;
         }
+        std::string serveText;
         if (argument == "--once") {
             once = true;
         } else if (argument == "--json") {
             result.options.json = true;
-        } else if (argument == "--search") {
-            if (i + 1 == arguments.size()) {
+        } else if (const ValueMatch match = takeValue(arguments, i, "--search", result.options.searchText);
+                   match != ValueMatch::NotThisOption) {
+            if (match == ValueMatch::Missing) {
                 result.error = "--search needs the text to look for";
                 return result;
             }
             search = true;
-            result.options.searchText = arguments[++i];
-        } else if (argument.rfind("--search=", 0) == 0) {
-            search = true;
-            result.options.searchText = argument.substr(9);
+        } else if (const ValueMatch served = takeValue(arguments, i, "--serve", serveText);
+                   served != ValueMatch::NotThisOption) {
+            if (served == ValueMatch::Missing || !parseServeEndpoint(serveText, result.options)) {
+                result.error = kServeFormError;
+                return result;
+            }
+            serve = true;
         } else {
             result.error = "unknown option '" + argument + "'";
             return result;
         }
     }
+    if (serve && (once || search || result.options.json)) {
+        result.error = "--serve cannot be combined with --once, --json or --search";
+        return result;
+    }
     if (search && (once || result.options.json)) {
         result.error = "--search cannot be combined with --once or --json";
         return result;
     }
-    if (search) {
+    if (serve) {
+        result.options.mode = CliMode::Serve;
+    } else if (search) {
         result.options.mode = CliMode::Search;
     } else if (once) {
         result.options.mode = CliMode::Once;
@@ -46,7 +106,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
 }
 
 const char* cliUsage() {
-    return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--help]\n"
+    return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT] [--help]\n"
            "\n"
            "Samples this machine and prints what it finds.\n"
            "\n"
@@ -55,6 +115,11 @@ const char* cliUsage() {
            "  --json         one JSON object per snapshot until Ctrl+C (with --once: just one)\n"
            "  --search TEXT  processes, services, startup items, disks, volumes and\n"
            "                 network interfaces matching TEXT, best first\n"
+           "  --serve [ADDRESS:]PORT\n"
+           "                 serve the latest snapshot to Prometheus at\n"
+           "                 http://ADDRESS:PORT/metrics until Ctrl+C; ADDRESS is an IP\n"
+           "                 address, 127.0.0.1 when left out ([::1]:PORT for IPv6,\n"
+           "                 0.0.0.0:PORT for every interface); port 0 picks a free one\n"
            "  --help         this text\n"
            "\n"
            "Reads vantrel.cfg in the working directory for its sample rates and history\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ enum class CliMode {
     Once,     // one report, then exit
     Stream,   // JSON: one object per published snapshot until interrupted
     Search,   // machine search results
+    Serve,    // the metrics endpoint until interrupted
     Help,
 };
 
@@ -17,6 +19,9 @@ struct CliOptions {
     CliMode mode = CliMode::Summary;
     bool json = false;  // --once --json prints one JSON object instead of the text report
     std::string searchText;
+    // --serve [ADDRESS:]PORT; loopback unless an address is given.
+    std::string serveAddress = "127.0.0.1";
+    std::uint16_t servePort = 0;
 };
 
 struct CliParseResult {

@@ -6,6 +6,7 @@
 #include "analysis/MachineSearch.h"
 #include "app/cli/JsonReport.h"
 #include "app/cli/SearchReport.h"
+#include "app/cli/ServeSession.h"
 #include "app/cli/SummaryLine.h"
 #include "app/cli/TextReport.h"
 
@@ -91,6 +92,7 @@ int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std
             return 0;
         case CliMode::Once: return printOnce(options, inputs, out);
         case CliMode::Search: return printSearch(options, inputs, out);
+        case CliMode::Serve: return runServeSession(options, inputs);
         case CliMode::Stream:
             return printUntilStopped(inputs, Clock::duration::zero(), [&](const SystemSnapshot& snapshot) {
                 out << jsonLine(snapshotJson(snapshot, inputs.activeInsights())) << std::endl;

@@ -184,7 +184,7 @@ void writeInsights(ExpositionWriter& out, const std::vector<Insight>& insights) 
 std::string renderMetricsExposition(const SystemSnapshot& snapshot, const std::vector<Insight>& insights,
                                     std::int64_t nowSteadyNs) {
     std::string text;
-    text.reserve(8192);
+    text.reserve(32 * 1024);
     ExpositionWriter out(text);
     writeSnapshot(out, snapshot, nowSteadyNs);
     writeCpu(out, snapshot.cpu);
