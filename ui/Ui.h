@@ -9,6 +9,7 @@
 #include "core/SystemSnapshot.h"
 #include "ui/PlatformServices.h"
 #include "ui/Renderer.h"
+#include "ui/SearchState.h"
 #include "ui/UiClocks.h"
 #include "ui/UiState.h"
 
@@ -55,11 +56,20 @@ public:
     PlatformServices platform;
     HistoryStore* history;
     InsightEngine* insights;
+    SearchState search;
+    // Computer name, "|", operating-system text: asked for once, on the
+    // System page's first frame.
+    std::string systemIdentity;
 
 private:
     void DrawNavigationRail();
     void DrawStatusBar(const SystemSnapshot& snapshot);
     void DrawPage(const SystemSnapshot& snapshot);
+    void DrawInsightsPage(const FrameLayout& layout);
+    void DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    void readSystemIdentity();
+    void DrawSearchPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    void RefreshSearchResults(const SystemSnapshot& snapshot);
     void DrawWaitingText();
     // `fixed` is this click's own layout; page-drawn regions come from the
     // last painted frame.
