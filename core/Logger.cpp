@@ -68,7 +68,10 @@ void Logger::log(LogLevel level, const std::string& component, const std::string
     if (sink_) {
         sink_(level, line);
     } else {
+        // A windowed program's standard error is a file or pipe, which the C
+        // runtime may buffer: a line is worth reading when it happens.
         std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
     }
 }
 

@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick
   fonts-liberation2 fonts-dejavu-core fonts-wine
+  icoutils tesseract-ocr tesseract-ocr-eng
   libboost-dev prometheus
 )
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds what is missing and runs the console front end under Wine on this
-# machine: `scripts/run.sh` prints one report (--once); any arguments given
-# are passed on instead (e.g. `scripts/run.sh --json`, `scripts/run.sh --search svchost`).
+# Builds what is missing and runs Vantrel under Wine on this machine.
+#   scripts/run.sh            the window: opens on $DISPLAY; with no display it
+#                             runs on a virtual one, saves a screenshot of each
+#                             of the nine pages and names their folder last
+#   scripts/run.sh --cli ...  the console front end (default --once), e.g.
+#                             scripts/run.sh --cli --json
+# The window reads and writes vantrel.cfg in the current directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -11,7 +15,18 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 fi
-cmake --build "$build" --target vantrel-cli >/dev/null
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
-(($#)) || set -- --once
-exec "$root/scripts/wine-session.sh" wine "$build/app/vantrel-cli.exe" "$@"
+
+if [ "${1:-}" = --cli ]; then
+  shift
+  cmake --build "$build" --target vantrel-cli >/dev/null
+  (($#)) || set -- --once
+  exec "$root/scripts/wine-session.sh" wine "$build/app/vantrel-cli.exe" "$@"
+fi
+
+cmake --build "$build" --target vantrel >/dev/null
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$root/scripts/wine-session.sh" wine "$build/app/vantrel.exe"
+fi
+shots="$root/build/screenshots/tour-$(date +%Y%m%d-%H%M%S)"
+exec "$root/scripts/wine-session.sh" python3 "$root/scripts/window-tour.py" "$build/app/vantrel.exe" "$WINEPREFIX" "$shots"

@@ -1,0 +1,222 @@
+"""Drives the real vantrel.exe under Wine and an X display, as a person would:
+keys, clicks and the wheel through xdotool, screenshots of the window through
+ImageMagick, and what the program wrote (standard error, files) read back.
+
+The tests that use it run inside scripts/wine-session.sh, which provides the
+display and the prefix's services; without a display the driver starts its own
+Xvfb on a free display number and stops it by its process id.
+
+Every wait polls an observable condition with a deadline; frames under Wine's
+software rendering can take a while on a busy machine, so nothing relies on a
+fixed sleep alone.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+# Client-area geometry of the default 1180 x 760 window, as the shell lays it out.
+RAIL_TAB_PITCH = 30
+RAIL_TAB_TOP = 10
+RAIL_TAB_HEIGHT = 26
+
+
+def tab_centre(index):
+    """Client coordinates of the middle of navigation tab `index` (0 = Summary)."""
+    return 85, RAIL_TAB_TOP + RAIL_TAB_PITCH * index + RAIL_TAB_HEIGHT // 2
+
+
+def _run(*command, check=True, timeout=30):
+    return subprocess.run(command, check=check, timeout=timeout, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout, interval=0.25, what="condition"):
+    """Polls `condition` until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class VirtualDisplay:
+    """An Xvfb of our own, used only when no display is given."""
+
+    def __init__(self):
+        self.process = None
+        self.previous = os.environ.get("DISPLAY")
+
+    def __enter__(self):
+        if self.previous:
+            return self
+        number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = f":{number}"
+        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"), 10, what="Xvfb")
+        return self
+
+    def __exit__(self, *_):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+            del os.environ["DISPLAY"]
+
+
+class VantrelWindow:
+    """One run of vantrel.exe in a working directory of its own.
+
+    Use as a context manager; leaving it ends the program by its process id if
+    the test did not close it.
+    """
+
+    def __init__(self, exe, prefix, config=None, shots_dir=None, name="vantrel"):
+        self.exe = os.path.abspath(exe)
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        self.workdir = tempfile.mkdtemp(prefix=f"{name}-")
+        self.shots_dir = shots_dir or self.workdir
+        os.makedirs(self.shots_dir, exist_ok=True)
+        self.config = config
+        self.process = None
+        self.window = None
+        self.exit_code = None
+
+    # --- life cycle -------------------------------------------------------
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *_):
+        self.kill()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def start(self, window_timeout=90):
+        if self.config is not None:
+            with open(self.path("vantrel.cfg"), "w") as config:
+                config.write(self.config)
+        self._stdout = open(self.path("stdout.txt"), "wb")
+        self._stderr = open(self.path("stderr.txt"), "wb")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(["wine", self.exe], cwd=self.workdir, env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
+        self.window = wait_until(self._find_window, window_timeout, 0.5, "the Vantrel window")
+        return self
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"vantrel.exe ended with {self.process.returncode} before its window appeared")
+        found = _run("xdotool", "search", "--onlyvisible", "--name", "^Vantrel$", check=False).stdout.split()
+        return found[0] if found else None
+
+    def close(self, timeout=15):
+        """Alt+F4, the normal way to close a window; returns (exit code, seconds to exit)."""
+        asked = time.monotonic()
+        self.key("alt+F4")
+        self.exit_code = self.process.wait(timeout=timeout)
+        return self.exit_code, time.monotonic() - asked
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=30)
+        for stream in ("_stdout", "_stderr"):
+            if hasattr(self, stream):
+                getattr(self, stream).close()
+
+    def path(self, name):
+        return os.path.join(self.workdir, name)
+
+    def stderr_lines(self):
+        with open(self.path("stderr.txt"), "rb") as err:
+            return err.read().decode("utf-8", "replace").splitlines()
+
+    # --- input ------------------------------------------------------------
+
+    def focus(self):
+        _run("xdotool", "windowfocus", "--sync", self.window, check=False)
+
+    def key(self, *keys):
+        self.focus()
+        _run("xdotool", "key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.focus()
+        _run("xdotool", "type", "--delay", "60", text)
+
+    def move(self, x, y):
+        _run("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+
+    def click(self, x, y):
+        self.focus()
+        _run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+
+    def wheel(self, x, y, notches):
+        """Positive notches turn the wheel away from the user (zoom in, scroll up)."""
+        button = "4" if notches > 0 else "5"
+        _run("xdotool", "mousemove", "--window", self.window, str(x), str(y),
+             "click", "--repeat", str(abs(notches)), "--delay", "60", button)
+
+    # --- what the window shows ---------------------------------------------
+
+    def screenshot(self, name, keep=True):
+        """The client area as a PNG, kept under the shots folder for review or
+        (keep=False) a scratch file of the run; returns its path."""
+        folder = self.shots_dir if keep else self.workdir
+        target = os.path.join(folder, name if name.endswith(".png") else name + ".png")
+        _run("import", "-window", self.window, target)
+        return target
+
+    def pixel(self, x, y, shot=None):
+        """Upper-case RRGGBB of one client pixel, from `shot` or a fresh screenshot."""
+        shot = shot or self.screenshot("pixel-probe", keep=False)
+        return _run("convert", shot, "-format", f"%[hex:p{{{x},{y}}}]", "info:").stdout.strip()[:6].upper()
+
+    def wait_pixel(self, x, y, colour, timeout=20):
+        colour = colour.upper()
+        return wait_until(lambda: self.pixel(x, y) == colour, timeout, 0.3, f"pixel ({x},{y}) to be {colour}")
+
+    def read_text(self, left, top, width, height, shot=None):
+        """Text in a region of the window, read by OCR (scaled up, as tesseract likes)."""
+        shot = shot or self.screenshot("ocr-probe", keep=False)
+        crop = self.path("ocr-crop.png")
+        _run("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-colorspace", "Gray",
+             "-negate", "-resize", "300%", crop)
+        return _run("tesseract", crop, "-", "--psm", "7", check=False).stdout.strip()
+
+    def status_bar_text(self, shot=None):
+        size = self.client_size()
+        return self.read_text(0, size[1] - 24, size[0], 22, shot)
+
+    def client_size(self):
+        geometry = _run("xdotool", "getwindowgeometry", "--shell", self.window).stdout
+        values = dict(line.split("=", 1) for line in geometry.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def wait_status(self, pattern, timeout=30):
+        """Waits until the status bar's text matches `pattern`; returns the match."""
+        regex = re.compile(pattern)
+        return wait_until(lambda: regex.search(self.status_bar_text()), timeout, 0.5,
+                          f"status bar to match {pattern!r}")
+
+
+def set_prefix_dpi(prefix, dpi):
+    """The display scale a DPI-aware program sees in this prefix; None removes the setting."""
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+    key = r"HKCU\Control Panel\Desktop"
+    if dpi is None:
+        command = ["wine", "reg", "delete", key, "/v", "LogPixels", "/f"]
+    else:
+        command = ["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+    subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)

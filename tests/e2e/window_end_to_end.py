@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The window, end to end: the real vantrel.exe under Wine, driven with xdotool
+and read back from screenshots, its standard error and its configuration file.
+
+Usage: window_end_to_end.py VANTREL_EXE WINEPREFIX SCREENSHOT_DIR
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_driver import VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre  # noqa: E402
+
+EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
+
+GREEN = {"background": "0A140A", "panel": "102410", "highlight": "1A3D1A"}
+AMBER_BACKGROUND = "140D05"
+# Inside a tab but clear of its label and outline.
+TAB_PROBE_X = 150
+
+
+def tab_probe(index):
+    return TAB_PROBE_X, tab_centre(index)[1]
+
+
+def config_text(**overrides):
+    values = {"theme": "green-phosphor", "reducedMotion": "false"}
+    values.update(overrides)
+    return "".join(f"{key}={value}\n" for key, value in values.items())
+
+
+class WindowEndToEnd(unittest.TestCase):
+    def window(self, name, **config):
+        return VantrelWindow(EXE, PREFIX, config=config_text(**config), shots_dir=os.path.join(SHOTS, name),
+                             name=name)
+
+    def test_start_line_snapshot_tabs_theme_and_close(self):
+        with self.window("window-basics") as app:
+            app.wait_status(r"snapshot #\d+", timeout=60)
+            first = app.stderr_lines()[0]
+            self.assertRegex(first, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ INFO app: Vantrel 0\.1\.0 starting \(phase 4 UI\)$")
+
+            # Keys 1 to 9 move the highlight; 9 last, since digits typed on
+            # the Search page are text.
+            for page in range(9):
+                app.key(str(page + 1))
+                app.wait_pixel(*tab_probe(page), GREEN["highlight"])
+                shot = app.screenshot(f"page-{page + 1}")
+                others = [app.pixel(*tab_probe(other), shot) for other in range(9) if other != page]
+                self.assertEqual(set(others), {GREEN["panel"]}, f"only tab {page} is highlighted")
+
+            app.key("ctrl+t")
+            app.wait_pixel(1100, 600, AMBER_BACKGROUND)
+            app.screenshot("amber")
+            with open(app.path("vantrel.cfg")) as saved:
+                self.assertIn("theme=amber\n", saved.read())
+
+            exit_code, seconds = app.close()
+            self.assertEqual(exit_code, 0)
+            self.assertLess(seconds, 5.0)
+            self.assertFalse(os.path.exists(app.path("vtl_crash.txt")))
+
+    def test_reduced_motion_paints_ten_frames_a_second(self):
+        with self.window("window-reduced-motion", reducedMotion="true") as app:
+            app.wait_status(r"snapshot #\d+", timeout=60)
+            time.sleep(3)  # let the status bar's one-second window settle
+            fps = int(app.wait_status(r"(\d+) fps", timeout=20).group(1))
+            self.assertGreaterEqual(fps, 1)
+            self.assertLessEqual(fps, 10)
+            app.close()
+
+    def test_clicks_land_on_a_scaled_display(self):
+        set_prefix_dpi(PREFIX, 144)
+        try:
+            with self.window("window-dpi-150") as app:
+                app.wait_status(r"snapshot #\d+", timeout=60)
+                app.click(*tab_centre(3))
+                app.wait_pixel(*tab_probe(3), GREEN["highlight"])
+                app.screenshot("services-tab-at-150-percent")
+                self.assertEqual(app.pixel(*tab_probe(0)), GREEN["panel"])
+                app.close()
+        finally:
+            set_prefix_dpi(PREFIX, None)
+
+
+class ShippedResources(unittest.TestCase):
+    def resources(self, *arguments):
+        return subprocess.run(["wrestool", *arguments, EXE], check=True, capture_output=True).stdout
+
+    def test_icon_group_one_holds_six_sizes_at_32_bits(self):
+        with tempfile.NamedTemporaryFile(suffix=".ico") as icon:
+            icon.write(self.resources("-x", "--type=14", "--name=1"))
+            icon.flush()
+            listing = subprocess.run(["icotool", "-l", icon.name], check=True, capture_output=True, text=True).stdout
+        images = re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listing)
+        self.assertEqual(sorted(int(w) for w, h, _ in images), [16, 32, 48, 64, 128, 256])
+        self.assertTrue(all(w == h and depth == "32" for w, h, depth in images), listing)
+
+    def test_manifest_runs_as_invoker(self):
+        manifest = self.resources("-x", "--raw", "--type=24").decode()
+        self.assertRegex(manifest, r'requestedExecutionLevel\s+level="asInvoker"\s+uiAccess="false"')
+
+    def test_a_windows_gui_program(self):
+        headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], check=True, capture_output=True,
+                                 text=True).stdout
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        self.assertNotRegex(headers, r"DLL Name: (libstdc\+\+|libgcc|libwinpthread)")
+
+
+if __name__ == "__main__":
+    with VirtualDisplay():
+        unittest.main(argv=sys.argv[:1], verbosity=2)
