@@ -36,7 +36,11 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
         "1-9: pages  Ctrl+F: search", "T: tree  Ctrl+T: theme",
         " snapshot #1234   3 processes   2 services   1 sessions", "0 fps  0 dropped  v0.1.0  amber ",
     };
-    EXPECT_EQ(frame.texts(), expected);
+    // The rail and the status bar come first; the page follows them.
+    const std::vector<std::string> texts = frame.texts();
+    ASSERT_GE(texts.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 
     const DrawCall* current = frame.findText("Processes");
     EXPECT_EQ(current->slot, PaletteSlot::Accent);

@@ -147,7 +147,13 @@ void Ui::Click(int xPixel, int yPixel) {
         return;
     }
     if (state.detailKind != DetailKind::None) {
-        if (state.detailClose.contains(x, y)) CloseDetail();
+        if (state.detailClose.contains(x, y)) {
+            CloseDetail();
+            return;
+        }
+        for (int i = 0; i < state.detailButtonCount; ++i) {
+            if (state.detailButtons[static_cast<std::size_t>(i)].rect.contains(x, y)) return PerformDetailAction(i);
+        }
         return;
     }
     FrameLayout layout = renderer.ComputeLayout(state.page);

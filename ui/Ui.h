@@ -65,6 +65,13 @@ private:
     void DrawNavigationRail();
     void DrawStatusBar(const SystemSnapshot& snapshot);
     void DrawPage(const SystemSnapshot& snapshot);
+    void DrawProcessesPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    // Services, Startup and Users: one line per record.
+    void DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    // Draws from the frame's own snapshot, the one the page behind it shows.
+    void DrawDetailPanel(const SystemSnapshot& snapshot);
+    void DrawConfirmation();
+    void PerformDetailAction(int button);
     void DrawInsightsPage(const FrameLayout& layout);
     void DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
     void readSystemIdentity();

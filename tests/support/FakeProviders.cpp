@@ -60,12 +60,12 @@ std::vector<ServiceInfo> FakeServiceProvider::enumerate() {
 
 ServiceActionSet FakeServiceProvider::queryActions(const std::string& serviceName) {
     calls_.push_back("services.queryActions " + serviceName);
-    return {};
+    return actions;
 }
 
 ActionResult FakeServiceProvider::control(const std::string& serviceName, const char* operation) {
     calls_.push_back("services.control " + serviceName + " " + operation);
-    return {};
+    return controlResult;
 }
 
 std::vector<StartupItem> FakeStartupProvider::enumerate() {
@@ -75,7 +75,7 @@ std::vector<StartupItem> FakeStartupProvider::enumerate() {
 
 ActionResult FakeStartupProvider::setEnabled(const std::string& itemId, bool enable) {
     calls_.push_back("startup.setEnabled " + itemId + (enable ? " on" : " off"));
-    return {};
+    return setEnabledResult;
 }
 
 std::vector<UserSession> FakeUserProvider::enumerateSessions() {

@@ -59,6 +59,8 @@ public:
     ServiceActionSet queryActions(const std::string& serviceName) override;
     ActionResult control(const std::string& serviceName, const char* operation) override;
     std::vector<ServiceInfo> services;
+    ServiceActionSet actions;  // what queryActions offers
+    ActionResult controlResult;
 
 private:
     CallLog& calls_;
@@ -70,6 +72,7 @@ public:
     std::vector<StartupItem> enumerate() override;
     ActionResult setEnabled(const std::string& itemId, bool enable) override;
     std::vector<StartupItem> items;
+    ActionResult setEnabledResult;
 
 private:
     CallLog& calls_;
