@@ -13,6 +13,7 @@ void Ui::Paint() {
     state.layout = renderer.ComputeLayout(state.page);
     DrawNavigationRail();
     if (snapshot) {
+        RefreshRailData(*snapshot);
         DrawStatusBar(*snapshot);
         DrawPage(*snapshot);
         DrawDetailPanel(*snapshot);

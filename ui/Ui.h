@@ -8,6 +8,7 @@
 
 #include "core/SystemSnapshot.h"
 #include "ui/PlatformServices.h"
+#include "ui/RailData.h"
 #include "ui/Renderer.h"
 #include "ui/SearchState.h"
 #include "ui/UiClocks.h"
@@ -50,6 +51,10 @@ public:
     void setReducedMotion(bool reduced);
     bool reducedMotion() const { return reducedMotion_; }
 
+    // Once per frame with a snapshot, before anything is drawn: the rail's
+    // histories and eased values, which the Summary cards read too.
+    void RefreshRailData(const SystemSnapshot& snapshot);
+
     Renderer renderer;
     UiState state;
     UiClocks clocks;
@@ -60,11 +65,15 @@ public:
     // Computer name, "|", operating-system text: asked for once, on the
     // System page's first frame.
     std::string systemIdentity;
+    RailData railData;
 
 private:
     void DrawNavigationRail();
     void DrawStatusBar(const SystemSnapshot& snapshot);
     void DrawPage(const SystemSnapshot& snapshot);
+    void DrawPerfRail(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    void DrawPerformancePage(const FrameLayout& layout, const SystemSnapshot& snapshot);
+    void DrawHistoryView(const FrameLayout& layout, const SystemSnapshot& snapshot);
     void DrawProcessesPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
     // Services, Startup and Users: one line per record.
     void DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
