@@ -33,6 +33,10 @@ void Ui::DrawWaitingText() {
 
 void Ui::DrawPage(const SystemSnapshot& snapshot) {
     switch (state.page) {
+    case Page::Performance:
+        DrawPerfRail(state.layout, snapshot);
+        DrawPerformancePage(state.layout, snapshot);
+        break;
     case Page::Processes: DrawProcessesPage(state.layout, snapshot); break;
     case Page::Services:
     case Page::Startup:
