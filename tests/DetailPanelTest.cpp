@@ -93,6 +93,15 @@ struct DetailPanel : ::testing::Test {
         return lines;
     }
 
+    // A snapshot of just this process, shown with its panel open.
+    SystemSnapshot showProcessPanel(const ProcessInfo& shown) {
+        SystemSnapshot content;
+        content.processes = {shown};
+        f.ui.OpenProcessDetail(shown.pid);
+        show(content);
+        return content;
+    }
+
     std::vector<DetailButton> buttons() const {
         const UiState& state = f.ui.state;
         return {state.detailButtons.begin(), state.detailButtons.begin() + state.detailButtonCount};
@@ -294,10 +303,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
 }
 
 TEST_F(DetailPanel, ConfirmationDialogDrawing) {
-    SystemSnapshot content;
-    content.processes = {process(9, "a.exe")};
-    f.ui.OpenProcessDetail(9);
-    show(content);
+    SystemSnapshot content = showProcessPanel(process(9, "a.exe"));
     clickButton(u"Terminate process");
     DrawRecorder& frame = show(content);
     const DrawCall* scrim = frame.ofKind(Kind::FillRectColor).front();
@@ -385,10 +391,7 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
 }
 
 TEST_F(DetailPanel, AClosingPanelWithdrawsItsQuestion) {
-    SystemSnapshot content;
-    content.processes = {process(4242, "tool.exe")};
-    f.ui.OpenProcessDetail(4242);
-    show(content);
+    SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
     clickButton(u"Terminate process");
     ASSERT_TRUE(f.ui.state.confirmPending);
     // The process exits; later its pid is handed to another program.
@@ -416,10 +419,7 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
     };
     for (const Case& c : cases) {
         registry.fakes.calls.clear();
-        SystemSnapshot content;
-        content.processes = {process(4242, "tool.exe")};
-        f.ui.OpenProcessDetail(4242);
-        show(content);
+        SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
         clickButton(u"Terminate process");
         // Escape closes the panel but leaves the question on screen.
         f.ui.KeyDown(keys::Escape, false);
@@ -468,10 +468,7 @@ TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
 }
 
 TEST_F(DetailPanel, ClicksBesideTheButtonsAreIgnoredWhileOpen) {
-    SystemSnapshot content;
-    content.processes = {process(4242, "tool.exe")};
-    f.ui.OpenProcessDetail(4242);
-    show(content);
+    showProcessPanel(process(4242, "tool.exe"));
     f.ui.Click(50, 50);  // the Performance tab, behind the panel's modality
     EXPECT_EQ(f.ui.state.page, Page::Summary);
     f.ui.Click(870, 205);
