@@ -33,6 +33,7 @@ void Ui::DrawWaitingText() {
 
 void Ui::DrawPage(const SystemSnapshot& snapshot) {
     switch (state.page) {
+    case Page::Summary: DrawSummaryPage(state.layout, snapshot); break;
     case Page::Performance:
         DrawPerfRail(state.layout, snapshot);
         DrawPerformancePage(state.layout, snapshot);

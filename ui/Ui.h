@@ -81,6 +81,7 @@ private:
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void DrawConfirmation();
     void PerformDetailAction(int button);
+    void DrawSummaryPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
     void DrawInsightsPage(const FrameLayout& layout);
     void DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
     void readSystemIdentity();
