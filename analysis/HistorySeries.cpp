@@ -121,7 +121,12 @@ void recordSample(HistorySeries& series, std::int64_t timeMs, double value, int 
 
 std::vector<HistoryPoint> pointsInWindow(const HistorySeries& series, std::int64_t fromMs, std::int64_t toMs) {
     if (fromMs >= toMs) return {};
-    if (!series.raw.empty() && toMs - fromMs <= kRawWindowLimitMs) return rawInWindow(series.raw, fromMs, toMs);
+    // The ring holds only the last minutes: a short window further back is
+    // answered by the rollups, which still hold it.
+    if (toMs - fromMs <= kRawWindowLimitMs) {
+        std::vector<HistoryPoint> raw = rawInWindow(series.raw, fromMs, toMs);
+        if (!raw.empty()) return raw;
+    }
 
     // Minutes when they reach back to the window's start, or when the window
     // begins before all history and the minutes hold as much of it as the

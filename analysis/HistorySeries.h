@@ -51,9 +51,9 @@ inline constexpr std::int64_t kRawWindowLimitMs = 630'000;
 void recordSample(HistorySeries& series, std::int64_t timeMs, double value, int retentionDays);
 
 // The points of the series within from..to (both included), oldest first,
-// not yet downsampled: raw samples for windows up to ten and a half minutes,
-// else the finest rollup that reaches back to the window's start, else the
-// rollup that holds most of it. Empty when from is not below to or no
+// not yet downsampled: raw samples for windows up to ten and a half minutes
+// that the ring reaches into, else the finest rollup that reaches back to
+// the window's start, else the rollup that reaches furthest back into it. Empty when from is not below to or no
 // resolution overlaps the window.
 std::vector<HistoryPoint> pointsInWindow(const HistorySeries& series, std::int64_t fromMs,
                                          std::int64_t toMs);

@@ -211,6 +211,12 @@ void tenDays(HistoryStore& store) {
     feed(store, "k", kDay0, 10 * kMinute, 1442, [](int k) { return k / 6; });
 }
 
+// fortyFiveMinutes: a sample every 250 ms from 11:15:00 to 12:00:00, valued
+// by the minute since 11:15; the raw ring holds only 11:50:00.250 onward.
+void fortyFiveMinutes(HistoryStore& store) {
+    feed(store, "k", timeOfDay(11, 15, 0), 250, 45 * 240 + 1, [](int k) { return k / 240; });
+}
+
 TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
     struct Case {
         const char* name;
@@ -262,6 +268,15 @@ TEST(HistoryStoreTest, QueryChoosesTheResolutionThatCoversTheWindow) {
          kDay0 + 10 * kDay + 10 * kMinute + kSecond, 600, 168, {{kDay0 + 3 * kDay + kHour, 73}},
          {kDay0 + 10 * kDay, 240}},
         {"window before all history", threeDays, kDay0 - 3 * kDay, kDay0 - kDay, 600, 0, {}, {}},
+        {"ten minutes half an hour back from minute buckets, not the ring", fortyFiveMinutes,
+         timeOfDay(11, 20, 0), timeOfDay(11, 30, 0), 120, 12, {{timeOfDay(11, 19, 0), 4}, {timeOfDay(11, 20, 0), 5}},
+         {timeOfDay(11, 30, 0), 15}},
+        {"a short window the ring reaches into stays raw", fortyFiveMinutes, timeOfDay(11, 49, 0),
+         timeOfDay(11, 51, 0), 600, 240, {{timeOfDay(11, 50, 0) + 250, 35}}, {timeOfDay(11, 51, 0), 36}},
+        {"live ten minutes stay raw", fortyFiveMinutes, timeOfDay(11, 50, 0), timeOfDay(12, 0, 0), 2400, 2400,
+         {{timeOfDay(11, 50, 0) + 250, 35}}, {timeOfDay(12, 0, 0), 45}},
+        {"ten minutes before all history", fortyFiveMinutes, timeOfDay(10, 40, 0), timeOfDay(10, 50, 0), 120, 0,
+         {}, {}},
         {"ten minutes from raw", threeDays, kDay0 + 3 * kDay - 10 * kMinute, kDay0 + 3 * kDay, 120, 2,
          {{kDay0 + 3 * kDay - 10 * kMinute, 71}}, {kDay0 + 3 * kDay, 72}},
     };
@@ -444,11 +459,21 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
     });
 
     auto checkConsistent = [&] {
-        const auto raw = store.query("cpu.total", ticks(kNoon + 10 * kMinute), ticks(kNoon + 20 * kMinute), 5000);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            ASSERT_EQ(raw[i].value, static_cast<double>((raw[i].timeMs - kNoon) / kStepMs));
+        // Ten minutes come from the raw ring while it reaches into them, and
+        // from their closed minute buckets once it has moved past them.
+        const auto tenMinutes =
+            store.query("cpu.total", ticks(kNoon + 10 * kMinute), ticks(kNoon + 20 * kMinute), 5000);
+        const bool fromRing = tenMinutes.size() < 2 || tenMinutes[1].timeMs - tenMinutes[0].timeMs != kMinute;
+        for (std::size_t i = 0; i < tenMinutes.size(); ++i) {
+            const HistoryPoint& point = tenMinutes[i];
+            if (!fromRing) {
+                const std::int64_t minute = (point.timeMs - kNoon) / kMinute;
+                ASSERT_EQ(point.value, static_cast<double>(240 * minute) + 119.5) << "minute " << minute;
+                continue;
+            }
+            ASSERT_EQ(point.value, static_cast<double>((point.timeMs - kNoon) / kStepMs));
             if (i > 0) {
-                ASSERT_EQ(raw[i].timeMs - raw[i - 1].timeMs, kStepMs);
+                ASSERT_EQ(point.timeMs - tenMinutes[i - 1].timeMs, kStepMs);
             }
         }
         const auto minutes = store.query("cpu.total", ticks(kNoon), ticks(kNoon + kHour), 600);
