@@ -1,0 +1,83 @@
+#include "linux/CpuSamplerLinux.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/Logger.h"
+#include "linux/FileText.h"
+#include "linux/portable/CpuInfoText.h"
+#include "linux/portable/TextFields.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+std::string cpuDirectory(std::uint32_t number) { return "devices/system/cpu/cpu" + std::to_string(number); }
+
+std::string fileOrEmpty(const std::string& path) { return readFileText(path).value_or(std::string()); }
+
+}  // namespace
+
+CpuSamplerLinux::CpuSamplerLinux(LinuxSources sources) : sources_(std::move(sources)) {}
+
+void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
+    identityRead_ = true;
+    std::vector<ProcessorTopologyText> processors;
+    std::vector<CacheIndexText> caches;
+    for (const CpuTicks& cpu : online.cpus) {
+        const std::string directory = sources_.sys(cpuDirectory(cpu.number));
+        processors.push_back({fileOrEmpty(directory + "/topology/physical_package_id"),
+                              fileOrEmpty(directory + "/topology/core_id")});
+        for (const std::string& index : directoryEntries(directory + "/cache")) {
+            if (!index.starts_with("index")) continue;
+            const std::string cache = directory + "/cache/" + index;
+            caches.push_back({fileOrEmpty(cache + "/level"), fileOrEmpty(cache + "/size")});
+        }
+    }
+    topology_ = topologyFromSysfs(processors, caches);
+    const std::optional<std::string> cpuInfo = readFileText(sources_.proc("cpuinfo"));
+    if (cpuInfo) brand_ = brandFrom(parseCpuInfo(*cpuInfo));
+    clocksFromCpufreq_ =
+        !online.cpus.empty() &&
+        readFileText(sources_.sys(cpuDirectory(online.cpus.front().number) + "/cpufreq/scaling_cur_freq"));
+}
+
+void CpuSamplerLinux::applyCurrentClocks(CpuMetrics& metrics) {
+    std::map<std::uint32_t, std::uint64_t> clocks;
+    if (clocksFromCpufreq_) {
+        std::string text;
+        for (const CpuCoreMetrics& core : metrics.cores) {
+            const std::string path = sources_.sys(cpuDirectory(core.index) + "/cpufreq/scaling_cur_freq");
+            if (readFileInto(path, text) != 0) continue;
+            if (const std::optional<std::uint64_t> kHz = unsignedFrom(text)) clocks[core.index] = *kHz;
+        }
+    } else if (const std::optional<std::string> cpuInfo = readFileText(sources_.proc("cpuinfo"))) {
+        clocks = clocksFromCpuInfo(parseCpuInfo(*cpuInfo));
+    }
+    applyClocks(metrics, clocks);
+}
+
+CpuMetrics CpuSamplerLinux::sample() {
+    CpuMetrics metrics;
+    const std::optional<std::string> stat = readFileText(sources_.proc("stat"));
+    ProcStatCpus current = stat ? parseProcStatCpus(*stat) : ProcStatCpus{};
+    if (current.cpus.empty() || !current.total) {
+        Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
+        metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
+    } else {
+        win::CpuUtilization utilization = utilizationFromStat(previous_, current);
+        metrics.utilization = utilization.total;
+        metrics.cores = std::move(utilization.cores);
+        metrics.logicalProcessors = static_cast<std::uint32_t>(current.cpus.size());
+        if (!identityRead_) readIdentity(current);
+        previous_ = std::move(current);
+    }
+    win::applyTopology(metrics, topology_);
+    applyCurrentClocks(metrics);
+    metrics.name = brand_;
+    return metrics;
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "core/TelemetryRecords.h"
+#include "linux/LinuxSources.h"
+#include "linux/portable/CpuStatText.h"
+#include "win/portable/CpuTopology.h"
+
+// CPU sampling from /proc/stat, the cpufreq and topology files of sysfs and
+// /proc/cpuinfo. Used only on the collector thread, so the stored reading
+// needs no lock. Topology and brand text are read on the first call.
+
+namespace vtl::lnx {
+
+class CpuSamplerLinux {
+public:
+    explicit CpuSamplerLinux(LinuxSources sources = {});
+
+    // The first call returns every utilisation Unavailable and keeps its
+    // reading; later calls measure against the previous call.
+    CpuMetrics sample();
+
+private:
+    void readIdentity(const ProcStatCpus& online);
+    void applyCurrentClocks(CpuMetrics& metrics);
+
+    LinuxSources sources_;
+    ProcStatCpus previous_;
+    bool identityRead_ = false;
+    bool clocksFromCpufreq_ = false;
+    win::CpuTopology topology_;
+    std::string brand_;
+};
+
+}  // namespace vtl::lnx

@@ -1,0 +1,78 @@
+#include "linux/FileText.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vtl::lnx {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 4096;
+
+// Reads an open descriptor to its end; closes it.
+int readAll(int fd, std::string& text) {
+    text.clear();
+    int error = 0;
+    while (true) {
+        const std::size_t used = text.size();
+        text.resize(used + kChunkBytes);
+        const ssize_t got = ::read(fd, text.data() + used, kChunkBytes);
+        if (got < 0) {
+            if (errno == EINTR) {
+                text.resize(used);
+                continue;
+            }
+            error = errno;
+            text.resize(used);
+            break;
+        }
+        text.resize(used + static_cast<std::size_t>(got));
+        if (got == 0) break;
+    }
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+std::optional<std::string> readFileText(const std::string& path) {
+    std::string text;
+    if (readFileInto(path, text) != 0) return std::nullopt;
+    return text;
+}
+
+int readFileInto(const std::string& path, std::string& text) { return readFileAt(AT_FDCWD, path.c_str(), text); }
+
+int readFileAt(int directoryFd, const char* name, std::string& text) {
+    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        text.clear();
+        return errno;
+    }
+    return readAll(fd, text);
+}
+
+std::vector<std::string> directoryEntries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) return names;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+}  // namespace vtl::lnx

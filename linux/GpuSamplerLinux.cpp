@@ -1,0 +1,37 @@
+#include "linux/GpuSamplerLinux.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "linux/FileText.h"
+#include "linux/portable/DrmText.h"
+
+namespace vtl::lnx {
+
+GpuSamplerLinux::GpuSamplerLinux(LinuxSources sources) : sources_(std::move(sources)) {}
+
+std::vector<GpuAdapterMetrics> GpuSamplerLinux::sample() const {
+    const std::string classDrm = sources_.sys("class/drm");
+    std::vector<DrmCardFiles> cards;
+    for (const std::string& name : directoryEntries(classDrm)) {
+        const std::optional<unsigned> card = drmCardNumber(name);
+        if (!card) continue;
+        const std::string device = classDrm + "/" + name + "/device/";
+        cards.push_back({*card, readFileText(device + "uevent").value_or(""), readFileText(device + "gpu_busy_percent"),
+                         readFileText(device + "mem_info_vram_total"), readFileText(device + "mem_info_vram_used")});
+    }
+    std::sort(cards.begin(), cards.end(), [](const DrmCardFiles& a, const DrmCardFiles& b) { return a.card < b.card; });
+    std::vector<GpuAdapterMetrics> adapters;
+    adapters.reserve(cards.size());
+    for (const DrmCardFiles& card : cards) adapters.push_back(drmAdapter(card));
+    return adapters;
+}
+
+NpuMetrics sampleNpuLinux() {
+    NpuMetrics npu;
+    npu.utilization = MetricValue<double>::missing(MetricStatus::NotSupported);
+    return npu;
+}
+
+}  // namespace vtl::lnx

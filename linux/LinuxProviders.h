@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vtl::lnx {
+
+// Fills the provider registry with the five Linux providers, reading this
+// machine's /proc, /sys and system bus. Called once by a front end before
+// the collector thread starts.
+void createLinuxProviders();
+
+}  // namespace vtl::lnx

@@ -1,0 +1,81 @@
+#include "linux/NetworkSamplerLinux.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Logger.h"
+#include "linux/FileText.h"
+#include "linux/portable/NetworkText.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+std::string addressText(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN + IF_NAMESIZE + 2] = {};
+    if (address->sa_family == AF_INET) {
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
+        if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) == nullptr) return {};
+        return text;
+    }
+    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(address);
+    if (inet_ntop(AF_INET6, &ipv6->sin6_addr, text, sizeof text) == nullptr) return {};
+    std::string result = text;
+    if (ipv6->sin6_scope_id != 0) result += "%" + std::to_string(ipv6->sin6_scope_id);
+    return result;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<std::string>> interfaceAddresses() {
+    std::map<std::string, std::vector<std::string>> byName;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        Logger::instance().log(LogLevel::DEBUG, "network", "getifaddrs failed");
+        return byName;
+    }
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_name == nullptr) continue;
+        const int family = entry->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6) continue;
+        std::string text = addressText(entry->ifa_addr);
+        if (!text.empty()) byName[entry->ifa_name].push_back(std::move(text));
+    }
+    ::freeifaddrs(list);
+    return byName;
+}
+
+NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addresses)
+    : sources_(std::move(sources)), addresses_(addresses ? std::move(addresses) : AddressQuery(&interfaceAddresses)) {}
+
+std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
+    const std::string classNet = sources_.sys("class/net");
+    std::vector<win::InterfaceRow> rows;
+    for (const std::string& name : directoryEntries(classNet)) {
+        const std::string directory = classNet + "/" + name;
+        auto file = [&](const char* relative) { return readFileText(directory + "/" + relative).value_or(""); };
+        NetClassFiles files{name,          file("ifindex"), file("operstate"),
+                            file("carrier"), file("flags"),   file("speed"),
+                            file("statistics/rx_bytes"), file("statistics/tx_bytes")};
+        if (files.ifindex.empty()) continue;  // not an interface directory
+        rows.push_back(interfaceRowFrom(files));
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const win::InterfaceRow& a, const win::InterfaceRow& b) { return a.index < b.index; });
+
+    std::map<std::uint32_t, std::vector<std::string>> addressesByIndex;
+    std::map<std::string, std::vector<std::string>> byName = addresses_();
+    for (const win::InterfaceRow& row : rows) {
+        if (auto found = byName.find(row.alias); found != byName.end()) {
+            addressesByIndex[row.index] = std::move(found->second);
+        }
+    }
+    return win::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+}
+
+}  // namespace vtl::lnx

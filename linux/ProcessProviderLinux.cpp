@@ -1,0 +1,113 @@
+#include "linux/ProcessProviderLinux.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "core/ActionEventQueue.h"
+#include "core/Logger.h"
+#include "linux/FileText.h"
+#include "win/portable/DecimalText.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+bool isProcessId(const char* name) {
+    if (*name == '\0') return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    return true;
+}
+
+std::string readExeLink(int pidFd) {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlinkat(pidFd, "exe", path, sizeof path);
+    if (length <= 0) return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct DescriptorGuard {
+    int fd;
+    ~DescriptorGuard() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+MetricStatus ioStatusForError(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return MetricStatus::PermissionDenied;
+        case ENOENT: return MetricStatus::NotSupported;
+        default: return MetricStatus::Unavailable;
+    }
+}
+
+ProcessProviderLinux::ProcessProviderLinux(LinuxSources sources)
+    : sources_(std::move(sources)),
+      state_(static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)), static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {}
+
+bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessReading& reading) {
+    const DescriptorGuard pid{::openat(procFd, pidName, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (pid.fd < 0) return false;
+    // A process that exits between the listing and here has no stat to read.
+    if (readFileAt(pid.fd, "stat", text_) != 0) return false;
+    std::optional<ProcPidStat> stat = parseProcPidStat(text_);
+    if (!stat) return false;
+    reading.stat = std::move(*stat);
+
+    reading.user.clear();
+    if (readFileAt(pid.fd, "status", text_) == 0) {
+        if (const std::optional<std::uint32_t> uid = realUidFromStatus(text_)) reading.user = users_.nameOf(*uid);
+    }
+    const int ioError = readFileAt(pid.fd, "io", text_);
+    reading.io = ioError == 0 ? parseProcPidIo(text_) : std::nullopt;
+    reading.ioMissing = ioError == 0 ? MetricStatus::Unavailable : ioStatusForError(ioError);
+    reading.imagePath =
+        paths_.pathFor({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)},
+                       [&] { return readExeLink(pid.fd); });
+    return true;
+}
+
+std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
+    DIR* proc = ::opendir(sources_.procRoot.c_str());
+    if (proc == nullptr) {
+        Logger::instance().log(LogLevel::DEBUG, "processes", "Listing " + sources_.procRoot + " failed");
+        return {};
+    }
+    std::vector<ProcessReading> readings;
+    readings.reserve(512);
+    ProcessReading reading;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!isProcessId(entry->d_name)) continue;
+        if (readProcess(::dirfd(proc), entry->d_name, reading)) readings.push_back(reading);
+    }
+    ::closedir(proc);
+    paths_.forgetUnseen();
+    return state_.measure(readings, sources_.steadyNs());
+}
+
+ActionResult ProcessProviderLinux::terminate(std::uint32_t pid) {
+    // kill() reads 0 as "my process group" and negative ids as groups; a
+    // process id is neither, so those never reach it.
+    if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return terminationResult(pid, ESRCH);
+    const int error = ::kill(static_cast<pid_t>(pid), SIGTERM) == 0 ? 0 : errno;
+    ActionResult result = terminationResult(pid, error);
+    if (result.success) {
+        std::string text = "Process " + win::decimalUnsigned32(pid) + " terminated by user action";
+        Logger::instance().log(LogLevel::INFO, "processes", text);
+        ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
+    }
+    return result;
+}
+
+}  // namespace vtl::lnx

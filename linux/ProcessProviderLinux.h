@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ProviderInterfaces.h"
+#include "linux/LinuxSources.h"
+#include "linux/UserNames.h"
+#include "linux/portable/ProcessSample.h"
+#include "win/portable/ImagePathCache.h"
+
+// Processes from procfs: per process its stat, status and io files and its
+// exe link (read once per process life, by id and start time). enumerate
+// runs on the collector thread and alone uses the sample state, the path
+// cache and the read buffers; terminate runs on the UI thread and touches
+// none of them.
+
+namespace vtl::lnx {
+
+class ProcessProviderLinux : public IProcessProvider {
+public:
+    explicit ProcessProviderLinux(LinuxSources sources = {});
+
+    std::vector<ProcessInfo> enumerate() override;
+    // Sends SIGTERM: a process may still be saving when this reports it
+    // terminated, and the next enumeration shows whether it has gone.
+    ActionResult terminate(std::uint32_t pid) override;
+
+private:
+    bool readProcess(int procFd, const char* pidName, ProcessReading& reading);
+
+    LinuxSources sources_;
+    ProcessSampleStateLinux state_;
+    win::ImagePathCache paths_;
+    UserNames users_;
+    std::string text_;
+};
+
+// What an unreadable io file means: PermissionDenied when the kernel refused
+// it (another user's process), NotSupported when the kernel keeps no I/O
+// accounting, Unavailable otherwise (the process is exiting).
+MetricStatus ioStatusForError(int error);
+
+}  // namespace vtl::lnx

@@ -1,0 +1,287 @@
+#include "linux/ServiceProviderLinux.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "core/ActionEventQueue.h"
+#include "core/Logger.h"
+#include "linux/portable/UnitStates.h"
+#include "win/portable/DecimalText.h"
+#include "win/portable/ServiceStates.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+constexpr const char* kSystemd = "org.freedesktop.systemd1";
+constexpr const char* kManagerPath = "/org/freedesktop/systemd1";
+constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
+constexpr const char* kUnit = "org.freedesktop.systemd1.Unit";
+constexpr const char* kService = "org.freedesktop.systemd1.Service";
+
+std::string takeString(char* text) {
+    std::string result = text != nullptr ? text : "";
+    std::free(text);
+    return result;
+}
+
+std::optional<std::string> stringProperty(sd_bus* bus, const std::string& path, const char* interface,
+                                          const char* name) {
+    BusError error;
+    char* value = nullptr;
+    if (sd_bus_get_property_string(bus, kSystemd, path.c_str(), interface, name, &error.error, &value) < 0) {
+        return std::nullopt;
+    }
+    return takeString(value);
+}
+
+bool boolProperty(sd_bus* bus, const std::string& path, const char* name) {
+    BusError error;
+    int value = 0;
+    return sd_bus_get_property_trivial(bus, kSystemd, path.c_str(), kUnit, name, &error.error, 'b', &value) >= 0 &&
+           value != 0;
+}
+
+MetricValue<std::uint32_t> mainPid(sd_bus* bus, const std::string& path, bool stopped) {
+    BusError error;
+    std::uint32_t pid = 0;
+    if (sd_bus_get_property_trivial(bus, kSystemd, path.c_str(), kService, "MainPID", &error.error, 'u', &pid) < 0) {
+        return MetricValue<std::uint32_t>::missing(MetricStatus::PermissionDenied);
+    }
+    if (stopped || pid == 0) return MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
+    return MetricValue<std::uint32_t>::of(pid);
+}
+
+std::vector<std::string> requirements(sd_bus* bus, const std::string& path) {
+    BusError error;
+    char** names = nullptr;
+    std::vector<std::string> result;
+    if (sd_bus_get_property_strv(bus, kSystemd, path.c_str(), kUnit, "Requires", &error.error, &names) < 0) {
+        return result;
+    }
+    for (char** name = names; name != nullptr && *name != nullptr; ++name) result.push_back(takeString(*name));
+    std::free(names);
+    return result;
+}
+
+// The object path of a unit, loading it when it is installed but not loaded.
+// The manager makes up a unit for any name; one without a file is not there.
+std::optional<std::string> unitPath(sd_bus* bus, const std::string& name, BusError& error) {
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "LoadUnit", &error.error, &raw, "s",
+                           name.c_str()) < 0) {
+        return std::nullopt;
+    }
+    const BusMessage reply(raw);
+    const char* path = nullptr;
+    if (sd_bus_message_read(raw, "o", &path) < 0) return std::nullopt;
+    if (stringProperty(bus, path, kUnit, "LoadState") == "not-found") {
+        sd_bus_error_set_const(&error.error, "org.freedesktop.systemd1.NoSuchUnit", "Unit not found");
+        return std::nullopt;
+    }
+    return std::string(path);
+}
+
+// Loaded service units, in the manager's order.
+bool listLoadedServices(sd_bus* bus, std::vector<ServiceInfo>& services, BusError& error) {
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "ListUnits", &error.error, &raw, "") < 0) {
+        return false;
+    }
+    const BusMessage reply(raw);
+    if (sd_bus_message_enter_container(raw, 'a', "(ssssssouso)") < 0) return false;
+    const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
+    std::uint32_t jobId = 0;
+    while (sd_bus_message_read(raw, "(ssssssouso)", &name, &description, &load, &active, &sub, &following, &path,
+                               &jobId, &jobType, &jobPath) > 0) {
+        const std::string_view unit = name;
+        if (!unit.ends_with(".service") || std::string_view(load) == "not-found") continue;
+        ServiceInfo service;
+        service.name = name;
+        service.displayName = description;
+        service.state = unitStateText(active);
+        service.pid = mainPid(bus, path, unitIsStopped(active));
+        service.dependencies = requirements(bus, path);
+        services.push_back(std::move(service));
+    }
+    return true;
+}
+
+// Installed service files the manager has not loaded: stopped services.
+void appendUnloadedServices(sd_bus* bus, std::vector<ServiceInfo>& services) {
+    BusError error;
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "ListUnitFiles", &error.error, &raw, "") < 0) {
+        return;
+    }
+    const BusMessage reply(raw);
+    if (sd_bus_message_enter_container(raw, 'a', "(ss)") < 0) return;
+    std::set<std::string> listed;
+    for (const ServiceInfo& service : services) listed.insert(service.name);
+    std::set<std::string> unloaded;
+    const char *path, *fileState;
+    while (sd_bus_message_read(raw, "(ss)", &path, &fileState) > 0) {
+        const std::string_view file = path;
+        const std::string name(file.substr(file.rfind('/') + 1));
+        // Templates (name@.service) are not services until instantiated.
+        if (!name.ends_with(".service") || name.ends_with("@.service") || listed.contains(name)) continue;
+        unloaded.insert(name);
+    }
+    for (const std::string& name : unloaded) {
+        ServiceInfo service;
+        service.name = name;
+        service.displayName = name;
+        service.state = unitStateText("inactive");
+        service.pid = MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
+        services.push_back(std::move(service));
+    }
+}
+
+// Starts, stops or restarts the unit; the job is queued when this returns.
+int callUnitMethod(sd_bus* bus, const char* method, const std::string& name, BusError& error) {
+    sd_bus_message* raw = nullptr;
+    const int result = sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, method, &error.error, &raw, "ss",
+                                          name.c_str(), "replace");
+    sd_bus_message_unref(raw);
+    return result;
+}
+
+ActionResult failure(win::ServiceOperation operation, const BusError& error, int result) {
+    return unitCallFailed(operation, error.error.name != nullptr ? error.error.name : "", result);
+}
+
+}  // namespace
+
+bool managerAllowsUnitControl(const std::string& busAddress) {
+    if (::geteuid() == 0) return true;
+    int openError = 0;
+    const BusConnection bus = openBus(busAddress, openError);
+    if (!bus) return false;
+    BusError error;
+    sd_bus_message* raw = nullptr;
+    // Subject: this process; no details; flags 0 (no interaction); no cancellation id.
+    const int result = sd_bus_call_method(
+        bus.get(), "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
+        "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization", &error.error, &raw, "(sa{sv})sa{ss}us",
+        "unix-process", 2, "pid", "u", static_cast<std::uint32_t>(::getpid()), "start-time", "t", std::uint64_t{0},
+        "org.freedesktop.systemd1.manage-units", 0, 0u, "");
+    const BusMessage reply(raw);
+    int authorized = 0;
+    int challenge = 0;
+    return result >= 0 && sd_bus_message_enter_container(raw, 'r', "bba{ss}") >= 0 &&
+           sd_bus_message_read(raw, "bb", &authorized, &challenge) >= 0 && authorized != 0;
+}
+
+ServiceProviderLinux::ServiceProviderLinux(std::string busAddress, std::function<bool()> mayManage)
+    : busAddress_(std::move(busAddress)), mayManage_(std::move(mayManage)) {
+    if (!mayManage_) mayManage_ = [address = busAddress_] { return managerAllowsUnitControl(address); };
+}
+
+std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
+    if (!enumerationBus_) {
+        int error = 0;
+        enumerationBus_ = openBus(busAddress_, error);
+        if (!enumerationBus_) {
+            if (!noBusAnnounced_) {
+                Logger::instance().log(LogLevel::INFO, "services",
+                                       "No system bus to reach the service manager; services are not listed");
+                noBusAnnounced_ = true;
+            }
+            return {};
+        }
+    }
+    std::vector<ServiceInfo> services;
+    BusError error;
+    if (!listLoadedServices(enumerationBus_.get(), services, error)) {
+        Logger::instance().log(LogLevel::ERROR, "services",
+                               std::string("ListUnits failed (") + (error.error.name ? error.error.name : "no reply") +
+                                   ")");
+        if (error.is(SD_BUS_ERROR_ACCESS_DENIED)) {
+            ActionEventQueue::instance().push({1, "services", "Service enumeration requires sufficient privileges"});
+        }
+        // The next call connects afresh: the bus or the manager may have restarted.
+        enumerationBus_.reset();
+        return {};
+    }
+    appendUnloadedServices(enumerationBus_.get(), services);
+    return services;
+}
+
+ServiceActionSet ServiceProviderLinux::queryActions(const std::string& serviceName) {
+    int openError = 0;
+    const BusConnection bus = openBus(busAddress_, openError);
+    if (!bus) return {};
+    BusError error;
+    const std::optional<std::string> path = unitPath(bus.get(), serviceName, error);
+    if (!path) return {};
+    const std::optional<std::string> state = stringProperty(bus.get(), *path, kUnit, "ActiveState");
+    if (!state) return {};
+    return unitActions(mayManage_(), boolProperty(bus.get(), *path, "CanStart"),
+                       boolProperty(bus.get(), *path, "CanStop"), *state);
+}
+
+ActionResult ServiceProviderLinux::control(const std::string& serviceName, const char* operation) {
+    int openError = 0;
+    const BusConnection bus = openBus(busAddress_, openError);
+    if (!bus) return win::managerOpenFailure();
+    BusError error;
+    const std::optional<std::string> path = unitPath(bus.get(), serviceName, error);
+    const win::ServiceOperation kind = win::parseServiceOperation(operation);
+    if (!path) return unitCallFailed(kind, error.error.name ? error.error.name : "", sd_bus_error_get_errno(&error.error));
+    auto activeState = [&] { return stringProperty(bus.get(), *path, kUnit, "ActiveState").value_or(""); };
+
+    std::string outcome;
+    switch (kind) {
+        case win::ServiceOperation::Start: {
+            if (unitIsRunning(activeState())) {
+                outcome = "Service is already running";
+                break;
+            }
+            BusError callError;
+            if (const int result = callUnitMethod(bus.get(), "StartUnit", serviceName, callError); result < 0) {
+                return failure(kind, callError, result);
+            }
+            outcome = "Service started";
+            break;
+        }
+        case win::ServiceOperation::Stop: {
+            if (unitIsStopped(activeState())) {
+                outcome = "Service is not running";
+                break;
+            }
+            BusError callError;
+            if (const int result = callUnitMethod(bus.get(), "StopUnit", serviceName, callError); result < 0) {
+                return failure(kind, callError, result);
+            }
+            win::waitUntilStopped(
+                [&](std::uint32_t& stateCode) {
+                    stateCode = unitIsStopped(activeState()) ? win::kServiceStopped : win::kServiceRunning;
+                    return true;
+                },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(win::kStopWaitPauseMs)); });
+            outcome = "Service stopped";
+            break;
+        }
+        case win::ServiceOperation::Restart: {
+            BusError callError;
+            if (const int result = callUnitMethod(bus.get(), "RestartUnit", serviceName, callError); result < 0) {
+                return failure(kind, callError, result);
+            }
+            outcome = "Service started";
+            break;
+        }
+        case win::ServiceOperation::Unknown: return {false, false, "Unknown operation"};
+    }
+    const std::string text = win::serviceActionText(serviceName, operation);
+    Logger::instance().log(LogLevel::INFO, "services", text);
+    ActionEventQueue::instance().push({0, "services", text});
+    return {true, false, std::move(outcome)};
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,72 @@
+#include "linux/StorageSamplerLinux.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "linux/FileText.h"
+#include "linux/portable/TextFields.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+// A mount whose device number names no block device (btrfs gives every
+// mount an anonymous one) is found by its source instead; a source under
+// /dev/mapper or /dev/disk/by-* is a link to the device node.
+void resolveSources(std::vector<MountEntry>& mounts) {
+    for (MountEntry& mount : mounts) {
+        if (!mount.source.starts_with("/dev/")) continue;
+        char resolved[PATH_MAX];
+        if (::realpath(mount.source.c_str(), resolved) != nullptr) mount.source = resolved;
+    }
+}
+
+}  // namespace
+
+std::optional<VolumeSpace> statvfsSpace(const std::string& mountPoint) {
+    struct statvfs figures {};
+    if (::statvfs(mountPoint.c_str(), &figures) != 0) return std::nullopt;
+    return VolumeSpace{static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize,
+                       static_cast<std::uint64_t>(figures.f_bfree) * figures.f_frsize};
+}
+
+StorageSamplerLinux::StorageSamplerLinux(LinuxSources sources, VolumeSpaceQuery spaceOf)
+    : sources_(std::move(sources)), spaceOf_(spaceOf ? std::move(spaceOf) : VolumeSpaceQuery(&statvfsSpace)) {}
+
+BlockDevices StorageSamplerLinux::readBlockDevices() const {
+    const std::string classBlock = sources_.sys("class/block");
+    const std::vector<std::string> names = directoryEntries(classBlock);
+    BlockDevices devices;
+    std::vector<std::string> wholeDevices;
+    std::string text;
+    for (const std::string& name : names) {
+        const std::string directory = classBlock + "/" + name;
+        if (readFileInto(directory + "/dev", text) != 0) continue;
+        const bool isPartition = ::access((directory + "/partition").c_str(), F_OK) == 0;
+        devices[name].majorMinor = std::string(trimmed(text));
+        if (!isPartition) wholeDevices.push_back(name);
+    }
+    // A disk's own directory holds one directory per partition.
+    for (const std::string& disk : wholeDevices) {
+        for (const std::string& entry : directoryEntries(classBlock + "/" + disk)) {
+            const auto partition = devices.find(entry);
+            if (partition != devices.end() && entry != disk) partition->second.parentDisk = disk;
+        }
+    }
+    return devices;
+}
+
+std::vector<DiskMetrics> StorageSamplerLinux::sample() {
+    const std::optional<std::string> diskStats = readFileText(sources_.proc("diskstats"));
+    if (!diskStats) return {};
+    std::vector<MountEntry> mounts = parseMountInfo(readFileText(sources_.proc("self/mountinfo")).value_or(""));
+    resolveSources(mounts);
+    return storageRecords(parseDiskStats(*diskStats), readBlockDevices(), mounts, spaceOf_, sources_.steadyNs(),
+                          state_);
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "win/portable/CpuUtilization.h"
+
+// Processor busy shares from two readings of /proc/stat. The kernel counts
+// each processor's time in clock ticks per state; busy is user + nice +
+// system + irq + softirq + steal, idle is idle + iowait (guest time is
+// already inside user and nice). The arithmetic and statuses are the same as
+// for the Windows processor times.
+
+namespace vtl::lnx {
+
+struct CpuTicks {
+    std::uint32_t number = 0;  // the N of "cpuN"; unused for the total
+    std::uint64_t busyTicks = 0;
+    std::uint64_t idleTicks = 0;
+
+    bool operator==(const CpuTicks&) const = default;
+};
+
+struct ProcStatCpus {
+    std::optional<CpuTicks> total;  // the "cpu" line
+    std::vector<CpuTicks> cpus;     // the "cpuN" lines in file order (online processors only)
+};
+
+ProcStatCpus parseProcStatCpus(std::string_view procStat);
+
+// Total and per-processor busy shares between two readings; `previous` is
+// empty before the first. Per-processor shares are compared only when both
+// readings list the same processors (a processor going on- or offline shifts
+// the lines), and each core's index is its processor number.
+win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
+
+}  // namespace vtl::lnx

@@ -1,0 +1,49 @@
+#include "linux/portable/LoginSessions.h"
+
+#include <utmpx.h>
+
+#include <cstring>
+#include <utility>
+
+#include "linux/portable/TextFields.h"
+#include "win/portable/SessionStates.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+// Connection-state codes of the shared session table.
+constexpr std::uint32_t kActive = 0;
+constexpr std::uint32_t kConnected = 1;
+constexpr std::uint32_t kUnknown = 2;
+constexpr std::uint32_t kDisconnected = 4;
+
+std::uint32_t stateCode(std::string_view state) {
+    if (state == "active") return kActive;
+    if (state == "online") return kConnected;
+    if (state == "closing") return kDisconnected;
+    return kUnknown;
+}
+
+}  // namespace
+
+UserSession logindSession(std::string_view id, std::string user, std::string_view state) {
+    const std::optional<std::uint64_t> number = unsignedFrom(id);
+    const std::uint32_t sessionId = (number && *number <= UINT32_MAX) ? static_cast<std::uint32_t>(*number) : 0;
+    return win::userSession(sessionId, stateCode(state), std::move(user));
+}
+
+std::vector<UserSession> utmpSessions(std::span<const std::uint8_t> utmpBytes) {
+    std::vector<UserSession> sessions;
+    for (std::size_t offset = 0; offset + sizeof(utmpx) <= utmpBytes.size(); offset += sizeof(utmpx)) {
+        utmpx record;
+        std::memcpy(&record, utmpBytes.data() + offset, sizeof record);
+        if (record.ut_type != USER_PROCESS) continue;
+        const std::string user(record.ut_user, strnlen(record.ut_user, sizeof record.ut_user));
+        const auto session = static_cast<std::uint32_t>(record.ut_session != 0 ? record.ut_session : record.ut_pid);
+        sessions.push_back(win::userSession(session, kActive, user));
+    }
+    return sessions;
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,46 @@
+#include "linux/portable/NetworkText.h"
+
+#include "linux/portable/TextFields.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+constexpr std::uint32_t kOperUp = 1;
+constexpr std::uint32_t kOperDown = 2;
+constexpr std::uint32_t kMediaConnected = 1;
+constexpr std::uint32_t kMediaDisconnected = 2;
+constexpr std::uint64_t kIffUp = 0x1;
+
+bool administrativelyUp(std::string_view flags) {
+    flags = trimmed(flags);
+    if (!flags.starts_with("0x")) return false;
+    std::uint64_t value = 0;
+    for (const char c : flags.substr(2)) {
+        const int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return (value & kIffUp) != 0;
+}
+
+}  // namespace
+
+win::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
+    win::InterfaceRow row;
+    row.index = static_cast<std::uint32_t>(unsignedFrom(files.ifindex).value_or(0));
+    row.alias = files.name;
+    const std::string_view operstate = trimmed(files.operstate);
+    const bool carrier = trimmed(files.carrier) == "1";
+    const bool up = operstate == "up" || (operstate == "unknown" && administrativelyUp(files.flags));
+    row.operStatus = up ? kOperUp : kOperDown;
+    row.mediaConnectState = carrier ? kMediaConnected : kMediaDisconnected;
+    const std::optional<std::int64_t> speedMbps = signedFrom(files.speed);
+    row.transmitLinkSpeedBitsPerSec =
+        (speedMbps && *speedMbps > 0) ? static_cast<std::uint64_t>(*speedMbps) * 1000000u : 0;
+    row.receivedBytes = unsignedFrom(files.rxBytes).value_or(0);
+    row.sentBytes = unsignedFrom(files.txBytes).value_or(0);
+    return row;
+}
+
+}  // namespace vtl::lnx

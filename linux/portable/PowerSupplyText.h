@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/TelemetryRecords.h"
+
+// Mains and battery state from the uevent files of /sys/class/power_supply,
+// which carry every property of a supply as POWER_SUPPLY_<NAME>=value lines
+// (energies in uWh, powers in uW, charges in uAh, currents in uA).
+
+namespace vtl::lnx {
+
+// The uevent texts of the supplies, in name order. A machine on mains is one
+// whose mains (or USB) supply is online, whose battery is charging or full,
+// or which has no battery at all (a desktop or server often lists no supply). The battery is the first
+// system battery (peripherals such as a mouse report scope "Device" and are
+// left out). Time left is known only while discharging: energy now / power
+// now, or charge now / current now; otherwise NotSupported, as Windows
+// reports it unknown while charging.
+PowerMetrics powerFromSupplies(const std::vector<std::string>& uevents);
+
+}  // namespace vtl::lnx

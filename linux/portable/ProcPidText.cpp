@@ -1,0 +1,87 @@
+#include "linux/portable/ProcPidText.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "linux/portable/TextFields.h"
+#include "win/portable/DecimalText.h"
+
+namespace vtl::lnx {
+
+namespace {
+
+constexpr std::size_t kCommBytes = 15;
+
+}  // namespace
+
+std::optional<ProcPidStat> parseProcPidStat(std::string_view stat) {
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    const std::optional<std::uint64_t> pid = unsignedFrom(stat.substr(0, open));
+    // After the name: state(3) ppid(4) pgrp session tty tpgid flags minflt
+    // cminflt majflt cmajflt utime(14) stime(15) cutime cstime priority nice
+    // num_threads(20) itrealvalue starttime(22) vsize rss(24).
+    const std::vector<std::string_view> fields = columns(stat.substr(close + 1));
+    if (!pid || *pid > UINT32_MAX || fields.size() < 22) return std::nullopt;
+    auto field = [&](std::size_t number) { return unsignedFrom(fields[number - 3]); };
+    const auto parent = field(4);
+    const auto userTicks = field(14);
+    const auto systemTicks = field(15);
+    const auto threads = field(20);
+    const auto start = field(22);
+    const auto resident = field(24);
+    if (!parent || !userTicks || !systemTicks || !threads || !start || !resident) return std::nullopt;
+    ProcPidStat result;
+    result.pid = static_cast<std::uint32_t>(*pid);
+    result.parentPid = static_cast<std::uint32_t>(*parent);
+    result.comm = std::string(stat.substr(open + 1, close - open - 1));
+    result.cpuTicks = *userTicks + *systemTicks;
+    result.threadCount = static_cast<std::uint32_t>(*threads);
+    result.startTicks = *start;
+    result.residentPages = *resident;
+    return result;
+}
+
+std::optional<std::uint32_t> realUidFromStatus(std::string_view status) {
+    const std::optional<std::string_view> uids = lineValue(status, "Uid");
+    if (!uids) return std::nullopt;
+    const std::vector<std::string_view> fields = columns(*uids);
+    if (fields.empty()) return std::nullopt;
+    const std::optional<std::uint64_t> uid = unsignedFrom(fields[0]);
+    if (!uid || *uid > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(*uid);
+}
+
+std::optional<IoCounters> parseProcPidIo(std::string_view io) {
+    const auto read = lineValue(io, "rchar");
+    const auto written = lineValue(io, "wchar");
+    if (!read || !written) return std::nullopt;
+    const auto readBytes = unsignedFrom(*read);
+    const auto writeBytes = unsignedFrom(*written);
+    if (!readBytes || !writeBytes) return std::nullopt;
+    return IoCounters{*readBytes, *writeBytes};
+}
+
+std::string processName(const std::string& comm, std::string_view imagePath) {
+    const std::string_view fileName = imagePath.substr(imagePath.rfind('/') + 1);
+    if (comm.empty()) return std::string(fileName);
+    if (comm.size() == kCommBytes && fileName.size() > kCommBytes && fileName.starts_with(comm)) {
+        return std::string(fileName);
+    }
+    return comm;
+}
+
+ActionResult terminationResult(std::uint32_t pid, int error) {
+    const std::string id = win::decimalUnsigned32(pid);
+    switch (error) {
+        case 0: return {true, false, "Process " + id + " terminated"};
+        case EPERM: return {false, true, "Access denied: terminating this process requires elevation"};
+        default:
+            return {false, false,
+                    "Could not open process " + id + " (error " + win::decimalUnsigned32(static_cast<std::uint32_t>(error)) +
+                        ")"};
+    }
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ActionResult.h"
+
+// The per-process files of procfs: /proc/[pid]/stat, status and io.
+
+namespace vtl::lnx {
+
+struct ProcPidStat {
+    std::uint32_t pid = 0;
+    std::uint32_t parentPid = 0;
+    std::string comm;  // the kernel's name of the process, at most 15 bytes
+    std::uint64_t cpuTicks = 0;     // user + system time, in clock ticks
+    std::uint32_t threadCount = 0;
+    std::uint64_t startTicks = 0;   // start time after boot, in clock ticks
+    std::uint64_t residentPages = 0;
+};
+
+// The name is everything between the first "(" and the last ")", since a
+// process may put either in its own name.
+std::optional<ProcPidStat> parseProcPidStat(std::string_view stat);
+
+// The real uid of the "Uid:" line.
+std::optional<std::uint32_t> realUidFromStatus(std::string_view status);
+
+struct IoCounters {
+    std::uint64_t readBytes = 0;   // rchar: bytes through read calls, cached or not, like
+    std::uint64_t writeBytes = 0;  // the transfer counts Windows reports
+};
+
+std::optional<IoCounters> parseProcPidIo(std::string_view io);
+
+// The shown name: the kernel's name, unless it is cut at 15 bytes and the
+// executable's file name continues it ("gnome-shell-cal" for
+// "gnome-shell-calendar-server"); the file name when the kernel gave none.
+std::string processName(const std::string& comm, std::string_view imagePath);
+
+// The result of sending the termination signal to `pid`, from the errno of
+// the call (0 when it was delivered), with the same texts as on Windows.
+ActionResult terminationResult(std::uint32_t pid, int error);
+
+}  // namespace vtl::lnx

@@ -1,0 +1,36 @@
+#include "linux/portable/ThermalText.h"
+
+#include <utility>
+
+#include "linux/portable/TextFields.h"
+#include "win/portable/DecimalText.h"
+
+namespace vtl::lnx {
+
+std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<std::optional<std::string>>& temps) {
+    std::vector<ThermalSensor> sensors;
+    for (const std::optional<std::string>& temp : temps) {
+        if (!temp) continue;
+        const std::optional<std::int64_t> millidegrees = signedFrom(*temp);
+        if (!millidegrees) continue;
+        const std::string number = win::decimalUnsigned64(sensors.size());
+        ThermalSensor sensor;
+        sensor.id = "acpi-thermal-" + number;
+        sensor.name = "Thermal zone " + number;
+        const double celsius = static_cast<double>(*millidegrees) / 1000.0;
+        sensor.celsius = (celsius > -100.0 && celsius < 200.0) ? MetricValue<double>::of(celsius)
+                                                               : MetricValue<double>::missing(MetricStatus::Unavailable);
+        sensors.push_back(std::move(sensor));
+    }
+    return sensors;
+}
+
+std::optional<unsigned> thermalZoneNumber(const std::string& name) {
+    constexpr std::string_view prefix = "thermal_zone";
+    if (!std::string_view(name).starts_with(prefix)) return std::nullopt;
+    const std::optional<std::uint64_t> number = unsignedFrom(std::string_view(name).substr(prefix.size()));
+    if (!number || *number > 1'000'000) return std::nullopt;
+    return static_cast<unsigned>(*number);
+}
+
+}  // namespace vtl::lnx

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <utmpx.h>
+
+#include <cstring>
+#include <vector>
+
+#include "linux/UserProviderLinux.h"
+#include "linux/portable/LoginSessions.h"
+#include "tests/linux/LinuxFixtures.h"
+
+namespace vtl::lnx {
+namespace {
+
+TEST(LoginSessionsTest, LogindStates) {
+    struct Case {
+        const char* id;
+        const char* state;
+        std::uint32_t sessionId;
+        const char* text;
+        bool isActive;
+    };
+    const Case cases[] = {
+        {"2", "active", 2, "Active", true},
+        {"5", "online", 5, "Connected", true},
+        {"7", "closing", 7, "Disconnected", false},
+        {"c1", "active", 0, "Active", true},
+        {"3", "", 3, "Unknown", false},
+    };
+    for (const Case& c : cases) {
+        const UserSession session = logindSession(c.id, "anna", c.state);
+        EXPECT_EQ(session.sessionId, c.sessionId) << c.id;
+        EXPECT_EQ(session.user, "anna");
+        EXPECT_EQ(session.state, c.text) << c.id;
+        EXPECT_EQ(session.isActive, c.isActive) << c.id;
+    }
+}
+
+utmpx record(short type, const char* user, std::int32_t session, pid_t pid) {
+    utmpx entry{};
+    entry.ut_type = type;
+    std::strncpy(entry.ut_user, user, sizeof entry.ut_user);
+    entry.ut_session = session;
+    entry.ut_pid = pid;
+    return entry;
+}
+
+std::string utmpBytes(const std::vector<utmpx>& records) {
+    std::string bytes(records.size() * sizeof(utmpx), '\0');
+    std::memcpy(bytes.data(), records.data(), bytes.size());
+    return bytes;
+}
+
+// A server without logind: a boot record, a console login, an SSH login
+// and one that has ended.
+const std::vector<utmpx> kServerRecords = {record(BOOT_TIME, "reboot", 0, 0), record(LOGIN_PROCESS, "LOGIN", 0, 611),
+                                           record(USER_PROCESS, "root", 612, 612),
+                                           record(USER_PROCESS, "a-very-long-user-name-of-32-bytes", 0, 20431),
+                                           record(DEAD_PROCESS, "", 0, 19000)};
+
+TEST(LoginSessionsTest, UtmpRecords) {
+    const std::string bytes = utmpBytes(kServerRecords);
+    const auto sessions = utmpSessions({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() - 1});
+    ASSERT_EQ(sessions.size(), 2u);  // the last, cut short, record is not read
+    EXPECT_EQ(sessions[0].sessionId, 612u);
+    EXPECT_EQ(sessions[0].user, "root");
+    EXPECT_EQ(sessions[0].state, "Active");
+    EXPECT_TRUE(sessions[0].isActive);
+    EXPECT_EQ(sessions[1].sessionId, 20431u);
+    EXPECT_EQ(sessions[1].user, "a-very-long-user-name-of-32-byte");  // the field holds 32 bytes
+}
+
+TEST(LoginSessionsTest, ProviderFallsBackToUtmpWithoutABus) {
+    test::TemporaryTree tree;
+    tree.write("utmp", utmpBytes(kServerRecords));
+    UserProviderLinux users("unix:path=" + tree.path("no-bus-here"), tree.path("utmp"));
+    const auto sessions = users.enumerateSessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].user, "root");
+    EXPECT_TRUE(UserProviderLinux("unix:path=" + tree.path("no-bus-here"), tree.path("missing")).enumerateSessions().empty());
+}
+
+}  // namespace
+}  // namespace vtl::lnx

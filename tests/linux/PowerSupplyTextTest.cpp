@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "linux/portable/PowerSupplyText.h"
+#include "tests/linux/LinuxFixtures.h"
+
+namespace vtl::lnx {
+namespace {
+
+using test::linuxFixtureText;
+
+std::string battery(const std::string& status, const std::string& rest) {
+    return "POWER_SUPPLY_NAME=BAT0\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_PRESENT=1\nPOWER_SUPPLY_STATUS=" + status +
+           "\n" + rest;
+}
+
+TEST(PowerSupplyTextTest, LaptopOnBattery) {
+    const PowerMetrics power = powerFromSupplies({linuxFixtureText("laptop/sys/class/power_supply/AC/uevent"),
+                                                  linuxFixtureText("laptop/sys/class/power_supply/BAT0/uevent"),
+                                                  linuxFixtureText("laptop/sys/class/power_supply/hidpp_battery_0/uevent")});
+    EXPECT_FALSE(power.onAcPower);
+    ASSERT_TRUE(power.batteryPercent.available());
+    EXPECT_DOUBLE_EQ(power.batteryPercent.value, 71.0);
+    // 35.78 Wh at 7.952 W: 4.4995 hours.
+    ASSERT_TRUE(power.remainingSeconds.available());
+    EXPECT_EQ(power.remainingSeconds.value, 16198u);
+}
+
+TEST(PowerSupplyTextTest, SupplyCases) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> uevents;
+        bool onAc;
+        MetricStatus percentStatus;
+        double percent;
+        MetricStatus secondsStatus;
+        std::uint64_t seconds;
+    };
+    const std::string mainsOnline = "POWER_SUPPLY_NAME=ADP1\nPOWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=1\n";
+    const Case cases[] = {
+        {"server: no supplies", {}, true, MetricStatus::NotSupported, 0, MetricStatus::NotSupported, 0},
+        {"charging: no time left", {mainsOnline, battery("Charging", "POWER_SUPPLY_CAPACITY=80\n")}, true,
+         MetricStatus::Available, 80, MetricStatus::NotSupported, 0},
+        {"charge and current instead of energy and power",
+         {battery("Discharging", "POWER_SUPPLY_CAPACITY=50\nPOWER_SUPPLY_CHARGE_NOW=2000000\n"
+                                 "POWER_SUPPLY_CURRENT_NOW=1000000\n")},
+         false, MetricStatus::Available, 50, MetricStatus::Available, 7200},
+        {"no draw reported yet", {battery("Discharging", "POWER_SUPPLY_CAPACITY=50\nPOWER_SUPPLY_POWER_NOW=0\n"
+                                                         "POWER_SUPPLY_ENERGY_NOW=100\n")},
+         false, MetricStatus::Available, 50, MetricStatus::NotSupported, 0},
+        {"no capacity file: energy share", {battery("Full", "POWER_SUPPLY_ENERGY_NOW=45\nPOWER_SUPPLY_ENERGY_FULL=50\n")},
+         true, MetricStatus::Available, 90, MetricStatus::NotSupported, 0},
+        {"battery slot empty", {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_PRESENT=0\n"}, true, MetricStatus::NotSupported,
+         0, MetricStatus::NotSupported, 0},
+        {"only a mouse battery", {linuxFixtureText("laptop/sys/class/power_supply/hidpp_battery_0/uevent")}, true,
+         MetricStatus::NotSupported, 0, MetricStatus::NotSupported, 0},
+        {"USB-C charger online", {"POWER_SUPPLY_TYPE=USB\nPOWER_SUPPLY_ONLINE=1\n",
+                                  battery("Discharging", "POWER_SUPPLY_CAPACITY=20\n")},
+         true, MetricStatus::Available, 20, MetricStatus::NotSupported, 0},
+    };
+    for (const Case& c : cases) {
+        const PowerMetrics power = powerFromSupplies(c.uevents);
+        EXPECT_EQ(power.onAcPower, c.onAc) << c.what;
+        EXPECT_EQ(power.batteryPercent.status, c.percentStatus) << c.what;
+        EXPECT_DOUBLE_EQ(power.batteryPercent.value, c.percent) << c.what;
+        EXPECT_EQ(power.remainingSeconds.status, c.secondsStatus) << c.what;
+        EXPECT_EQ(power.remainingSeconds.value, c.seconds) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vtl::lnx

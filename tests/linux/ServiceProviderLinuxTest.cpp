@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "core/ActionEventQueue.h"
+#include "linux/ServiceProviderLinux.h"
+#include "tests/linux/SystemdStandIn.h"
+#include "tests/support/LogCapture.h"
+
+namespace vtl::lnx {
+namespace {
+
+using test::StandInUnit;
+
+// The provider against the stand-in manager on a private bus.
+class ServiceProviderLinuxTest : public ::testing::Test {
+protected:
+    ServiceProviderLinuxTest()
+        : manager(bus.address(),
+                  {{"cron.service", running("Regular background program processing daemon", 611, {"sysinit.target"})},
+                   {"nginx.service", stopped("A high performance web server")},
+                   {"cups.socket", running("CUPS Scheduler", 0, {})},
+                   {"locked.service", locked()},
+                   {"sealed.service", sealed()}},
+                  {"/lib/systemd/system/cron.service", "/lib/systemd/system/backup.service",
+                   "/lib/systemd/system/getty@.service", "/lib/systemd/system/fstrim.timer"}) {
+        ActionEventQueue::instance().drain();
+    }
+
+    static StandInUnit running(const char* description, std::uint32_t pid, std::vector<std::string> requirements) {
+        StandInUnit unit;
+        unit.description = description;
+        unit.activeState = "active";
+        unit.mainPid = pid;
+        unit.requirements = std::move(requirements);
+        return unit;
+    }
+    static StandInUnit stopped(const char* description) {
+        StandInUnit unit;
+        unit.description = description;
+        return unit;
+    }
+    static StandInUnit sealed() {
+        StandInUnit unit = running("A unit that refuses manual stops", 77, {});
+        unit.canStop = false;
+        return unit;
+    }
+    static StandInUnit locked() {
+        StandInUnit unit = stopped("Needs an administrator");
+        unit.refuse = true;
+        return unit;
+    }
+
+    ServiceProviderLinux provider(bool mayManage = true) {
+        return ServiceProviderLinux(bus.address(), [mayManage] { return mayManage; });
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+        ASSERT_TRUE(manager.serving());
+    }
+
+    test::PrivateBus bus;
+    test::SystemdStandIn manager;
+};
+
+TEST_F(ServiceProviderLinuxTest, ListsLoadedServicesThenInstalledOnes) {
+    const std::vector<ServiceInfo> services = provider().enumerate();
+    std::vector<std::string> names;
+    for (const ServiceInfo& service : services) names.push_back(service.name);
+    // Sockets, units that are not found and templates are no services.
+    EXPECT_EQ(names, (std::vector<std::string>{"cron.service", "locked.service", "nginx.service", "sealed.service",
+                                               "backup.service"}));
+    const ServiceInfo& cron = services[0];
+    EXPECT_EQ(cron.displayName, "Regular background program processing daemon");
+    EXPECT_EQ(cron.state, "Running");
+    EXPECT_EQ(cron.pid.value, 611u);
+    EXPECT_EQ(cron.pid.status, MetricStatus::Available);
+    EXPECT_EQ(cron.dependencies, (std::vector<std::string>{"sysinit.target"}));
+    EXPECT_EQ(services[2].state, "Stopped");
+    EXPECT_EQ(services[2].pid.status, MetricStatus::NotSupported);
+    EXPECT_EQ(services[4].state, "Stopped");
+    EXPECT_EQ(services[4].displayName, "backup.service");
+}
+
+TEST_F(ServiceProviderLinuxTest, OffersWhatTheUnitAndTheManagerAllow) {
+    struct Case {
+        const char* unit;
+        bool mayManage;
+        bool start, stop, restart;
+    };
+    const Case cases[] = {
+        {"cron.service", true, false, true, true},     {"nginx.service", true, true, false, false},
+        {"cron.service", false, false, false, false},  {"sealed.service", true, false, false, false},
+        {"missing.service", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ServiceActionSet actions = provider(c.mayManage).queryActions(c.unit);
+        EXPECT_EQ(actions.canStart, c.start) << c.unit << " " << c.mayManage;
+        EXPECT_EQ(actions.canStop, c.stop) << c.unit << " " << c.mayManage;
+        EXPECT_EQ(actions.canRestart, c.restart) << c.unit << " " << c.mayManage;
+    }
+}
+
+TEST_F(ServiceProviderLinuxTest, StartStopAndRestartThroughTheManager) {
+    ServiceProviderLinux services = provider();
+    test::LogCapture log;
+    struct Step {
+        const char* unit;
+        const char* operation;
+        const char* message;
+        const char* stateAfter;
+    };
+    const Step steps[] = {
+        {"nginx.service", "start", "Service started", "active"},
+        {"nginx.service", "start", "Service is already running", "active"},
+        {"nginx.service", "stop", "Service stopped", "inactive"},  // after the wait saw it stop
+        {"nginx.service", "stop", "Service is not running", "inactive"},
+        {"cron.service", "restart", "Service started", "active"},
+    };
+    for (const Step& step : steps) {
+        const ActionResult result = services.control(step.unit, step.operation);
+        EXPECT_TRUE(result.success) << step.operation;
+        EXPECT_FALSE(result.requiresElevation) << step.operation;
+        EXPECT_EQ(result.message, step.message) << step.operation;
+        EXPECT_EQ(manager.unit(step.unit).activeState, step.stateAfter) << step.operation;
+    }
+    EXPECT_EQ(manager.calls(), (std::vector<std::string>{"StartUnit nginx.service", "StopUnit nginx.service",
+                                                         "RestartUnit cron.service"}));
+    EXPECT_EQ(log.count("INFO services: Service 'nginx.service' start by user action"), 2u);
+    EXPECT_TRUE(log.contains("INFO services: Service 'cron.service' restart by user action"));
+    const auto events = ActionEventQueue::instance().drain();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2].category, "services");
+    EXPECT_EQ(events[2].message, "Service 'nginx.service' stop by user action");
+}
+
+TEST_F(ServiceProviderLinuxTest, RefusalsAndMistakesAreReportedNotLogged) {
+    struct Case {
+        const char* unit;
+        const char* operation;
+        bool requiresElevation;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"locked.service", "start", true, "Access denied: starting this service requires elevation"},
+        {"missing.service", "start", false, "Access denied: controlling this service requires elevation"},
+        {"missing.service", "stop", false, "Access denied: controlling this service requires elevation"},
+        {"cron.service", "pause", false, "Unknown operation"},
+    };
+    ServiceProviderLinux services = provider();
+    test::LogCapture log;
+    for (const Case& c : cases) {
+        const ActionResult result = services.control(c.unit, c.operation);
+        EXPECT_FALSE(result.success) << c.unit << " " << c.operation;
+        EXPECT_EQ(result.requiresElevation, c.requiresElevation) << c.unit << " " << c.operation;
+        EXPECT_EQ(result.message, c.message) << c.unit << " " << c.operation;
+    }
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+    EXPECT_EQ(manager.unit("cron.service").activeState, "active");
+}
+
+TEST(ServiceProviderLinuxNoBusTest, AContainerWithoutASystemBus) {
+    test::TemporaryTree empty;
+    ServiceProviderLinux services("unix:path=" + empty.path("system_bus_socket"), [] { return true; });
+    test::LogCapture log;
+    EXPECT_TRUE(services.enumerate().empty());
+    EXPECT_TRUE(services.enumerate().empty());
+    EXPECT_EQ(log.count("INFO services: No system bus to reach the service manager; services are not listed"), 1u);
+    const ServiceActionSet none = services.queryActions("cron.service");
+    EXPECT_FALSE(none.canStart || none.canStop || none.canRestart);
+    const ActionResult refused = services.control("cron.service", "start");
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.message, "Access denied: service management requires sufficient privileges");
+}
+
+}  // namespace
+}  // namespace vtl::lnx

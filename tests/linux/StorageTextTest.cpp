@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "linux/portable/StorageText.h"
+#include "tests/linux/LinuxFixtures.h"
+
+namespace vtl::lnx {
+namespace {
+
+using test::linuxFixtureText;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+
+BlockDevices laptopDevices() {
+    return {{"loop0", {"7:0", ""}},          {"loop1", {"7:1", ""}},
+            {"nvme0n1", {"259:0", ""}},      {"nvme0n1p1", {"259:1", "nvme0n1"}},
+            {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"dm-0", {"253:0", ""}}};
+}
+
+VolumeSpaceQuery fixedSpace(std::map<std::string, VolumeSpace> spaces) {
+    return [spaces](const std::string& mountPoint) -> std::optional<VolumeSpace> {
+        const auto found = spaces.find(mountPoint);
+        if (found == spaces.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+TEST(StorageTextTest, DiskStatsAndMountTable) {
+    const auto rows = parseDiskStats(linuxFixtureText("laptop/proc/diskstats"));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].name, "nvme0n1");
+    EXPECT_EQ(rows[2].majorMinor, "259:0");
+    EXPECT_EQ(rows[2].sectorsRead, 19220442u);
+    EXPECT_EQ(rows[2].sectorsWritten, 31877204u);
+    EXPECT_EQ(rows[2].ioTicksMs, 612400u);
+    EXPECT_EQ(parseDiskStats("8 0 sda 1 2 3\n").size(), 0u);
+
+    const auto mounts = parseMountInfo(linuxFixtureText("laptop/proc/self/mountinfo"));
+    ASSERT_EQ(mounts.size(), 14u);
+    EXPECT_EQ(mounts[5].mountPoint, "/");
+    EXPECT_EQ(mounts[5].majorMinor, "253:0");
+    EXPECT_EQ(mounts[5].fileSystem, "ext4");
+    EXPECT_EQ(mounts[5].source, "/dev/mapper/nvme0n1p2_crypt");
+    EXPECT_EQ(mounts[13].mountPoint, "/media/anna/EFI System");  // \040 undone
+    // Optional fields before the separator vary in number.
+    const auto bare = parseMountInfo("36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 shared:2 - ext3 /dev/root rw\n");
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].fileSystem, "ext3");
+    EXPECT_TRUE(parseMountInfo("36 35 98:0 /mnt1 /mnt2 rw - ext3\n").empty());
+}
+
+TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
+    StorageRateState state;
+    const auto space = fixedSpace({{"/", {500'000'000'000, 200'000'000'000}}, {"/boot/efi", {536'870'912, 500'000'000}}});
+    const auto mounts = parseMountInfo(linuxFixtureText("laptop/proc/self/mountinfo"));
+
+    const auto first = storageRecords(parseDiskStats(linuxFixtureText("laptop/proc/diskstats")), laptopDevices(),
+                                      mounts, space, 5 * kSecondNs, state);
+    // nvme0n1 carries the EFI partition; dm-0 (the unlocked root) is a disk
+    // of its own; loop devices never count.
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].id, "nvme0n1");
+    ASSERT_EQ(first[0].volumes.size(), 1u);  // the second mount of the EFI partition does not repeat it
+    EXPECT_EQ(first[0].volumes[0].mountPoint, "/boot/efi");
+    EXPECT_EQ(first[0].volumes[0].fileSystem, "vfat");
+    EXPECT_EQ(first[0].readBytesPerSec.status, MetricStatus::Unavailable);
+    EXPECT_EQ(first[1].id, "dm-0");
+    ASSERT_EQ(first[1].volumes.size(), 1u);
+    EXPECT_EQ(first[1].volumes[0].mountPoint, "/");
+    EXPECT_EQ(first[1].volumes[0].totalBytes.value, 500'000'000'000u);
+    EXPECT_EQ(first[1].volumes[0].usedBytes.value, 300'000'000'000u);
+    EXPECT_EQ(first[1].volumes[0].freeBytes.value, 200'000'000'000u);
+
+    const auto second = storageRecords(parseDiskStats(linuxFixtureText("laptop/proc/diskstats-1s-later")),
+                                       laptopDevices(), mounts, space, 6 * kSecondNs, state);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].readBytesPerSec.value, 4096u * 512);
+    EXPECT_EQ(second[0].writeBytesPerSec.value, 1024u * 512);
+    ASSERT_TRUE(second[0].busyPercent.available());
+    EXPECT_DOUBLE_EQ(second[0].busyPercent.value, 25.0);
+    EXPECT_DOUBLE_EQ(second[1].busyPercent.value, 26.0);
+}
+
+TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
+    StorageRateState state;
+    const BlockDevices devices = {{"nvme0n1", {"259:0", ""}},          {"nvme0n1p1", {"259:1", "nvme0n1"}},
+                                  {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"nvme1n1", {"259:3", ""}},
+                                  {"nvme1n1p1", {"259:4", "nvme1n1"}}, {"nvme1n1p2", {"259:5", "nvme1n1"}},
+                                  {"md0", {"9:0", ""}},                {"md1", {"9:1", ""}},
+                                  {"ram0", {"1:0", ""}},               {"sda", {"8:0", ""}}};
+    const auto space = fixedSpace({{"/", {1000, 400}}, {"/boot/efi", {100, 90}}, {"/srv/data", {5000, 1000}},
+                                   {"/var/www", {5000, 1000}}});
+    const auto mounts = parseMountInfo(linuxFixtureText("server/proc/self/mountinfo"));
+    storageRecords(parseDiskStats(linuxFixtureText("server/proc/diskstats")), devices, mounts, space, kSecondNs,
+                   state);
+    const auto disks = storageRecords(parseDiskStats(linuxFixtureText("server/proc/diskstats-1s-later")), devices,
+                                      mounts, space, 3 * kSecondNs, state);
+    std::vector<std::string> ids;
+    for (const DiskMetrics& disk : disks) ids.push_back(disk.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"nvme0n1", "nvme1n1", "md0", "md1", "sda"}));
+    EXPECT_EQ(disks[0].volumes.size(), 1u);  // /boot/efi
+    EXPECT_TRUE(disks[1].volumes.empty());   // listed for its measured rates
+    EXPECT_EQ(disks[0].readBytesPerSec.value, 20480u * 512 / 2);
+    EXPECT_DOUBLE_EQ(disks[0].busyPercent.value, 50.0);
+    ASSERT_EQ(disks[2].volumes.size(), 1u);
+    EXPECT_EQ(disks[2].volumes[0].mountPoint, "/");
+    // md1's btrfs mounts carry an anonymous device number; the source names
+    // the device, and the subvolume mount does not repeat the volume.
+    ASSERT_EQ(disks[3].volumes.size(), 1u);
+    EXPECT_EQ(disks[3].volumes[0].mountPoint, "/srv/data");
+    EXPECT_EQ(disks[3].volumes[0].fileSystem, "btrfs");
+    EXPECT_EQ(disks[4].readBytesPerSec.value, 0u);
+    EXPECT_EQ(disks[4].readBytesPerSec.status, MetricStatus::Available);
+}
+
+TEST(StorageTextTest, InclusionRules) {
+    StorageRateState state;
+    const BlockDevices devices = {{"sdb", {"8:16", ""}}, {"sdb1", {"8:17", "sdb"}}, {"zram0", {"253:0", ""}}};
+    const std::vector<MountEntry> mounts = {{"8:17", "/media/card", "exfat", "/dev/sdb1"},
+                                            {"253:0", "/tmp", "ext4", "/dev/zram0"}};
+    const auto noSpace = fixedSpace({});  // an empty card reader answers nothing
+    const std::vector<DiskStatRow> rows = {{"8:16", "sdb", 0, 0, 0}, {"8:17", "sdb1", 0, 0, 0},
+                                           {"253:0", "zram0", 10, 10, 0}};
+    EXPECT_TRUE(storageRecords(rows, devices, mounts, noSpace, kSecondNs, state).empty());
+    const auto later = storageRecords(rows, devices, mounts, noSpace, 2 * kSecondNs, state);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].id, "sdb");
+    EXPECT_TRUE(later[0].volumes.empty());
+
+    EXPECT_EQ(deviceNameOfSource("/dev/mapper/vg-root"), "vg-root");
+    EXPECT_EQ(deviceNameOfSource("tmpfs"), "");
+    for (const char* name : {"loop7", "ram0", "zram0"}) EXPECT_TRUE(isMemoryBackedDevice(name)) << name;
+    for (const char* name : {"sda", "nvme0n1", "md127", "dm-0", "mmcblk0"}) EXPECT_FALSE(isMemoryBackedDevice(name));
+}
+
+TEST(StorageTextTest, CounterResetReadsAsNoTraffic) {
+    StorageRateState state;
+    const std::vector<MountEntry> none;
+    const auto space = fixedSpace({});
+    storageRecords({{"8:0", "sda", 1000, 1000, 900}}, {}, none, space, kSecondNs, state);
+    const auto disks = storageRecords({{"8:0", "sda", 10, 10, 0}}, {}, none, space, 2 * kSecondNs, state);
+    ASSERT_EQ(disks.size(), 1u);
+    EXPECT_EQ(disks[0].readBytesPerSec.value, 0u);
+    EXPECT_DOUBLE_EQ(disks[0].busyPercent.value, 0.0);
+}
+
+}  // namespace
+}  // namespace vtl::lnx

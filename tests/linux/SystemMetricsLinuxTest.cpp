@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/ActionEventQueue.h"
+#include "linux/SystemMetricsProviderLinux.h"
+#include "tests/linux/LinuxFixtures.h"
+#include "tests/support/LogCapture.h"
+
+// The samplers' reads over whole fixture trees: the files they open, the
+// directories they walk and the links between them, as the kernel lays them
+// out on each kind of machine.
+
+namespace vtl::lnx {
+namespace {
+
+using test::FixtureTreeCopy;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+
+struct TreeSources {
+    explicit TreeSources(const std::string& machine) : tree(machine) {
+        sources.procRoot = tree.proc();
+        sources.sysRoot = tree.sys();
+        sources.steadyNs = [this] { return nowNs; };
+    }
+    FixtureTreeCopy tree;
+    std::int64_t nowNs = 10 * kSecondNs;
+    LinuxSources sources;
+};
+
+TEST(SystemMetricsLinuxTest, LaptopCpuWithCpufreqClocks) {
+    TreeSources laptop("laptop");
+    CpuSamplerLinux cpu(laptop.sources);
+    const CpuMetrics first = cpu.sample();
+    EXPECT_EQ(first.utilization.status, MetricStatus::Unavailable);
+    EXPECT_EQ(first.logicalProcessors, 8u);
+    EXPECT_EQ(first.packages, 1u);
+    EXPECT_EQ(first.physicalCores, 4u);
+    EXPECT_EQ(first.l3CacheBytes.value, 8192u * 1024);
+    EXPECT_EQ(first.name, "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz");
+    EXPECT_EQ(first.frequencyKHz.value, 1799996u);
+    ASSERT_EQ(first.cores.size(), 8u);
+    EXPECT_EQ(first.cores[2].frequencyKHz.value, 3600124u);
+
+    laptop.tree.advance("proc/stat", "proc/stat-1s-later");
+    const CpuMetrics second = cpu.sample();
+    ASSERT_TRUE(second.utilization.available());
+    EXPECT_DOUBLE_EQ(second.utilization.value, 35.625);
+    EXPECT_DOUBLE_EQ(second.cores[2].utilization.value, 100.0);
+}
+
+TEST(SystemMetricsLinuxTest, ServerCpuWithoutCpufreqAndContainerWithoutCaches) {
+    TreeSources server("server");
+    const CpuMetrics xeon = CpuSamplerLinux(server.sources).sample();
+    EXPECT_EQ(xeon.logicalProcessors, 16u);
+    EXPECT_EQ(xeon.packages, 2u);
+    EXPECT_EQ(xeon.physicalCores, 8u);
+    EXPECT_EQ(xeon.l3CacheBytes.value, 8448u * 1024);
+    EXPECT_EQ(xeon.frequencyKHz.value, 2600000u);  // from cpuinfo
+    EXPECT_EQ(xeon.cores[15].frequencyKHz.value, 2615000u);
+
+    TreeSources container("container");
+    const CpuMetrics epyc = CpuSamplerLinux(container.sources).sample();
+    EXPECT_EQ(epyc.logicalProcessors, 2u);
+    EXPECT_EQ(epyc.packages, 1u);
+    EXPECT_EQ(epyc.physicalCores, 2u);
+    EXPECT_EQ(epyc.l3CacheBytes.status, MetricStatus::NotSupported);
+    EXPECT_EQ(epyc.name, "AMD EPYC");
+    EXPECT_TRUE(epyc.frequencyKHz.available());
+}
+
+TEST(SystemMetricsLinuxTest, UnreadableProcStat) {
+    TreeSources broken("container");
+    broken.tree.write("proc/stat", "intr 5\n");
+    test::LogCapture log;
+    const CpuMetrics cpu = CpuSamplerLinux(broken.sources).sample();
+    EXPECT_EQ(cpu.utilization.status, MetricStatus::ProviderError);
+    EXPECT_TRUE(cpu.cores.empty());
+    EXPECT_TRUE(log.contains("ERROR cpu: Reading /proc/stat failed"));
+}
+
+TEST(SystemMetricsLinuxTest, MemoryOfEachMachine) {
+    struct Case {
+        const char* machine;
+        std::uint64_t totalKib;
+        MetricStatus pagefile;
+    };
+    for (const Case c : {Case{"laptop", 16221404, MetricStatus::Available},
+                         Case{"server", 65536000, MetricStatus::NotSupported},
+                         Case{"container", 24683500, MetricStatus::NotSupported}}) {
+        TreeSources machine(c.machine);
+        const MemoryMetrics memory = MemorySamplerLinux(machine.sources).sample();
+        EXPECT_EQ(memory.totalBytes.value, c.totalKib * 1024) << c.machine;
+        EXPECT_EQ(memory.pagefileTotalBytes.status, c.pagefile) << c.machine;
+    }
+    TreeSources gone("container");
+    std::filesystem::remove(gone.tree.path("proc/meminfo"));
+    test::LogCapture log;
+    EXPECT_EQ(MemorySamplerLinux(gone.sources).sample().totalBytes.status, MetricStatus::ProviderError);
+    EXPECT_EQ(log.count("ERROR memory: Reading /proc/meminfo failed"), 1u);
+}
+
+TEST(SystemMetricsLinuxTest, StorageFindsPartitionsThroughTheBlockClass) {
+    TreeSources server("server");
+    std::vector<std::string> asked;
+    StorageSamplerLinux storage(server.sources, [&asked](const std::string& mountPoint) {
+        asked.push_back(mountPoint);
+        return std::optional<VolumeSpace>(VolumeSpace{1000, 250});
+    });
+    const auto first = storage.sample();
+    std::vector<std::string> ids;
+    for (const DiskMetrics& disk : first) ids.push_back(disk.id);
+    // Before rates are measured only disks carrying a file system show.
+    EXPECT_EQ(ids, (std::vector<std::string>{"nvme0n1", "md0", "md1"}));
+    EXPECT_EQ(first[0].volumes[0].mountPoint, "/boot/efi");
+    EXPECT_EQ(first[0].volumes[0].usedBytes.value, 750u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/", "/boot/efi", "/srv/data"}));
+
+    server.tree.advance("proc/diskstats", "proc/diskstats-1s-later");
+    server.nowNs += kSecondNs;
+    const auto second = storage.sample();
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second[1].id, "nvme1n1");
+    EXPECT_EQ(second[1].readBytesPerSec.value, 20480u * 512);
+    EXPECT_DOUBLE_EQ(second[1].busyPercent.value, 100.0);
+
+    TreeSources container("container");
+    const auto vda = StorageSamplerLinux(container.sources, [](const std::string&) {
+                         return std::optional<VolumeSpace>(VolumeSpace{10, 5});
+                     }).sample();
+    ASSERT_EQ(vda.size(), 1u);
+    EXPECT_EQ(vda[0].id, "vda");
+    EXPECT_EQ(vda[0].volumes[0].mountPoint, "/");
+    EXPECT_EQ(vda[0].volumes[0].fileSystem, "ext4");
+}
+
+TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
+    TreeSources laptop("laptop");
+    NetworkSamplerLinux network(laptop.sources, [] {
+        return std::map<std::string, std::vector<std::string>>{{"lo", {"127.0.0.1", "::1"}},
+                                                               {"wlp2s0", {"192.168.1.23", "fe80::8e1:1%3"}}};
+    });
+    const auto first = network.sample();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].id, "1");
+    EXPECT_EQ(first[0].name, "lo");
+    EXPECT_TRUE(first[0].isUp);
+    EXPECT_EQ(first[0].addresses, (std::vector<std::string>{"127.0.0.1", "::1"}));
+    EXPECT_EQ(first[0].linkSpeedMbps.status, MetricStatus::NotSupported);
+    EXPECT_FALSE(first[1].isUp);
+    EXPECT_TRUE(first[1].addresses.empty());
+    EXPECT_EQ(first[2].name, "wlp2s0");
+    EXPECT_EQ(first[2].rxBytesPerSec.status, MetricStatus::Unavailable);
+
+    laptop.tree.write("sys/class/net/wlp2s0/statistics/rx_bytes", "5120437651\n");
+    laptop.nowNs += 2 * kSecondNs;
+    const auto second = network.sample();
+    EXPECT_EQ(second[2].rxBytesPerSec.value, 50000u);
+    EXPECT_EQ(second[2].txBytesPerSec.value, 0u);
+
+    TreeSources server("server");
+    const auto eno = NetworkSamplerLinux(server.sources, [] {
+                         return std::map<std::string, std::vector<std::string>>{};
+                     }).sample();
+    ASSERT_EQ(eno.size(), 4u);
+    EXPECT_EQ(eno[1].linkSpeedMbps.value, 10000u);
+    EXPECT_FALSE(eno[2].isUp);
+    EXPECT_FALSE(eno[3].isUp);
+}
+
+TEST(SystemMetricsLinuxTest, PowerOfEachMachine) {
+    TreeSources laptop("laptop");
+    const PowerMetrics battery = PowerSamplerLinux(laptop.sources).sample();
+    EXPECT_FALSE(battery.onAcPower);
+    EXPECT_DOUBLE_EQ(battery.batteryPercent.value, 71.0);
+    EXPECT_TRUE(battery.remainingSeconds.available());
+    for (const char* machine : {"server", "container"}) {
+        TreeSources mains(machine);
+        const PowerMetrics power = PowerSamplerLinux(mains.sources).sample();
+        EXPECT_TRUE(power.onAcPower) << machine;
+        EXPECT_EQ(power.batteryPercent.status, MetricStatus::NotSupported) << machine;
+    }
+}
+
+TEST(SystemMetricsLinuxTest, LaptopThermalZonesInNumericOrder) {
+    TreeSources laptop("laptop");
+    const auto sensors = ThermalSamplerLinux(laptop.sources).sample();
+    // Zones 0, 1, 2, 4 and 10; zone 3 (the wireless card, asleep) has no reading.
+    ASSERT_EQ(sensors.size(), 5u);
+    EXPECT_DOUBLE_EQ(sensors[0].celsius.value, 52.0);
+    EXPECT_DOUBLE_EQ(sensors[3].celsius.value, 61.0);
+    EXPECT_EQ(sensors[3].name, "Thermal zone 3");
+    EXPECT_EQ(sensors[4].celsius.status, MetricStatus::Unavailable);
+}
+
+TEST(SystemMetricsLinuxTest, MachinesWithoutThermalZonesSayItOnce) {
+    for (const char* machine : {"server", "container"}) {
+        TreeSources noZones(machine);
+        ActionEventQueue::instance().drain();
+        test::LogCapture log;
+        ThermalSamplerLinux thermals(noZones.sources);
+        EXPECT_TRUE(thermals.sample().empty());
+        EXPECT_TRUE(thermals.sample().empty());
+        EXPECT_EQ(log.count("INFO thermals: No thermal zones under /sys/class/thermal on this system"), 1u) << machine;
+        const auto events = ActionEventQueue::instance().drain();
+        ASSERT_EQ(events.size(), 1u) << machine;
+        EXPECT_EQ(events[0].category, "thermals");
+        EXPECT_EQ(events[0].message, "Thermal zone information is not exposed by this system");
+    }
+}
+
+TEST(SystemMetricsLinuxTest, GraphicsAdapters) {
+    TreeSources server("server");
+    SystemMetricsProviderLinux provider(server.sources);
+    const auto adapters = provider.sampleGpus();
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(adapters[0].name, "card0 (ast)");
+    EXPECT_EQ(adapters[0].utilization.status, MetricStatus::NotSupported);
+    EXPECT_DOUBLE_EQ(adapters[1].utilization.value, 37.0);
+    EXPECT_EQ(provider.sampleNpu().utilization.status, MetricStatus::NotSupported);
+    TreeSources laptop("laptop");
+    const auto intel = GpuSamplerLinux(laptop.sources).sample();
+    ASSERT_EQ(intel.size(), 1u);
+    EXPECT_EQ(intel[0].name, "card0 (i915)");
+}
+
+}  // namespace
+}  // namespace vtl::lnx

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linux/SystemBus.h"
+#include "tests/linux/LinuxFixtures.h"
+
+// A private message bus and a small stand-in of systemd's manager on it, so
+// that the service provider speaks the real D-Bus protocol in a test: the
+// test starts dbus-daemon on a socket in its own directory, serves the
+// manager's list, load, start, stop and restart calls and the units'
+// properties from a thread, and stops both by their ids.
+
+namespace vtl::test {
+
+struct StandInUnit {
+    std::string description;
+    std::string activeState = "inactive";
+    std::uint32_t mainPid = 0;
+    std::vector<std::string> requirements;
+    bool canStart = true;
+    bool canStop = true;
+    bool refuse = false;        // every control call needs authorisation
+    int stopQueriesLeft = 0;    // state reads that still see "deactivating" after a stop
+};
+
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    const std::string& address() const { return address_; }
+    bool running() const { return pid_ > 0 && !address_.empty(); }
+
+private:
+    TemporaryTree directory_;
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+class SystemdStandIn {
+public:
+    SystemdStandIn(const std::string& address, std::map<std::string, StandInUnit> units,
+                   std::vector<std::string> unitFiles);
+    ~SystemdStandIn();
+    SystemdStandIn(const SystemdStandIn&) = delete;
+    SystemdStandIn& operator=(const SystemdStandIn&) = delete;
+
+    bool serving() const { return serving_; }
+    StandInUnit unit(const std::string& name);
+    // Manager calls received, as "StartUnit nginx.service".
+    std::vector<std::string> calls();
+
+    // Used by the bus callbacks, on the serving thread.
+    std::mutex mutex;
+    std::map<std::string, StandInUnit> units;
+    std::vector<std::string> unitFiles;
+    std::vector<std::string> received;
+
+private:
+    void serve();
+
+    lnx::BusConnection bus_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> serving_{false};
+    std::thread thread_;
+};
+
+}  // namespace vtl::test

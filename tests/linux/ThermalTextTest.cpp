@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "linux/portable/ThermalText.h"
+
+namespace vtl::lnx {
+namespace {
+
+TEST(ThermalTextTest, ZonesNamedInOrderOfUsableReadings) {
+    const auto sensors = thermalSensorsFrom({"52000\n", std::nullopt, "27800\n", "-5500\n", "-273200\n", "garbage",
+                                             "250000\n"});
+    ASSERT_EQ(sensors.size(), 5u);
+    struct Expected {
+        const char* id;
+        const char* name;
+        MetricStatus status;
+        double celsius;
+    };
+    const Expected expected[] = {
+        {"acpi-thermal-0", "Thermal zone 0", MetricStatus::Available, 52.0},
+        {"acpi-thermal-1", "Thermal zone 1", MetricStatus::Available, 27.8},
+        {"acpi-thermal-2", "Thermal zone 2", MetricStatus::Available, -5.5},
+        {"acpi-thermal-3", "Thermal zone 3", MetricStatus::Unavailable, 0.0},  // below -100
+        {"acpi-thermal-4", "Thermal zone 4", MetricStatus::Unavailable, 0.0},  // 250 is no real reading
+    };
+    for (std::size_t i = 0; i < sensors.size(); ++i) {
+        EXPECT_EQ(sensors[i].id, expected[i].id);
+        EXPECT_EQ(sensors[i].name, expected[i].name);
+        EXPECT_EQ(sensors[i].celsius.status, expected[i].status) << i;
+        EXPECT_DOUBLE_EQ(sensors[i].celsius.value, expected[i].celsius) << i;
+    }
+}
+
+TEST(ThermalTextTest, ZoneDirectoryNames) {
+    EXPECT_EQ(thermalZoneNumber("thermal_zone10"), 10u);
+    EXPECT_EQ(thermalZoneNumber("thermal_zone"), std::nullopt);
+    EXPECT_EQ(thermalZoneNumber("cooling_device0"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vtl::lnx
