@@ -14,31 +14,32 @@ if(CMAKE_CROSSCOMPILING)
       ${PROJECT_SOURCE_DIR}/scripts/wine-run-test.sh)
 endif()
 
-# nlohmann/json is header-only. The cross compiler must never search the
-# host's include folder as a whole (it would find glibc's headers), so the
-# windows tree gets a folder of its own holding a link to just this library.
+# The header-only libraries below come from the host's include folder, which
+# the cross compiler must never search as a whole (it would find glibc's
+# headers), so the windows tree gets a folder of its own holding links to
+# just these libraries' folders.
 if(CMAKE_CROSSCOMPILING)
   set(VTL_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${VTL_HOST_HEADERS})
-  if(NOT EXISTS ${VTL_HOST_HEADERS}/nlohmann)
-    file(CREATE_LINK /usr/include/nlohmann ${VTL_HOST_HEADERS}/nlohmann SYMBOLIC)
-  endif()
-  add_library(nlohmann_json INTERFACE)
-  target_include_directories(nlohmann_json SYSTEM INTERFACE ${VTL_HOST_HEADERS})
-  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
-else()
-  find_package(nlohmann_json 3 REQUIRED)
 endif()
 
-# Boost.Beast and Boost.Asio, header-only, serve vantrel-cli's metrics. The
-# windows tree reaches them through the same folder of links as above.
-if(CMAKE_CROSSCOMPILING)
-  if(NOT EXISTS ${VTL_HOST_HEADERS}/boost)
-    file(CREATE_LINK /usr/include/boost ${VTL_HOST_HEADERS}/boost SYMBOLIC)
+# An interface target `alias` (named `target`) for /usr/include/<folder>,
+# reached through that folder of links.
+function(vtl_host_header_library target alias folder)
+  if(NOT EXISTS ${VTL_HOST_HEADERS}/${folder})
+    file(CREATE_LINK /usr/include/${folder} ${VTL_HOST_HEADERS}/${folder} SYMBOLIC)
   endif()
-  add_library(boost_headers INTERFACE)
-  target_include_directories(boost_headers SYSTEM INTERFACE ${VTL_HOST_HEADERS})
-  add_library(Boost::headers ALIAS boost_headers)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${VTL_HOST_HEADERS})
+  add_library(${alias} ALIAS ${target})
+endfunction()
+
+# nlohmann/json for the console's JSON; Boost.Beast and Boost.Asio serve its
+# metrics.
+if(CMAKE_CROSSCOMPILING)
+  vtl_host_header_library(nlohmann_json nlohmann_json::nlohmann_json nlohmann)
+  vtl_host_header_library(boost_headers Boost::headers boost)
 else()
+  find_package(nlohmann_json 3 REQUIRED)
   find_package(Boost 1.74 REQUIRED)
 endif()

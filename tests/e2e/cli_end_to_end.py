@@ -17,6 +17,8 @@ import tempfile
 import time
 import unittest
 
+from host_facts import host_memory_bytes
+
 EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 # A working directory of its own, so no vantrel.cfg from elsewhere is read.
@@ -51,14 +53,6 @@ def host_ipv4_addresses():
                 continue
             addresses[name] = socket.inet_ntoa(reply[20:24])
     return addresses
-
-
-def host_memory_bytes():
-    with open("/proc/meminfo") as meminfo:
-        for line in meminfo:
-            if line.startswith("MemTotal:"):
-                return int(line.split()[1]) * 1024
-    raise RuntimeError("no MemTotal in /proc/meminfo")
 
 
 class OnceReport(unittest.TestCase):
