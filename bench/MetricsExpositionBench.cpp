@@ -45,9 +45,13 @@ SystemSnapshot bigMachine() {
         snapshot.storage.push_back(std::move(disk));
     }
     for (int n = 0; n < 16; ++n) {
-        snapshot.network.push_back({std::to_string(n + 1), "Ethernet adapter " + std::to_string(n),
-                                    U64::of(123'456ull * n), U64::of(65'432ull * n),
-                                    n % 3 ? U64::of(1000) : U64::missing(MetricStatus::Unavailable), n % 2 == 0, {}});
+        snapshot.network.push_back({std::to_string(n + 1),
+                                    "Ethernet adapter " + std::to_string(n),
+                                    U64::of(123'456ull * n),
+                                    U64::of(65'432ull * n),
+                                    n % 3 ? U64::of(1000) : U64::missing(MetricStatus::Unavailable),
+                                    n % 2 == 0,
+                                    {}});
     }
     snapshot.power = {Real::missing(MetricStatus::NotSupported), U64::missing(MetricStatus::NotSupported), true};
     for (int t = 0; t < 4; ++t) {
@@ -55,7 +59,9 @@ SystemSnapshot bigMachine() {
     }
     snapshot.processes.resize(300);
     snapshot.services.resize(200);
-    for (std::size_t s = 0; s < snapshot.services.size(); ++s) snapshot.services[s].state = s % 3 ? "Stopped" : "Running";
+    for (std::size_t s = 0; s < snapshot.services.size(); ++s) {
+        snapshot.services[s].state = s % 3 ? "Stopped" : "Running";
+    }
     snapshot.startupItems.resize(30);
     snapshot.sessions.resize(3);
     return snapshot;

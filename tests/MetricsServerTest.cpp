@@ -145,7 +145,8 @@ TEST_F(MetricsServerTest, BadInputIsAnsweredOrClosed) {
         {"NULs only", std::string(64, '\0') + "\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"unknown version", "GET /metrics HTTP/7.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"line break inside a header", "GET /metrics HTTP/1.1\r\nHost: x\ny\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"chunked body on a GET", "GET /metrics HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        {"chunked body on a GET",
+         "GET /metrics HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
          "HTTP/1.1 200 OK"},
         {"request cut short", "GET /metrics HTTP/1.1\r\nHost:", ""},
         {"nothing at all", "", ""},
@@ -207,7 +208,7 @@ TEST(MetricsServerAddressTest, UnspecifiedAddresses) {
     const struct {
         const char* address;
         bool unspecified;
-    } cases[] = {{"0.0.0.0", true}, {"::", true},          {"0:0::0", true},      {"127.0.0.1", false},
+    } cases[] = {{"0.0.0.0", true}, {"::", true},         {"0:0::0", true},     {"127.0.0.1", false},
                  {"::1", false},    {"192.0.2.1", false}, {"localhost", false}, {"", false}};
     for (const auto& c : cases) EXPECT_EQ(isUnspecifiedAddress(c.address), c.unspecified) << c.address;
 }

@@ -28,9 +28,7 @@ protected:
                     std::lock_guard<std::mutex> lock(engineMutex_);
                     return insights_;
                 },
-                [this] { return stop_.load(); },
-                std::chrono::milliseconds(5000),
-                std::chrono::milliseconds(10)};
+                [this] { return stop_.load(); }, std::chrono::milliseconds(5000), std::chrono::milliseconds(10)};
     }
 
     void publish(std::uint64_t sequence) {
@@ -81,8 +79,9 @@ TEST_F(ServeSessionTest, ServesTheLatestSnapshotWithTheActiveInsights) {
 
     publish(7);
     const std::string body = test::bodyOf(test::exchange(port, kScrape));
-    for (const char* line : {"\nvantrel_snapshots_published_total 7\n", "\nvantrel_memory_total_bytes 17179869184\n",
-                             "\nvantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1\n"}) {
+    for (const char* line :
+         {"\nvantrel_snapshots_published_total 7\n", "\nvantrel_memory_total_bytes 17179869184\n",
+          "\nvantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1\n"}) {
         EXPECT_NE(body.find(line), std::string::npos) << line << body;
     }
 

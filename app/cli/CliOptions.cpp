@@ -42,7 +42,8 @@ bool parseServeEndpoint(const std::string& text, CliOptions& options) {
         portText = text.substr(colon + 1);
     }
     const bool digits = !portText.empty() && portText.size() <= 5 &&
-                        std::all_of(portText.begin(), portText.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                        std::all_of(portText.begin(), portText.end(),
+                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (options.serveAddress.empty() || !digits || std::stoul(portText) > 65535) return false;
     options.servePort = static_cast<std::uint16_t>(std::stoul(portText));
     return true;

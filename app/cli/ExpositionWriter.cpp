@@ -149,7 +149,9 @@ void ExpositionWriter::finish() {
     family("vantrel_metric_status",
            "Why a value was left out: 1 for each value of the snapshot that is not Available, with its status.");
     for (const Omission& omission : omissions_) {
-        sample({{"metric", omission.family}, {"instance", omission.instance}, {"status", metricStatusName(omission.status)}},
+        sample({{"metric", omission.family},
+                {"instance", omission.instance},
+                {"status", metricStatusName(omission.status)}},
                std::uint64_t{1});
     }
     omissions_.clear();

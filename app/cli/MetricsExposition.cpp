@@ -46,7 +46,9 @@ void writeCpu(ExpositionWriter& out, const CpuMetrics& cpu) {
     indexes.reserve(cpu.cores.size());
     for (const CpuCoreMetrics& core : cpu.cores) indexes.push_back(std::to_string(core.index));
     out.family("vantrel_cpu_core_utilization_ratio", "Share of time a logical processor was busy.");
-    for (std::size_t i = 0; i < cpu.cores.size(); ++i) out.measured({{"core", indexes[i]}}, cpu.cores[i].utilization, kPercent);
+    for (std::size_t i = 0; i < cpu.cores.size(); ++i) {
+        out.measured({{"core", indexes[i]}}, cpu.cores[i].utilization, kPercent);
+    }
     out.family("vantrel_cpu_core_frequency_hertz", "Current clock of a logical processor.");
     for (std::size_t i = 0; i < cpu.cores.size(); ++i) {
         out.measured({{"core", indexes[i]}}, cpu.cores[i].frequencyKHz, kHertzPerKilohertz);
@@ -125,7 +127,9 @@ void writeNetwork(ExpositionWriter& out, const std::vector<NetworkInterfaceMetri
     out.family("vantrel_network_transmit_bytes_per_second", "Transmit rate of a network interface.");
     for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.txBytesPerSec);
     out.family("vantrel_network_link_speed_bytes_per_second", "Transmit link speed of a network interface.");
-    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.linkSpeedMbps, kBytesPerSecondPerMegabit);
+    for (const auto& nic : interfaces) {
+        out.measured({{"interface", nic.name}}, nic.linkSpeedMbps, kBytesPerSecondPerMegabit);
+    }
     out.family("vantrel_network_up", "1 when a network interface is operationally up with its medium connected.");
     for (const auto& nic : interfaces) out.sample({{"interface", nic.name}}, std::uint64_t{nic.isUp});
 }
@@ -165,7 +169,8 @@ void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
                                        [](const StartupItem& item) { return item.enabled; });
     out.family("vantrel_startup_items", "Startup items by whether they run at sign-in.");
     out.sample({{"state", "enabled"}}, static_cast<std::uint64_t>(enabled));
-    out.sample({{"state", "disabled"}}, static_cast<std::uint64_t>(snapshot.startupItems.size()) - static_cast<std::uint64_t>(enabled));
+    out.sample({{"state", "disabled"}},
+               static_cast<std::uint64_t>(snapshot.startupItems.size()) - static_cast<std::uint64_t>(enabled));
 
     out.family("vantrel_sessions", "User sessions.");
     out.sample({}, std::uint64_t{snapshot.sessions.size()});

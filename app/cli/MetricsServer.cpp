@@ -70,7 +70,9 @@ Response route(const http::request<http::empty_body>& request, const MetricsRend
         response.set(http::field::allow, "GET");
         return response;
     }
-    if (path == "/") return textResponse(http::status::ok, version, std::string(kIndexPage), "text/html; charset=utf-8");
+    if (path == "/") {
+        return textResponse(http::status::ok, version, std::string(kIndexPage), "text/html; charset=utf-8");
+    }
     std::optional<std::string> body = render();
     if (!body) {
         Response response =
@@ -264,7 +266,6 @@ std::uint16_t MetricsServer::port() const {
     error_code error;
     return state_->acceptor.local_endpoint(error).port();
 }
-
 
 void MetricsServer::run() { state_->io.run(); }
 
