@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/PaintFrameLoop.h"
 #include "tests/support/UiFixture.h"
 
 namespace vtl {
@@ -63,13 +64,7 @@ void fillMachine(testing::UiFixture& f) {
 void BM_SummaryPageFrame(benchmark::State& state) {
     testing::UiFixture f;
     fillMachine(f);
-    std::size_t calls = 0;
-    for (auto _ : state) {
-        f.steadyNs += 16'000'000;
-        calls = f.paint().calls().size();
-        benchmark::DoNotOptimize(calls);
-    }
-    state.SetLabel(std::to_string(calls) + " drawing calls");
+    PaintFrames(state, f);
 }
 BENCHMARK(BM_SummaryPageFrame)->Unit(benchmark::kMicrosecond);
 
