@@ -1,7 +1,6 @@
-// vantrel-cli: the console front end. Samples the machine with the Windows
-// providers on a collector thread and prints from what it publishes. The main
-// thread only reads; Ctrl+C (or the console closing) asks the loop to stop,
-// after which the collector is stopped and joined before exit.
+// vantrel-cli on Windows: the console front end with the Windows providers.
+// Ctrl+C (or the console closing) asks the program to stop, after which the
+// collector is stopped and joined before exit (app/cli/ConsoleMain).
 
 #include <windows.h>
 #include <shellapi.h>
@@ -9,19 +8,9 @@
 #include <atomic>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "analysis/CollectorWiring.h"
-#include "analysis/HistoryStore.h"
-#include "analysis/InsightEngine.h"
-#include "app/cli/CliOptions.h"
-#include "app/cli/CliSession.h"
-#include "core/AppConfig.h"
-#include "core/Collector.h"
-#include "core/Domain.h"
-#include "core/Logger.h"
-#include "core/SnapshotSlot.h"
+#include "app/cli/ConsoleMain.h"
 #include "win/TextConversion.h"
 #include "win/WindowsProviders.h"
 
@@ -60,37 +49,11 @@ std::vector<std::string> utf8Arguments() {
 }  // namespace
 
 int main() {
-    vtl::applyLogLevelFromEnvironment();
     SetConsoleOutputCP(CP_UTF8);
-
-    const vtl::cli::CliParseResult parsed = vtl::cli::parseCliArguments(utf8Arguments());
-    if (!parsed.error.empty()) {
-        std::cerr << "vantrel-cli: " << parsed.error << "\n\n" << vtl::cli::cliUsage();
-        return 2;
-    }
-    if (parsed.options.mode == vtl::cli::CliMode::Help) {
-        std::cout << vtl::cli::cliUsage();
-        return 0;
-    }
-
-    SetConsoleCtrlHandler(onConsoleControl, TRUE);
-    vtl::win::createWindowsProviders();
-    // Read, never rewritten: the console front end leaves the window's settings alone.
-    const vtl::AppConfig config = vtl::loadConfig("vantrel.cfg");
-    vtl::HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
-    const vtl::DomainRates rates = vtl::domainRatesFor(config);
-    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
-    std::thread collector([&collectorArgs] { vtl::collectorMain(&collectorArgs); });
-
-    const vtl::cli::CliSessionInputs inputs{
-        [] { return vtl::SnapshotSlot::instance().latest(); },
-        [] { return vtl::InsightEngine::instance().activeInsights(); },
+    const vtl::cli::ConsolePlatform windows{
+        &vtl::win::createWindowsProviders,
+        [] { SetConsoleCtrlHandler(onConsoleControl, TRUE); },
         [] { return stopRequested.load(); },
     };
-    const int exitCode = vtl::cli::runCliSession(parsed.options, inputs, std::cout);
-    std::cout.flush();
-
-    vtl::collectorRunning = false;
-    collector.join();
-    return exitCode;
+    return vtl::cli::runConsoleProgram(utf8Arguments(), windows, std::cout, std::cerr);
 }

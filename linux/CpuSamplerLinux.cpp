@@ -16,7 +16,7 @@ namespace {
 
 std::string cpuDirectory(std::uint32_t number) { return "devices/system/cpu/cpu" + std::to_string(number); }
 
-std::string fileOrEmpty(const std::string& path) { return readFileText(path).value_or(std::string()); }
+std::string fileOrEmpty(const std::string& path) { return readGeneratedText(path).value_or(std::string()); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
     if (cpuInfo) brand_ = brandFrom(parseCpuInfo(*cpuInfo));
     clocksFromCpufreq_ =
         !online.cpus.empty() &&
-        readFileText(sources_.sys(cpuDirectory(online.cpus.front().number) + "/cpufreq/scaling_cur_freq"));
+        readGeneratedText(sources_.sys(cpuDirectory(online.cpus.front().number) + "/cpufreq/scaling_cur_freq"));
 }
 
 void CpuSamplerLinux::applyCurrentClocks(CpuMetrics& metrics) {
@@ -50,7 +50,7 @@ void CpuSamplerLinux::applyCurrentClocks(CpuMetrics& metrics) {
         std::string text;
         for (const CpuCoreMetrics& core : metrics.cores) {
             const std::string path = sources_.sys(cpuDirectory(core.index) + "/cpufreq/scaling_cur_freq");
-            if (readFileInto(path, text) != 0) continue;
+            if (readGeneratedInto(path, text) != 0) continue;
             if (const std::optional<std::uint64_t> kHz = unsignedFrom(text)) clocks[core.index] = *kHz;
         }
     } else if (const std::optional<std::string> cpuInfo = readFileText(sources_.proc("cpuinfo"))) {
@@ -61,7 +61,7 @@ void CpuSamplerLinux::applyCurrentClocks(CpuMetrics& metrics) {
 
 CpuMetrics CpuSamplerLinux::sample() {
     CpuMetrics metrics;
-    const std::optional<std::string> stat = readFileText(sources_.proc("stat"));
+    const std::optional<std::string> stat = readGeneratedText(sources_.proc("stat"));
     ProcStatCpus current = stat ? parseProcStatCpus(*stat) : ProcStatCpus{};
     if (current.cpus.empty() || !current.total) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");

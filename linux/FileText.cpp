@@ -14,28 +14,34 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
 
-// Reads an open descriptor to its end; closes it.
-int readAll(int fd, std::string& text) {
+// Reads an open descriptor to its end; closes it. With `shortReadEnds`, a
+// read that returns less than it was offered is taken as the end.
+int readAll(int fd, std::string& text, bool shortReadEnds) {
     text.clear();
     int error = 0;
     while (true) {
         const std::size_t used = text.size();
         text.resize(used + kChunkBytes);
         const ssize_t got = ::read(fd, text.data() + used, kChunkBytes);
-        if (got < 0) {
-            if (errno == EINTR) {
-                text.resize(used);
-                continue;
-            }
-            error = errno;
+        if (got < 0 && errno == EINTR) {
             text.resize(used);
-            break;
+            continue;
         }
-        text.resize(used + static_cast<std::size_t>(got));
-        if (got == 0) break;
+        if (got < 0) error = errno;
+        text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got <= 0 || (shortReadEnds && got < static_cast<ssize_t>(kChunkBytes))) break;
     }
     ::close(fd);
     return error;
+}
+
+int openAndReadAt(int directoryFd, const char* name, std::string& text, bool shortReadEnds) {
+    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        text.clear();
+        return errno;
+    }
+    return readAll(fd, text, shortReadEnds);
 }
 
 }  // namespace
@@ -46,15 +52,22 @@ std::optional<std::string> readFileText(const std::string& path) {
     return text;
 }
 
-int readFileInto(const std::string& path, std::string& text) { return readFileAt(AT_FDCWD, path.c_str(), text); }
+int readFileInto(const std::string& path, std::string& text) {
+    return openAndReadAt(AT_FDCWD, path.c_str(), text, false);
+}
 
-int readFileAt(int directoryFd, const char* name, std::string& text) {
-    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        text.clear();
-        return errno;
-    }
-    return readAll(fd, text);
+std::optional<std::string> readGeneratedText(const std::string& path) {
+    std::string text;
+    if (readGeneratedInto(path, text) != 0) return std::nullopt;
+    return text;
+}
+
+int readGeneratedInto(const std::string& path, std::string& text) {
+    return openAndReadAt(AT_FDCWD, path.c_str(), text, true);
+}
+
+int readGeneratedAt(int directoryFd, const char* name, std::string& text) {
+    return openAndReadAt(directoryFd, name, text, true);
 }
 
 std::vector<std::string> directoryEntries(const std::string& path) {

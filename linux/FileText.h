@@ -18,8 +18,15 @@ std::optional<std::string> readFileText(const std::string& path);
 // the errno of the failed open or read.
 int readFileInto(const std::string& path, std::string& text);
 
-// The same for the file `name` below the open directory `directoryFd`.
-int readFileAt(int directoryFd, const char* name, std::string& text);
+// The same for a file the kernel generates in one piece: a sysfs attribute,
+// /proc/stat, /proc/meminfo, a process's stat, status and io. Its first read
+// returns all of it when it fits, so a read that falls short is taken as the
+// end without another read to find it. Not for files generated record by
+// record (mountinfo, diskstats, cpuinfo, swaps), whose reads may fall short
+// before the end.
+std::optional<std::string> readGeneratedText(const std::string& path);
+int readGeneratedInto(const std::string& path, std::string& text);
+int readGeneratedAt(int directoryFd, const char* name, std::string& text);
 
 // The names in a directory, without "." and "..", sorted; empty when it
 // cannot be listed.

@@ -18,8 +18,9 @@ std::vector<GpuAdapterMetrics> GpuSamplerLinux::sample() const {
         const std::optional<unsigned> card = drmCardNumber(name);
         if (!card) continue;
         const std::string device = classDrm + "/" + name + "/device/";
-        cards.push_back({*card, readFileText(device + "uevent").value_or(""), readFileText(device + "gpu_busy_percent"),
-                         readFileText(device + "mem_info_vram_total"), readFileText(device + "mem_info_vram_used")});
+        cards.push_back({*card, readGeneratedText(device + "uevent").value_or(""),
+                         readGeneratedText(device + "gpu_busy_percent"), readGeneratedText(device + "mem_info_vram_total"),
+                         readGeneratedText(device + "mem_info_vram_used")});
     }
     std::sort(cards.begin(), cards.end(), [](const DrmCardFiles& a, const DrmCardFiles& b) { return a.card < b.card; });
     std::vector<GpuAdapterMetrics> adapters;

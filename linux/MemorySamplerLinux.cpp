@@ -11,7 +11,7 @@ namespace vtl::lnx {
 MemorySamplerLinux::MemorySamplerLinux(LinuxSources sources) : sources_(std::move(sources)) {}
 
 MemoryMetrics MemorySamplerLinux::sample() const {
-    const std::string meminfo = readFileText(sources_.proc("meminfo")).value_or(std::string());
+    const std::string meminfo = readGeneratedText(sources_.proc("meminfo")).value_or(std::string());
     const std::string swaps = readFileText(sources_.proc("swaps")).value_or(std::string());
     MemoryMetrics memory = memoryFromMeminfo(meminfo, swaps);
     if (memory.totalBytes.status == MetricStatus::ProviderError) {

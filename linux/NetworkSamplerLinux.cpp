@@ -58,11 +58,19 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
     std::vector<win::InterfaceRow> rows;
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
-        auto file = [&](const char* relative) { return readFileText(directory + "/" + relative).value_or(""); };
-        NetClassFiles files{name,          file("ifindex"), file("operstate"),
-                            file("carrier"), file("flags"),   file("speed"),
-                            file("statistics/rx_bytes"), file("statistics/tx_bytes")};
+        auto file = [&](const char* relative) { return readGeneratedText(directory + "/" + relative).value_or(""); };
+        NetClassFiles files;
+        files.name = name;
+        files.ifindex = file("ifindex");
         if (files.ifindex.empty()) continue;  // not an interface directory
+        files.operstate = file("operstate");
+        if (operstateUndecided(files.operstate)) {
+            files.flags = file("flags");
+            files.carrier = file("carrier");
+        }
+        files.speed = file("speed");
+        files.rxBytes = file("statistics/rx_bytes");
+        files.txBytes = file("statistics/tx_bytes");
         rows.push_back(interfaceRowFrom(files));
     }
     std::sort(rows.begin(), rows.end(),

@@ -16,7 +16,7 @@ PowerMetrics PowerSamplerLinux::sample() const {
     const std::string classPower = sources_.sys("class/power_supply");
     std::vector<std::string> uevents;
     for (const std::string& name : directoryEntries(classPower)) {
-        if (std::optional<std::string> uevent = readFileText(classPower + "/" + name + "/uevent")) {
+        if (std::optional<std::string> uevent = readGeneratedText(classPower + "/" + name + "/uevent")) {
             uevents.push_back(std::move(*uevent));
         }
     }

@@ -1,7 +1,7 @@
 #include "linux/ProcessProviderLinux.h"
 
 #include <dirent.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,20 +26,12 @@ bool isProcessId(const char* name) {
     return true;
 }
 
-std::string readExeLink(int pidFd) {
+std::string readExeLink(int procFd, const std::string& link) {
     char path[PATH_MAX];
-    const ssize_t length = ::readlinkat(pidFd, "exe", path, sizeof path);
+    const ssize_t length = ::readlinkat(procFd, link.c_str(), path, sizeof path);
     if (length <= 0) return {};
     return std::string(path, static_cast<std::size_t>(length));
 }
-
-// Closes a descriptor when it goes out of scope.
-struct DescriptorGuard {
-    int fd;
-    ~DescriptorGuard() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 }  // namespace
 
@@ -57,24 +49,37 @@ ProcessProviderLinux::ProcessProviderLinux(LinuxSources sources)
       state_(static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)), static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {}
 
 bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessReading& reading) {
-    const DescriptorGuard pid{::openat(procFd, pidName, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (pid.fd < 0) return false;
+    // Each file is opened relative to /proc by "<pid>/<file>" rather than
+    // through a descriptor of the process's directory: one open and one
+    // close fewer per process, which is a fair share of an enumeration.
+    const std::string directory = std::string(pidName) + "/";
+    auto read = [&](const char* file) { return readGeneratedAt(procFd, (directory + file).c_str(), text_); };
+    struct stat owner {};
     // A process that exits between the listing and here has no stat to read.
-    if (readFileAt(pid.fd, "stat", text_) != 0) return false;
+    if (::fstatat(procFd, pidName, &owner, 0) != 0 || read("stat") != 0) return false;
     std::optional<ProcPidStat> stat = parseProcPidStat(text_);
     if (!stat) return false;
     reading.stat = std::move(*stat);
 
-    reading.user.clear();
-    if (readFileAt(pid.fd, "status", text_) == 0) {
-        if (const std::optional<std::uint32_t> uid = realUidFromStatus(text_)) reading.user = users_.nameOf(*uid);
+    const auto [known, isNew] = known_.find({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)});
+    if (isNew) known.imagePath = readExeLink(procFd, directory + "exe");
+    if (isNew || known.directoryOwner != owner.st_uid) {
+        known.directoryOwner = owner.st_uid;
+        known.user.clear();
+        if (read("status") == 0) {
+            if (const std::optional<std::uint32_t> uid = realUidFromStatus(text_)) known.user = users_.nameOf(*uid);
+        }
     }
-    const int ioError = readFileAt(pid.fd, "io", text_);
-    reading.io = ioError == 0 ? parseProcPidIo(text_) : std::nullopt;
-    reading.ioMissing = ioError == 0 ? MetricStatus::Unavailable : ioStatusForError(ioError);
-    reading.imagePath =
-        paths_.pathFor({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)},
-                       [&] { return readExeLink(pid.fd); });
+    if (isNew || known.cpuTicks != reading.stat.cpuTicks) {
+        const int ioError = read("io");
+        known.io = ioError == 0 ? parseProcPidIo(text_) : std::nullopt;
+        known.ioMissing = ioError == 0 ? MetricStatus::Unavailable : ioStatusForError(ioError);
+        known.cpuTicks = reading.stat.cpuTicks;
+    }
+    reading.user = known.user;
+    reading.imagePath = known.imagePath;
+    reading.io = known.io;
+    reading.ioMissing = known.ioMissing;
     return true;
 }
 
@@ -86,13 +91,13 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     }
     std::vector<ProcessReading> readings;
     readings.reserve(512);
-    ProcessReading reading;
     while (const dirent* entry = ::readdir(proc)) {
         if (!isProcessId(entry->d_name)) continue;
-        if (readProcess(::dirfd(proc), entry->d_name, reading)) readings.push_back(reading);
+        readings.emplace_back();
+        if (!readProcess(::dirfd(proc), entry->d_name, readings.back())) readings.pop_back();
     }
     ::closedir(proc);
-    paths_.forgetUnseen();
+    known_.forgetUnseen();
     return state_.measure(readings, sources_.steadyNs());
 }
 

@@ -6,14 +6,14 @@
 #include "core/ProviderInterfaces.h"
 #include "linux/LinuxSources.h"
 #include "linux/UserNames.h"
+#include "linux/portable/KnownProcesses.h"
 #include "linux/portable/ProcessSample.h"
-#include "win/portable/ImagePathCache.h"
 
-// Processes from procfs: per process its stat, status and io files and its
-// exe link (read once per process life, by id and start time). enumerate
-// runs on the collector thread and alone uses the sample state, the path
-// cache and the read buffers; terminate runs on the UI thread and touches
-// none of them.
+// Processes from procfs: per process its stat file every time, and its
+// exe link, status and io files when what they say may have changed (see
+// KnownProcesses). enumerate runs on the collector thread and alone uses the
+// sample state, the known processes and the read buffer; terminate runs on
+// the UI thread and touches none of them.
 
 namespace vtl::lnx {
 
@@ -31,7 +31,7 @@ private:
 
     LinuxSources sources_;
     ProcessSampleStateLinux state_;
-    win::ImagePathCache paths_;
+    KnownProcesses known_;
     UserNames users_;
     std::string text_;
 };

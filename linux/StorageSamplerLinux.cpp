@@ -45,7 +45,7 @@ BlockDevices StorageSamplerLinux::readBlockDevices() const {
     std::string text;
     for (const std::string& name : names) {
         const std::string directory = classBlock + "/" + name;
-        if (readFileInto(directory + "/dev", text) != 0) continue;
+        if (readGeneratedInto(directory + "/dev", text) != 0) continue;
         const bool isPartition = ::access((directory + "/partition").c_str(), F_OK) == 0;
         devices[name].majorMinor = std::string(trimmed(text));
         if (!isPartition) wholeDevices.push_back(name);
@@ -63,10 +63,19 @@ BlockDevices StorageSamplerLinux::readBlockDevices() const {
 std::vector<DiskMetrics> StorageSamplerLinux::sample() {
     const std::optional<std::string> diskStats = readFileText(sources_.proc("diskstats"));
     if (!diskStats) return {};
+    std::vector<DiskStatRow> rows = parseDiskStats(*diskStats);
+    // Devices come and go (a card inserted, a partition added) together with
+    // their diskstats lines; until the lines change the devices stand.
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const DiskStatRow& row : rows) names.push_back(row.majorMinor + " " + row.name);
+    if (names != deviceNames_) {
+        devices_ = readBlockDevices();
+        deviceNames_ = std::move(names);
+    }
     std::vector<MountEntry> mounts = parseMountInfo(readFileText(sources_.proc("self/mountinfo")).value_or(""));
     resolveSources(mounts);
-    return storageRecords(parseDiskStats(*diskStats), readBlockDevices(), mounts, spaceOf_, sources_.steadyNs(),
-                          state_);
+    return storageRecords(rows, devices_, mounts, spaceOf_, sources_.steadyNs(), state_);
 }
 
 }  // namespace vtl::lnx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/TelemetryRecords.h"
@@ -8,7 +9,8 @@
 
 // Storage sampling: whole disks from /proc/diskstats with rates against the
 // previous call, their mounted file systems from the mount table, sizes from
-// statvfs. Used only on the collector thread.
+// statvfs; the block devices of sysfs are read again when the diskstats
+// lines change. Used only on the collector thread.
 
 namespace vtl::lnx {
 
@@ -27,6 +29,8 @@ private:
     LinuxSources sources_;
     VolumeSpaceQuery spaceOf_;
     StorageRateState state_;
+    std::vector<std::string> deviceNames_;  // "maj:min name" of each diskstats line the devices were read for
+    BlockDevices devices_;
 };
 
 // The size and free space of the file system mounted at `mountPoint`.

@@ -30,7 +30,7 @@ std::vector<ThermalSensor> ThermalSamplerLinux::sample() {
     std::sort(zones.begin(), zones.end());
     std::vector<std::optional<std::string>> temps;
     temps.reserve(zones.size());
-    for (const auto& zone : zones) temps.push_back(readFileText(classThermal + "/" + zone.second + "/temp"));
+    for (const auto& zone : zones) temps.push_back(readGeneratedText(classThermal + "/" + zone.second + "/temp"));
     return thermalSensorsFrom(temps);
 }
 

@@ -26,15 +26,17 @@ bool administrativelyUp(std::string_view flags) {
 
 }  // namespace
 
+bool operstateUndecided(std::string_view operstate) { return trimmed(operstate) == "unknown"; }
+
 win::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
     win::InterfaceRow row;
     row.index = static_cast<std::uint32_t>(unsignedFrom(files.ifindex).value_or(0));
     row.alias = files.name;
-    const std::string_view operstate = trimmed(files.operstate);
-    const bool carrier = trimmed(files.carrier) == "1";
-    const bool up = operstate == "up" || (operstate == "unknown" && administrativelyUp(files.flags));
+    const bool up = trimmed(files.operstate) == "up" || (operstateUndecided(files.operstate) &&
+                                                         administrativelyUp(files.flags) &&
+                                                         trimmed(files.carrier) == "1");
     row.operStatus = up ? kOperUp : kOperDown;
-    row.mediaConnectState = carrier ? kMediaConnected : kMediaDisconnected;
+    row.mediaConnectState = up ? kMediaConnected : kMediaDisconnected;
     const std::optional<std::int64_t> speedMbps = signedFrom(files.speed);
     row.transmitLinkSpeedBitsPerSec =
         (speedMbps && *speedMbps > 0) ? static_cast<std::uint64_t>(*speedMbps) * 1000000u : 0;

@@ -20,6 +20,7 @@ TEST(NetworkTextTest, InterfaceRows) {
         {"interface down: carrier unreadable", {"eno2", "3", "down", "", "0x1002", "", "0", "0"}, false, 0},
         {"unknown operstate but administratively down", {"ifb0", "3", "unknown", "1", "0x82", "", "0", "0"}, false, 0},
         {"wireless, no speed file", {"wlp2s0", "3", "up", "1", "0x1003", "", "7", "9"}, true, 0},
+        {"tunnel up without a carrier", {"tun0", "5", "unknown", "0", "0x1091", "", "0", "0"}, false, 0},
         {"dormant (waiting for 802.1X)", {"wlan0", "4", "dormant", "1", "0x1003", "", "0", "0"}, false, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,53 @@
+#include "app/cli/ConsoleMain.h"
+
+#include <thread>
+
+#include "analysis/CollectorWiring.h"
+#include "analysis/HistoryStore.h"
+#include "analysis/InsightEngine.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/CliSession.h"
+#include "core/AppConfig.h"
+#include "core/Collector.h"
+#include "core/Domain.h"
+#include "core/Logger.h"
+#include "core/SnapshotSlot.h"
+
+namespace vtl::cli {
+
+int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePlatform& platform, std::ostream& out,
+                      std::ostream& err) {
+    applyLogLevelFromEnvironment();
+    const CliParseResult parsed = parseCliArguments(arguments);
+    if (!parsed.error.empty()) {
+        err << "vantrel-cli: " << parsed.error << "\n\n" << cliUsage();
+        return 2;
+    }
+    if (parsed.options.mode == CliMode::Help) {
+        out << cliUsage();
+        return 0;
+    }
+
+    platform.armStopRequests();
+    platform.createProviders();
+    // Read, never rewritten: the console front end leaves the window's settings alone.
+    const AppConfig config = loadConfig("vantrel.cfg");
+    HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
+    const DomainRates rates = domainRatesFor(config);
+    CollectorThreadArgs collectorArgs{&rates, processWideCollectorSinks()};
+    std::thread collector([&collectorArgs] { collectorMain(&collectorArgs); });
+
+    const CliSessionInputs inputs{
+        [] { return SnapshotSlot::instance().latest(); },
+        [] { return InsightEngine::instance().activeInsights(); },
+        platform.stopRequested,
+    };
+    const int exitCode = runCliSession(parsed.options, inputs, out);
+    out.flush();
+
+    collectorRunning = false;
+    collector.join();
+    return exitCode;
+}
+
+}  // namespace vtl::cli

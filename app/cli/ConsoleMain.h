@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The console front end's program apart from the platform it runs on: each
+// platform's entry point reads its arguments, says how stop requests arrive
+// and which providers to create, and hands over to this.
+
+namespace vtl::cli {
+
+struct ConsolePlatform {
+    // Fills the provider registry; called once, before the collector starts.
+    std::function<void()> createProviders;
+    // Starts delivering stop requests (Ctrl+C, the console closing, SIGTERM).
+    std::function<void()> armStopRequests;
+    // True once a stop was requested.
+    std::function<bool()> stopRequested;
+};
+
+// Parses the arguments (usage or an error on `err`, exit code 2), creates
+// the providers, reads vantrel.cfg without rewriting it, runs the collector
+// thread and the chosen mode, then stops and joins the collector. Returns
+// the process exit code.
+int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePlatform& platform, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace vtl::cli

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""CPU time of vantrel-cli next to htop and btop over the same minute of the same machine.
+
+Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--processes 375]
+
+Starts idle processes until the machine runs about --processes of them, then runs each monitor
+in turn for --seconds in a pseudo-terminal of its own (80x24 or larger, as an interactive user
+would), with a fresh home directory so that every one keeps its default refresh rate: htop
+1.5 s, btop 2 s, vantrel-cli its default sample rates with one summary line a second. The CPU
+time each used (user + system, all threads) is read from /proc before it is stopped. htop and
+btop are Debian's packages; run as root, the script installs them when they are missing.
+"""
+import argparse
+import fcntl
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def process_count():
+    return sum(1 for name in os.listdir("/proc") if name.isdigit())
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # Fields 14 and 15 (utime, stime) counted from 1; the name ends at field 2.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def ensure_installed(program):
+    if shutil.which(program):
+        return
+    if os.geteuid() != 0:
+        sys.exit(f"{program} is missing: apt-get install {program}")
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", program], check=True,
+                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), stdout=subprocess.DEVNULL)
+
+
+def run_in_terminal(command, seconds, home):
+    """Runs `command` in a pseudo-terminal for `seconds`; returns the CPU seconds it used."""
+    environment = dict(os.environ, HOME=home, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                       COLUMNS="160", LINES="48")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.chdir(home)
+        os.execvpe(command[0], command, environment)
+    # The window size a terminal emulator would set.
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 48, 160, 0, 0))
+    os.kill(pid, signal.SIGWINCH)
+    deadline = time.monotonic() + seconds
+    used = 0.0
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([terminal], [], [], 0.2)
+            if ready:
+                try:
+                    os.read(terminal, 65536)  # what the screen would show
+                except OSError:
+                    break
+        used = cpu_seconds(pid)
+    finally:
+        os.kill(pid, signal.SIGTERM)
+        try:
+            os.waitpid(pid, 0)
+        except ChildProcessError:
+            pass
+        os.close(terminal)
+    return used
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build/native/app/vantrel-cli"))
+    parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--processes", type=int, default=375)
+    arguments = parser.parse_args()
+    if not os.access(arguments.cli, os.X_OK):
+        sys.exit(f"no vantrel-cli at {arguments.cli}; build it first (see README)")
+    for program in ("htop", "btop"):
+        ensure_installed(program)
+
+    idle = []
+    try:
+        while process_count() < arguments.processes:
+            idle.append(subprocess.Popen(["sleep", "100000"]))
+        print(f"{process_count()} processes running; {len(idle)} idle ones started for this comparison")
+        monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
+        results = []
+        for name, command in monitors:
+            with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
+                seconds = run_in_terminal(command, arguments.seconds, home)
+            results.append((name, seconds))
+            print(f"{name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
+                  f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
+    finally:
+        for child in idle:
+            child.kill()
+        for child in idle:
+            child.wait()
+    return results
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "core/MetricStatus.h"
+#include "linux/portable/ProcPidText.h"
+#include "win/portable/ImagePathCache.h"
+
+// What the process provider has read about each living process and need not
+// read again every second. A process is known by its id and start time.
+// Its executable is read once. Its user is read again only when the owner of
+// its /proc directory changes: a process that changes user (a login that
+// drops to the signed-in user, then runs the shell) changes that owner when
+// it does so or when it next runs a program. Its I/O counters are read again
+// only once it has used processor time: a process that did not run made no
+// read or write calls, so its counters cannot have moved. Used only by the
+// enumerating (collector) thread.
+
+namespace vtl::lnx {
+
+struct KnownProcess {
+    std::string imagePath;
+    std::uint32_t directoryOwner = 0;
+    std::string user;
+    std::uint64_t cpuTicks = 0;
+    std::optional<IoCounters> io;
+    MetricStatus ioMissing = MetricStatus::Unavailable;
+};
+
+class KnownProcesses {
+public:
+    struct Lookup {
+        KnownProcess& process;
+        bool isNew;
+    };
+
+    // The entry of this process, a default one when it was not seen before;
+    // either way it counts as seen in this enumeration.
+    Lookup find(const win::ProcessIdentity& process);
+
+    // Drops the processes not asked about since the previous call: they have
+    // exited. Called once after each enumeration.
+    void forgetUnseen();
+
+    std::size_t size() const { return processes_.size(); }
+
+private:
+    struct IdentityHash {
+        std::size_t operator()(const win::ProcessIdentity& process) const {
+            return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(process.createTime) * 0x9E3779B97F4A7C15ull ^
+                                              process.pid);
+        }
+    };
+    struct Entry {
+        KnownProcess process;
+        std::uint64_t lastSeen = 0;
+    };
+
+    std::unordered_map<win::ProcessIdentity, Entry, IdentityHash> processes_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace vtl::lnx

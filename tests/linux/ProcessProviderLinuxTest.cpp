@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+
+#include "core/ActionEventQueue.h"
+#include "linux/ProcessProviderLinux.h"
+#include "linux/SystemMetricsProviderLinux.h"
+#include "linux/UserNames.h"
+#include "tests/linux/LinuxFixtures.h"
+#include "tests/support/LogCapture.h"
+
+// The process provider on the laptop's fixture tree, and the providers on
+// this machine's own /proc and /sys.
+
+namespace vtl::lnx {
+namespace {
+
+const ProcessInfo* find(const std::vector<ProcessInfo>& processes, std::uint32_t pid) {
+    for (const ProcessInfo& process : processes) {
+        if (process.pid == pid) return &process;
+    }
+    return nullptr;
+}
+
+// A child that waits to be ended.
+pid_t startSleepingChild() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    return child;
+}
+
+TEST(ProcessProviderLinuxTest, LaptopProcessesAcrossTwoEnumerations) {
+    test::FixtureTreeCopy laptop("laptop");
+    std::int64_t nowNs = 5'000'000'000;
+    LinuxSources sources;
+    sources.procRoot = laptop.proc();
+    sources.steadyNs = [&nowNs] { return nowNs; };
+    ProcessProviderLinux provider(sources);
+    const auto first = provider.enumerate();
+    ASSERT_EQ(first.size(), 4u);
+    const ProcessInfo* systemd = find(first, 1);
+    ASSERT_NE(systemd, nullptr);
+    EXPECT_EQ(systemd->name, "systemd");
+    EXPECT_EQ(systemd->imagePath, "/usr/lib/systemd/systemd");
+    EXPECT_EQ(systemd->user, "root");
+    EXPECT_EQ(systemd->parentPid, 0u);
+    const ProcessInfo* kthreadd = find(first, 2);
+    ASSERT_NE(kthreadd, nullptr);
+    EXPECT_EQ(kthreadd->imagePath, "");  // kernel threads have no executable
+    const ProcessInfo* shell = find(first, 1503);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->user, UserNames().nameOf(1000));
+    EXPECT_EQ(shell->threadCount.value, 24u);
+    EXPECT_EQ(shell->workingSetBytes.value, 81920u * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));
+    EXPECT_EQ(shell->ioReadBytes.status, MetricStatus::Unavailable);
+    EXPECT_EQ(find(first, 48211)->name, "Web Content");
+
+    // A second later gnome-shell has run and read 1 MiB. Web Content's
+    // counters moved without its using processor time, which no process
+    // does: they are not read again until it runs.
+    laptop.advance("proc/1503/stat", "proc/1503/stat-1s-later");
+    laptop.advance("proc/1503/io", "proc/1503/io-1s-later");
+    laptop.advance("proc/48211/io", "proc/48211/io-1s-later");
+    nowNs += 1'000'000'000;
+    const auto second = provider.enumerate();
+    shell = find(second, 1503);
+    ASSERT_TRUE(shell->cpuPercent.available());
+    EXPECT_NEAR(shell->cpuPercent.value, 30.0 * 100.0 / static_cast<double>(::sysconf(_SC_CLK_TCK)), 1e-9);
+    EXPECT_EQ(shell->ioReadBytes.value, 1048576u);
+    EXPECT_EQ(shell->ioWriteBytes.value, 4096u);
+    const ProcessInfo* web = find(second, 48211);
+    EXPECT_EQ(web->ioReadBytes.value, 0u);
+    EXPECT_EQ(web->ioReadBytes.status, MetricStatus::Available);
+    EXPECT_DOUBLE_EQ(web->cpuPercent.value, 0.0);
+}
+
+TEST(ProcessProviderLinuxTest, UserIsReadAgainWhenTheDirectoryOwnerChanges) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing a directory's owner needs root";
+    test::FixtureTreeCopy laptop("laptop");
+    LinuxSources sources;
+    sources.procRoot = laptop.proc();
+    ProcessProviderLinux provider(sources);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));
+    // A login process drops to another user: its status says so, and its
+    // directory changes owner.
+    std::string status = laptop.read("proc/1503/status");
+    const std::size_t uid = status.find("Uid:\t1000\t1000");
+    status.replace(uid, 14, "Uid:\t0\t1000\t");
+    laptop.write("proc/1503/status", status);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));  // owner unchanged: not read
+    ASSERT_EQ(::chown(laptop.path("proc/1503").c_str(), 1000, 1000), 0);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->user, "root");
+}
+
+TEST(ProcessProviderLinuxTest, ListsThisProcessMeasuredOnTheSecondPass) {
+    ProcessProviderLinux provider;
+    const auto first = provider.enumerate();
+    const ProcessInfo* self = find(first, static_cast<std::uint32_t>(::getpid()));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->name, "ProcessProviderLinuxTest");  // the kernel cuts its name at 15 bytes
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    EXPECT_EQ(self->imagePath, exe);
+    EXPECT_EQ(self->parentPid, static_cast<std::uint32_t>(::getppid()));
+    EXPECT_FALSE(self->user.empty());
+    EXPECT_TRUE(self->workingSetBytes.available());
+    EXPECT_GT(self->workingSetBytes.value, 0u);
+    EXPECT_EQ(self->cpuPercent.status, MetricStatus::Unavailable);
+    EXPECT_EQ(find(first, 0), nullptr);
+
+    ::usleep(20'000);
+    const auto second = provider.enumerate();
+    self = find(second, static_cast<std::uint32_t>(::getpid()));
+    ASSERT_NE(self, nullptr);
+    EXPECT_TRUE(self->cpuPercent.available());
+    EXPECT_TRUE(self->ioReadBytes.available());
+}
+
+TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
+    ProcessProviderLinux provider;
+    const pid_t child = startSleepingChild();
+    ASSERT_GT(child, 0);
+    ASSERT_NE(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
+    ActionEventQueue::instance().drain();
+    test::LogCapture log;
+
+    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "Process " + std::to_string(child) + " terminated");
+    EXPECT_TRUE(log.contains("INFO processes: Process " + std::to_string(child) + " terminated by user action"));
+    const auto events = ActionEventQueue::instance().drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].category, "processes");
+    EXPECT_EQ(events[0].message, "Process " + std::to_string(child) + " terminated by user action");
+    EXPECT_EQ(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
+
+    // The child is gone now.
+    const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child));
+    EXPECT_FALSE(gone.success);
+    EXPECT_EQ(gone.message, "Could not open process " + std::to_string(child) + " (error 3)");
+}
+
+TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {
+    ProcessProviderLinux provider;
+    test::LogCapture log;
+    // kill() would read these as this process group and as a group id.
+    for (const std::uint32_t pid : {0u, static_cast<std::uint32_t>(INT_MAX) + 1u, 0xFFFFFFFFu}) {
+        const ActionResult result = provider.terminate(pid);
+        EXPECT_FALSE(result.success) << pid;
+        EXPECT_EQ(result.message, "Could not open process " + std::to_string(pid) + " (error 3)");
+    }
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(ProcessProviderLinuxTest, AnotherUsersProcessNeedsElevation) {
+    // Unprivileged, as a user without rights over this process: run the
+    // provider in a child that has given up root (when there is root to give up).
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        const ActionResult result = ProcessProviderLinux().terminate(static_cast<std::uint32_t>(parent));
+        const bool expected = !result.success && result.requiresElevation &&
+                              result.message == "Access denied: terminating this process requires elevation";
+        ::_exit(expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ProcessProviderLinuxTest, MachineFiguresOfThisHost) {
+    SystemMetricsProviderLinux machine;
+    const CpuMetrics cpu = machine.sampleCpu();
+    EXPECT_EQ(cpu.logicalProcessors, static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_EQ(cpu.cores.size(), cpu.logicalProcessors);
+    const MemoryMetrics memory = machine.sampleMemory();
+    EXPECT_EQ(memory.totalBytes.value,
+              static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));
+    bool loopback = false;
+    for (const NetworkInterfaceMetrics& nic : machine.sampleNetwork()) {
+        for (const std::string& address : nic.addresses) loopback = loopback || address == "127.0.0.1";
+    }
+    EXPECT_TRUE(loopback);
+}
+
+}  // namespace
+}  // namespace vtl::lnx
