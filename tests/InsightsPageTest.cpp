@@ -108,7 +108,8 @@ TEST(InsightsPage, CalmWhenNothingIsActive) {
     InsightsFixture f;
     f.ui.state.scrollOffset = 50;
     DrawRecorder& frame = f.paint();
-    const DrawCall* header = frame.findText("SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled");
+    const DrawCall* header =
+        frame.findText("SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->rect, (RectF{180, -40, 1170, -20}));  // drawn with the offset the frame began with
     const DrawCall* calm = frame.findText("no active insights - the system looks calm");
@@ -171,7 +172,8 @@ TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
     EXPECT_EQ(frame.findText("correlation (confidence 70%)")->rect.top, 116);
     EXPECT_EQ(frame.findText("[suggested] Correlate first.")->rect.top, 136);
     const auto& calls = frame.calls();
-    auto clip = std::find_if(calls.begin(), calls.end(), [](const DrawCall& c) { return c.kind == DrawCall::Kind::PushClip; });
+    auto clip = std::find_if(calls.begin(), calls.end(),
+                             [](const DrawCall& c) { return c.kind == DrawCall::Kind::PushClip; });
     ASSERT_NE(clip, calls.end());
     EXPECT_EQ(clip->rect, (RectF{180, 10, 1170, 100}));
     // The whole card counts for scrolling: 26 + 20 x 9 + 8 - 90.
@@ -181,7 +183,9 @@ TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
 TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
     InsightsFixture f(232);  // view 10..200
     std::vector<Insight> list;
-    for (char id = 'a'; id <= 'f'; ++id) list.push_back(withLines(std::string(1, id), "cpu", InsightSeverity::Info, 1, ""));
+    for (char id = 'a'; id <= 'f'; ++id) {
+        list.push_back(withLines(std::string(1, id), "cpu", InsightSeverity::Info, 1, ""));
+    }
     f.activate(list);  // six cards of 60, pitch 68
     f.paint();
     EXPECT_EQ(f.ui.state.maxScroll, 26 + 6 * 68 - 190);

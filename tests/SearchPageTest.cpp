@@ -167,7 +167,9 @@ TEST(SearchPage, AnEmptiedBoxDrawsOnlyTheHint) {
 
 TEST(SearchPage, FiftyRowsScrollWithinTheirHeight) {
     auto crowded = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
-    for (std::uint32_t i = 0; i < 60; ++i) crowded->processes.push_back(process(1000 + i, "worker" + std::to_string(i)));
+    for (std::uint32_t i = 0; i < 60; ++i) {
+        crowded->processes.push_back(process(1000 + i, "worker" + std::to_string(i)));
+    }
     SearchFixture f(382);  // view 50..350: 300 high
     f.snapshot = crowded;
     f.type(u"worker");

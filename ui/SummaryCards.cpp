@@ -82,7 +82,8 @@ SummaryCard networkCard(const SystemSnapshot& snapshot) {
 SummaryCard powerCard(const PowerMetrics& power) {
     std::u16string value = power.onAcPower ? u"AC power" : u"--";
     if (power.batteryPercent.available()) {
-        value = cardText("%d %% (%s)", static_cast<int>(power.batteryPercent.value), power.onAcPower ? "AC" : "battery");
+        value = cardText("%d %% (%s)", static_cast<int>(power.batteryPercent.value),
+                         power.onAcPower ? "AC" : "battery");
     }
     return {u"POWER", value, {}, PerfView::Power};
 }
