@@ -179,7 +179,9 @@ struct PerformancePage : ::testing::Test {
     static std::vector<const DrawCall*> fillsFrom(const DrawRecorder& frame, float top) {
         std::vector<const DrawCall*> out;
         for (const DrawCall* fill : frame.ofKind(Kind::FillRect)) {
-            if (fill->rect.left >= lineLeft && fill->rect.top >= top && fill->rect.top < historyTop) out.push_back(fill);
+            if (fill->rect.left >= lineLeft && fill->rect.top >= top && fill->rect.top < historyTop) {
+                out.push_back(fill);
+            }
         }
         return out;
     }
@@ -418,8 +420,15 @@ TEST_F(PerformancePage, ByteRateSparklinesUseTheirOwnScale) {
     ASSERT_EQ(disk->points.size(), 4u);
     EXPECT_FLOAT_EQ(disk->points[0].y, diskSpark.bottom - diskSpark.height() * 0.25f);
     EXPECT_FLOAT_EQ(disk->points[3].y, diskSpark.top);
+    EXPECT_FLOAT_EQ(disk->points[3].x, diskSpark.right) << "the newest sample on the right edge";
     ASSERT_NE(cpu, nullptr);
     EXPECT_FLOAT_EQ(cpu->points[0].y, cpuSpark.bottom - cpuSpark.height() * 0.5f);
+    // Each sparkline is clipped to its own frame.
+    int clipped = 0;
+    for (const DrawCall* clip : frame.ofKind(Kind::PushClip)) {
+        clipped += clip->rect == diskSpark || clip->rect == cpuSpark;
+    }
+    EXPECT_EQ(clipped, 2);
 }
 
 }  // namespace

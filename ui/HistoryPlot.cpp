@@ -32,7 +32,8 @@ double historyScaleTop(PerfView view, double largestValue) {
 PointF HistoryPlotMapping::at(const HistoryPoint& point) const {
     double fraction = std::clamp(point.value / top, 0.0, 1.0);
     if (!(fraction == fraction)) fraction = 0;  // NaN value
-    const double x = plot.left + static_cast<double>(point.timeMs - fromMs) / static_cast<double>(spanMs) * plot.width();
+    const double share = static_cast<double>(point.timeMs - fromMs) / static_cast<double>(spanMs);
+    const double x = plot.left + share * plot.width();
     const double y = plot.bottom - fraction * plot.height();
     return {static_cast<float>(x), static_cast<float>(y)};
 }

@@ -31,7 +31,8 @@ void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, const UiState& 
         const bool selected = state.historySpanMs == kRanges[j].spanMs;
         surface.fillRect(button, selected ? PaletteSlot::Highlight : PaletteSlot::Background);
         surface.outlineRect(button, PaletteSlot::Border, 1.0f);
-        surface.drawText(kRanges[j].label, button, TextStyle::Small, selected ? PaletteSlot::Accent : PaletteSlot::Text);
+        surface.drawText(kRanges[j].label, button, TextStyle::Small,
+                         selected ? PaletteSlot::Accent : PaletteSlot::Text);
     }
     const float modeRight = layout.historyRangeButtons[0].left;
     surface.drawText(state.historyLive ? u"[LIVE]" : u"[paused]",
@@ -48,8 +49,9 @@ void DrawGrid(IDrawSurface& surface, const RectF& panel, const RectF& plot, doub
         surface.drawText(formatBounded<24>("%.0f", (4 - k) * top * 0.25), {panel.left + 4, y - 8, plot.left - 4, y + 8},
                          TextStyle::Small, PaletteSlot::TextDim);
     }
-    surface.drawText(FormatClock(window.fromMs(), false), {plot.left, plot.bottom + 2, plot.left + 90, plot.bottom + 20},
-                     TextStyle::Small, PaletteSlot::TextDim);
+    surface.drawText(FormatClock(window.fromMs(), false),
+                     {plot.left, plot.bottom + 2, plot.left + 90, plot.bottom + 20}, TextStyle::Small,
+                     PaletteSlot::TextDim);
     surface.drawText(FormatClock(window.toMs(), true), {plot.right - 90, plot.bottom + 2, plot.right, plot.bottom + 20},
                      TextStyle::Small, PaletteSlot::TextDim);
 }

@@ -63,8 +63,12 @@ void Ui::DrawPerfRail(const FrameLayout& layout, const SystemSnapshot& snapshot)
         surface.drawText(railValueText(view, railData, snapshot), {b.right - 78, b.top + 4, b.right - 6, b.top + 20},
                          TextStyle::Body, PaletteSlot::TextDim);
         const std::deque<double>& samples = railData.history(view);
-        DrawSparkline(surface, {b.left + 8, b.top + 24, b.right - 8, b.bottom - 6}, samples,
-                      railSparklineScale(view, samples), PaletteSlot::Series);
+        const RectF spark{b.left + 8, b.top + 24, b.right - 8, b.bottom - 6};
+        // Wine's Direct2D strokes an open path a little past its last point;
+        // the clip keeps that inside the button.
+        surface.pushClip(spark);
+        DrawSparkline(surface, spark, samples, railSparklineScale(view, samples), PaletteSlot::Series);
+        surface.popClip();
     }
 }
 
