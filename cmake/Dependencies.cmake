@@ -42,4 +42,9 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(nlohmann_json 3 REQUIRED)
   find_package(Boost 1.74 REQUIRED)
+  if(VTL_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ThreadSanitizer does not model the fence Asio places after each handler
+    # and GCC warns at every one; the warning is about Asio, not our code.
+    target_compile_options(Boost::headers INTERFACE -Wno-tsan)
+  endif()
 endif()
