@@ -1,8 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include <string>
 
-#include "tests/support/UiFixture.h"
+#include "bench/PaintFrameLoop.h"
 
 namespace vtl {
 namespace {
@@ -52,13 +50,7 @@ void BM_PerformancePageFrame(benchmark::State& state) {
     fillWorkstation(f);
     f.ui.state.historySpanMs = state.range(0);
     f.ui.PointerMove(800, 600);  // hovering the chart
-    std::size_t calls = 0;
-    for (auto _ : state) {
-        f.steadyNs += 16'000'000;
-        calls = f.paint().calls().size();
-        benchmark::DoNotOptimize(calls);
-    }
-    state.SetLabel(std::to_string(calls) + " drawing calls");
+    PaintFrames(state, f);
 }
 // The live ten-minute chart from raw samples, and a day from minute buckets.
 BENCHMARK(BM_PerformancePageFrame)->Arg(600'000)->Arg(86'400'000)->Unit(benchmark::kMicrosecond);
