@@ -61,25 +61,30 @@ void writeCpu(ExpositionWriter& out, const CpuMetrics& cpu) {
     out.measured({}, cpu.l3CacheBytes);
 }
 
+// A family of byte amounts, one per member of a record.
+template <typename Record>
+struct AmountFamily {
+    const char* name;
+    const char* help;
+    MetricValue<std::uint64_t> Record::*field;
+};
+
 void writeMemory(ExpositionWriter& out, const MemoryMetrics& memory) {
-    const struct {
-        const char* name;
-        const char* help;
-        const MetricValue<std::uint64_t>& value;
-    } amounts[] = {
-        {"vantrel_memory_total_bytes", "Physical memory visible to the system.", memory.totalBytes},
-        {"vantrel_memory_used_bytes", "Physical memory in use: total minus available.", memory.usedBytes},
-        {"vantrel_memory_available_bytes", "Physical memory available for use.", memory.availableBytes},
-        {"vantrel_memory_cached_bytes", "System file cache.", memory.cachedBytes},
-        {"vantrel_memory_committed_bytes", "Commit charge in use.", memory.committedBytes},
-        {"vantrel_memory_commit_limit_bytes", "Commit limit.", memory.commitLimitBytes},
+    const AmountFamily<MemoryMetrics> amounts[] = {
+        {"vantrel_memory_total_bytes", "Physical memory visible to the system.", &MemoryMetrics::totalBytes},
+        {"vantrel_memory_used_bytes", "Physical memory in use: total minus available.", &MemoryMetrics::usedBytes},
+        {"vantrel_memory_available_bytes", "Physical memory available for use.", &MemoryMetrics::availableBytes},
+        {"vantrel_memory_cached_bytes", "System file cache.", &MemoryMetrics::cachedBytes},
+        {"vantrel_memory_committed_bytes", "Commit charge in use.", &MemoryMetrics::committedBytes},
+        {"vantrel_memory_commit_limit_bytes", "Commit limit.", &MemoryMetrics::commitLimitBytes},
         {"vantrel_memory_pagefile_used_bytes", "Page-file space in use, all page files together.",
-         memory.pagefileUsedBytes},
-        {"vantrel_memory_pagefile_total_bytes", "Page-file size, all page files together.", memory.pagefileTotalBytes},
+         &MemoryMetrics::pagefileUsedBytes},
+        {"vantrel_memory_pagefile_total_bytes", "Page-file size, all page files together.",
+         &MemoryMetrics::pagefileTotalBytes},
     };
     for (const auto& amount : amounts) {
         out.family(amount.name, amount.help);
-        out.measured({}, amount.value);
+        out.measured({}, memory.*amount.field);
     }
     out.family("vantrel_memory_load_ratio", "The system's memory load.");
     out.measured({}, memory.loadPercent, kPercent);
@@ -102,11 +107,7 @@ void writeStorage(ExpositionWriter& out, const std::vector<DiskMetrics>& disks) 
     out.family("vantrel_disk_busy_ratio", "Share of time a physical disk was busy.");
     for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.busyPercent, kPercent);
 
-    const struct {
-        const char* name;
-        const char* help;
-        MetricValue<std::uint64_t> VolumeMetrics::*field;
-    } amounts[] = {
+    const AmountFamily<VolumeMetrics> amounts[] = {
         {"vantrel_volume_total_bytes", "Size of a volume.", &VolumeMetrics::totalBytes},
         {"vantrel_volume_used_bytes", "Space in use on a volume: size minus free space.", &VolumeMetrics::usedBytes},
         {"vantrel_volume_free_bytes", "Free space on a volume.", &VolumeMetrics::freeBytes},
