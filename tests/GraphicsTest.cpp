@@ -62,6 +62,13 @@ TEST(DrawSparkline, FullHistorySpansTheWidthOldestOnTheLeft) {
     EXPECT_FLOAT_EQ(points.back().y, 0);
     EXPECT_FLOAT_EQ(lines[0]->stroke, 1.2f);
     EXPECT_EQ(lines[0]->slot, PaletteSlot::SeriesAlt);
+    // The line is stroked inside a clip of its own frame, so a backend that
+    // strokes past the end points (Wine's) stays inside it.
+    const auto& calls = recorder.calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[2].kind, Kind::PushClip);
+    EXPECT_EQ(calls[2].rect, (RectF{10, 0, 129, 50}));
+    EXPECT_EQ(calls[4].kind, Kind::PopClip);
 }
 
 TEST(DrawSparkline, ShortHistoryStartsPartWayAcrossAndClampsToTheScale) {

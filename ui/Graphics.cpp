@@ -33,7 +33,11 @@ void DrawSparkline(IDrawSurface& surface, const RectF& rect, const std::deque<do
         double y = rect.bottom - rect.height() * fraction;
         points.push_back({static_cast<float>(x), static_cast<float>(y)});
     }
+    // Wine's Direct2D strokes an open path past its last point; the clip
+    // keeps every backend's line inside its frame.
+    surface.pushClip(rect);
     surface.drawPolyline(points, slot, 1.2f);
+    surface.popClip();
 }
 
 }  // namespace vtl

@@ -64,11 +64,7 @@ void Ui::DrawPerfRail(const FrameLayout& layout, const SystemSnapshot& snapshot)
                          TextStyle::Body, PaletteSlot::TextDim);
         const std::deque<double>& samples = railData.history(view);
         const RectF spark{b.left + 8, b.top + 24, b.right - 8, b.bottom - 6};
-        // Wine's Direct2D strokes an open path a little past its last point;
-        // the clip keeps that inside the button.
-        surface.pushClip(spark);
         DrawSparkline(surface, spark, samples, railSparklineScale(view, samples), PaletteSlot::Series);
-        surface.popClip();
     }
 }
 
