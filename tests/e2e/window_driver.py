@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-# Client-area geometry of the default 1180 x 760 window, as the shell lays it out.
+# Navigation-rail geometry in client pixels; it does not depend on the window size.
 RAIL_TAB_PITCH = 30
 RAIL_TAB_TOP = 10
 RAIL_TAB_HEIGHT = 26
