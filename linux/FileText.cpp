@@ -19,17 +19,13 @@ constexpr std::size_t kChunkBytes = 4096;
 int readAll(int fd, std::string& text, bool shortReadEnds) {
     text.clear();
     int error = 0;
+    char chunk[kChunkBytes];
     while (true) {
-        const std::size_t used = text.size();
-        text.resize(used + kChunkBytes);
-        const ssize_t got = ::read(fd, text.data() + used, kChunkBytes);
-        if (got < 0 && errno == EINTR) {
-            text.resize(used);
-            continue;
-        }
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) error = errno;
-        text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
-        if (got <= 0 || (shortReadEnds && got < static_cast<ssize_t>(kChunkBytes))) break;
+        if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
+        if (got <= 0 || (shortReadEnds && got < static_cast<ssize_t>(sizeof chunk))) break;
     }
     ::close(fd);
     return error;
@@ -44,23 +40,17 @@ int openAndReadAt(int directoryFd, const char* name, std::string& text, bool sho
     return readAll(fd, text, shortReadEnds);
 }
 
+std::optional<std::string> wholeText(const std::string& path, bool shortReadEnds) {
+    std::string text;
+    if (openAndReadAt(AT_FDCWD, path.c_str(), text, shortReadEnds) != 0) return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
-std::optional<std::string> readFileText(const std::string& path) {
-    std::string text;
-    if (readFileInto(path, text) != 0) return std::nullopt;
-    return text;
-}
+std::optional<std::string> readFileText(const std::string& path) { return wholeText(path, false); }
 
-int readFileInto(const std::string& path, std::string& text) {
-    return openAndReadAt(AT_FDCWD, path.c_str(), text, false);
-}
-
-std::optional<std::string> readGeneratedText(const std::string& path) {
-    std::string text;
-    if (readGeneratedInto(path, text) != 0) return std::nullopt;
-    return text;
-}
+std::optional<std::string> readGeneratedText(const std::string& path) { return wholeText(path, true); }
 
 int readGeneratedInto(const std::string& path, std::string& text) {
     return openAndReadAt(AT_FDCWD, path.c_str(), text, true);

@@ -13,11 +13,6 @@ namespace vtl::lnx {
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> readFileText(const std::string& path);
 
-// Reads the file at `path` into `text` (replacing its contents, keeping its
-// capacity, so a caller reading many files reuses one buffer). Returns 0, or
-// the errno of the failed open or read.
-int readFileInto(const std::string& path, std::string& text);
-
 // The same for a file the kernel generates in one piece: a sysfs attribute,
 // /proc/stat, /proc/meminfo, a process's stat, status and io. Its first read
 // returns all of it when it fits, so a read that falls short is taken as the
@@ -25,6 +20,11 @@ int readFileInto(const std::string& path, std::string& text);
 // record (mountinfo, diskstats, cpuinfo, swaps), whose reads may fall short
 // before the end.
 std::optional<std::string> readGeneratedText(const std::string& path);
+
+// Reads such a file at `path`, or at `name` below the open directory
+// `directoryFd`, into `text` (replacing its contents, keeping its capacity,
+// so a caller reading many files reuses one buffer). Returns 0, or the errno
+// of the failed open or read.
 int readGeneratedInto(const std::string& path, std::string& text);
 int readGeneratedAt(int directoryFd, const char* name, std::string& text);
 

@@ -1,7 +1,6 @@
 #include "linux/ProcessProviderLinux.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -54,27 +53,23 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
     // close fewer per process, which is a fair share of an enumeration.
     const std::string directory = std::string(pidName) + "/";
     auto read = [&](const char* file) { return readGeneratedAt(procFd, (directory + file).c_str(), text_); };
-    struct stat owner {};
     // A process that exits between the listing and here has no stat to read.
-    if (::fstatat(procFd, pidName, &owner, 0) != 0 || read("stat") != 0) return false;
+    if (read("stat") != 0) return false;
     std::optional<ProcPidStat> stat = parseProcPidStat(text_);
     if (!stat) return false;
     reading.stat = std::move(*stat);
 
     const auto [known, isNew] = known_.find({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)});
     if (isNew) known.imagePath = readExeLink(procFd, directory + "exe");
-    if (isNew || known.directoryOwner != owner.st_uid) {
-        known.directoryOwner = owner.st_uid;
+    if (isNew || known.cpuTicks != reading.stat.cpuTicks) {
+        known.cpuTicks = reading.stat.cpuTicks;
         known.user.clear();
         if (read("status") == 0) {
             if (const std::optional<std::uint32_t> uid = realUidFromStatus(text_)) known.user = users_.nameOf(*uid);
         }
-    }
-    if (isNew || known.cpuTicks != reading.stat.cpuTicks) {
         const int ioError = read("io");
         known.io = ioError == 0 ? parseProcPidIo(text_) : std::nullopt;
         known.ioMissing = ioError == 0 ? MetricStatus::Unavailable : ioStatusForError(ioError);
-        known.cpuTicks = reading.stat.cpuTicks;
     }
     reading.user = known.user;
     reading.imagePath = known.imagePath;

@@ -10,8 +10,8 @@
 #include "linux/portable/ProcessSample.h"
 
 // Processes from procfs: per process its stat file every time, and its
-// exe link, status and io files when what they say may have changed (see
-// KnownProcesses). enumerate runs on the collector thread and alone uses the
+// exe link, status and io files only when what they say can have changed
+// (see KnownProcesses). enumerate runs on the collector thread and alone uses the
 // sample state, the known processes and the read buffer; terminate runs on
 // the UI thread and touches none of them.
 

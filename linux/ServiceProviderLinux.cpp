@@ -233,32 +233,33 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
     BusError error;
     const std::optional<std::string> path = unitPath(bus.get(), serviceName, error);
     const win::ServiceOperation kind = win::parseServiceOperation(operation);
-    if (!path) return unitCallFailed(kind, error.error.name ? error.error.name : "", sd_bus_error_get_errno(&error.error));
+    if (!path) return failure(kind, error, sd_bus_error_get_errno(&error.error));
     auto activeState = [&] { return stringProperty(bus.get(), *path, kUnit, "ActiveState").value_or(""); };
 
+    // The refusal of one start, stop or restart call; nothing once the job is queued.
+    auto refusal = [&](const char* method) -> std::optional<ActionResult> {
+        BusError callError;
+        const int result = callUnitMethod(bus.get(), method, serviceName, callError);
+        if (result >= 0) return std::nullopt;
+        return failure(kind, callError, result);
+    };
     std::string outcome;
     switch (kind) {
-        case win::ServiceOperation::Start: {
+        case win::ServiceOperation::Start:
             if (unitIsRunning(activeState())) {
                 outcome = "Service is already running";
-                break;
+            } else if (std::optional<ActionResult> refused = refusal("StartUnit")) {
+                return std::move(*refused);
+            } else {
+                outcome = "Service started";
             }
-            BusError callError;
-            if (const int result = callUnitMethod(bus.get(), "StartUnit", serviceName, callError); result < 0) {
-                return failure(kind, callError, result);
-            }
-            outcome = "Service started";
             break;
-        }
-        case win::ServiceOperation::Stop: {
+        case win::ServiceOperation::Stop:
             if (unitIsStopped(activeState())) {
                 outcome = "Service is not running";
                 break;
             }
-            BusError callError;
-            if (const int result = callUnitMethod(bus.get(), "StopUnit", serviceName, callError); result < 0) {
-                return failure(kind, callError, result);
-            }
+            if (std::optional<ActionResult> refused = refusal("StopUnit")) return std::move(*refused);
             win::waitUntilStopped(
                 [&](std::uint32_t& stateCode) {
                     stateCode = unitIsStopped(activeState()) ? win::kServiceStopped : win::kServiceRunning;
@@ -267,15 +268,10 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(win::kStopWaitPauseMs)); });
             outcome = "Service stopped";
             break;
-        }
-        case win::ServiceOperation::Restart: {
-            BusError callError;
-            if (const int result = callUnitMethod(bus.get(), "RestartUnit", serviceName, callError); result < 0) {
-                return failure(kind, callError, result);
-            }
+        case win::ServiceOperation::Restart:
+            if (std::optional<ActionResult> refused = refusal("RestartUnit")) return std::move(*refused);
             outcome = "Service started";
             break;
-        }
         case win::ServiceOperation::Unknown: return {false, false, "Unknown operation"};
     }
     const std::string text = win::serviceActionText(serviceName, operation);

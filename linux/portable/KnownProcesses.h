@@ -10,20 +10,18 @@
 #include "win/portable/ImagePathCache.h"
 
 // What the process provider has read about each living process and need not
-// read again every second. A process is known by its id and start time.
-// Its executable is read once. Its user is read again only when the owner of
-// its /proc directory changes: a process that changes user (a login that
-// drops to the signed-in user, then runs the shell) changes that owner when
-// it does so or when it next runs a program. Its I/O counters are read again
-// only once it has used processor time: a process that did not run made no
-// read or write calls, so its counters cannot have moved. Used only by the
-// enumerating (collector) thread.
+// read again every second. A process is known by its id and start time. Its
+// executable is read once. Its user and I/O counters are read again only
+// once it has used processor time: a process that did not run made no read,
+// write or setuid call, so neither can have changed. (Processor time is
+// counted in clock ticks, so a process that ran for less than one may be read
+// an enumeration later; its I/O is then counted there, not lost.) Used only by
+// the enumerating (collector) thread.
 
 namespace vtl::lnx {
 
 struct KnownProcess {
     std::string imagePath;
-    std::uint32_t directoryOwner = 0;
     std::string user;
     std::uint64_t cpuTicks = 0;
     std::optional<IoCounters> io;

@@ -46,15 +46,17 @@ std::optional<std::string_view> lineValue(std::string_view text, std::string_vie
 }
 
 std::vector<std::string_view> columns(std::string_view line) {
+    // A plain loop: the character-set searches of string_view test each
+    // character against the set one call at a time, which shows when every
+    // process's stat line is split each second.
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::vector<std::string_view> result;
-    std::size_t position = 0;
-    while (true) {
-        const std::size_t start = line.find_first_not_of(kSpace, position);
-        if (start == std::string_view::npos) break;
-        const std::size_t end = line.find_first_of(kSpace, start);
-        result.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        position = end;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > start) result.push_back(line.substr(start, i - start));
     }
     return result;
 }

@@ -81,21 +81,19 @@ TEST(ProcessProviderLinuxTest, LaptopProcessesAcrossTwoEnumerations) {
     EXPECT_DOUBLE_EQ(web->cpuPercent.value, 0.0);
 }
 
-TEST(ProcessProviderLinuxTest, UserIsReadAgainWhenTheDirectoryOwnerChanges) {
-    if (::geteuid() != 0) GTEST_SKIP() << "changing a directory's owner needs root";
+TEST(ProcessProviderLinuxTest, UserIsReadAgainOnceTheProcessHasRun) {
     test::FixtureTreeCopy laptop("laptop");
     LinuxSources sources;
     sources.procRoot = laptop.proc();
     ProcessProviderLinux provider(sources);
     EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));
-    // A login process drops to another user: its status says so, and its
-    // directory changes owner.
+    // The process's real uid becomes 0 (as a login process's does, the other
+    // way round); it can only do that by running, which its stat then shows.
     std::string status = laptop.read("proc/1503/status");
-    const std::size_t uid = status.find("Uid:\t1000\t1000");
-    status.replace(uid, 14, "Uid:\t0\t1000\t");
+    status.replace(status.find("Uid:\t1000\t1000"), 14, "Uid:\t0\t1000\t");
     laptop.write("proc/1503/status", status);
-    EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));  // owner unchanged: not read
-    ASSERT_EQ(::chown(laptop.path("proc/1503").c_str(), 1000, 1000), 0);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));
+    laptop.advance("proc/1503/stat", "proc/1503/stat-1s-later");
     EXPECT_EQ(find(provider.enumerate(), 1503)->user, "root");
 }
 
