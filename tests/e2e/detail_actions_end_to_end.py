@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""The detail panel's actions, end to end: the real vantrel.exe under Wine,
+driven with xdotool and read back by OCR, acting on the prefix's own Spooler
+service, on a child process this test starts and on a Run value it creates.
+
+Usage: detail_actions_end_to_end.py VANTREL_EXE IDLE_CHILD_EXE WINEPREFIX SCREENSHOT_DIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_driver import VantrelWindow, VirtualDisplay, tab_centre, wait_until  # noqa: E402
+
+EXE, CHILD_EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
+
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+APPROVAL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
+RUN_VALUE = "VtlEndToEndStartup"
+CHILD_NAME = "aaa-vtl-child.exe"  # sorts first by name
+
+# Page geometry of the window (client pixels): content starts at 170.
+LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
+TABLE_TOP = 60                           # Processes rows, below the headers
+NAME_HEADER = (200, 50)
+ROW = 20
+HIGHLIGHT = "1A3D1A"  # the current tab, green theme
+
+
+def plain(text):
+    """Letters and digits only: OCR reads quotes and brackets loosely."""
+    return re.sub(r"[^a-z0-9]+", " ", text.lower()).strip()
+
+
+def wine(*command, check=False):
+    return subprocess.run(["wine", *command], env=WINE_ENV, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=120, check=check)
+
+
+class Panel:
+    """The detail panel and the confirmation dialog, centred in the client."""
+
+    def __init__(self, width, height):
+        self.left, self.top = (width - 620) // 2, (height - 380) // 2
+        self.right, self.bottom = self.left + 620, self.top + 380
+        self.text_left = self.left + 16
+        self.dialog_left, self.dialog_top = (width - 440) // 2, (height - 150) // 2
+        self.confirm = (self.dialog_left + 100, self.dialog_top + 150 - 34)
+
+    def button(self, index):
+        """Centre of the action button in bottom-row position `index` (x, x+122, ...)."""
+        return self.text_left + 122 * index + 40, self.bottom - 34
+
+
+class ScreenshotStream:
+    """Screenshots taken back to back on a thread, each with the time it was
+    complete, while the test reads them at its own pace."""
+
+    def __init__(self, app):
+        self.app = app
+        self.shots = []
+        self.running = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self.running = True
+        self.thread.start()
+        wait_until(lambda: self.shots, 30, 0.1, "a first screenshot")
+        return self
+
+    def __exit__(self, *_):
+        self.running = False
+        self.thread.join(timeout=30)
+
+    def _run(self):
+        while self.running:
+            path = self.app.screenshot(f"stream-{len(self.shots):04d}", keep=False)
+            self.shots.append((time.monotonic(), path))
+            time.sleep(0.1)  # leave the window and OCR some of the processor
+
+    def latest(self):
+        return self.shots[-1][1]
+
+    def first(self, condition):
+        """Index of the earliest shot that meets a condition which, once met, stays met."""
+        low, high = 0, len(self.shots) - 1
+        while low < high:
+            middle = (low + high) // 2
+            if condition(self.shots[middle][1]):
+                high = middle
+            else:
+                low = middle + 1
+        return low
+
+
+class DetailActionsEndToEnd(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Start and stop act on a stopped Spooler first, whatever the prefix left.
+        wine("net", "stop", "spooler")
+        cls.app = VantrelWindow(EXE, PREFIX, config="theme=green-phosphor\nreducedMotion=false\n",
+                                shots_dir=os.path.join(SHOTS, "detail-actions"), name="detail-actions")
+        cls.app.start()
+        cls.app.wait_status(r"snapshot #\d+", timeout=90)
+        cls.panel = Panel(*cls.app.client_size())
+
+    def tearDown(self):
+        self.app.screenshot(f"end-of-{self._testMethodName}")
+        # Whatever a test left open: the panel first, then a question.
+        self.app.key("Escape", "Escape")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.kill()
+        shutil.rmtree(cls.app.workdir, ignore_errors=True)
+
+    # --- reading the window ------------------------------------------------
+
+    def open_page(self, number):
+        self.app.key(str(number))
+        self.app.wait_pixel(150, tab_centre(number - 1)[1], HIGHLIGHT, timeout=30)
+
+    def rows(self, top, left=LIST_LEFT, width=560):
+        """The texts of the list's rows, read down to the first empty one."""
+        shot = self.app.screenshot("rows-probe", keep=False)
+        texts = []
+        while top + ROW * (len(texts) + 1) < 700:
+            text = self.app.read_text(left, top + ROW * len(texts), width, ROW, shot)
+            if not text:
+                break
+            texts.append(text)
+        return texts
+
+    def find_row(self, needle, top, left=LIST_LEFT, width=560, timeout=90):
+        """Index of the first row whose text contains `needle`, polled until it shows."""
+        def search():
+            for index, text in enumerate(self.rows(top, left, width)):
+                if plain(needle) in plain(text):
+                    return index + 1
+            return None
+        return wait_until(search, timeout, 1.0, f"a row reading {needle!r}") - 1
+
+    def panel_message(self, shot=None):
+        p = self.panel
+        return self.app.read_text(p.text_left, p.bottom - 76, 560, 26, shot)
+
+    def panel_title(self):
+        p = self.panel
+        return self.app.read_text(p.text_left, p.top + 12, 540, 30)
+
+    def confirm(self, question):
+        """Waits for the dialog asking `question` and clicks Confirm."""
+        p = self.panel
+        wait_until(lambda: plain(question) in plain(self.app.read_text(p.dialog_left + 14, p.dialog_top + 12, 412, 24)),
+                   30, 0.5, f"the question {question!r}")
+        self.app.screenshot("asking-" + plain(question).replace(" ", "-"))
+        self.app.click(*p.confirm)
+
+    def wait_message(self, text, timeout=30):
+        wait_until(lambda: plain(text) in plain(self.panel_message()), timeout, 0.3, f"the message {text!r}")
+
+    # --- the three actions ---------------------------------------------------
+
+    def control_spooler(self, button_index, question, message, state):
+        """Answers the panel's button with Confirm, then checks that the row
+        follows the message within 3 s. Screenshots are taken all along on a
+        thread of their own, so slow OCR does not stretch the times."""
+        self.app.click(*self.panel.button(button_index))
+        self.confirm(question)
+        shots = ScreenshotStream(self.app)
+        with shots:
+            wait_until(lambda: self.shows_message(shots.latest(), message) and
+                       self.row_reads(shots.latest(), state), 60, 0.5, f"{message!r} and the row reading {state}")
+        message_at = shots.first(lambda shot: self.shows_message(shot, message))
+        shutil.copy(shots.shots[message_at][1], os.path.join(self.app.shots_dir, "spooler-" + plain(message).replace(" ", "-") + ".png"))
+        # The last frame that still showed the old state came no later than
+        # 3 s after the message.
+        state_at = shots.first(lambda shot: self.row_reads(shot, state))
+        if state_at > message_at:
+            self.assertLessEqual(shots.shots[state_at - 1][0] - shots.shots[message_at][0], 3.0,
+                                 f"the row reads {state} within 3 s of the message")
+        # With the panel closed the whole row shows.
+        self.app.key("Escape")
+        wait_until(lambda: plain(f"Spooler [{state}]") in plain(self.spooler_row_text()), 20, 0.5,
+                   f"the whole Spooler row to read {state}")
+        self.app.screenshot(f"spooler-{state.lower()}")
+
+    def shows_message(self, shot, message):
+        return plain(message) in plain(self.panel_message(shot))
+
+    def row_reads(self, shot, state):
+        """The part of the Spooler row left of the panel: "Spooler  [Ru" or "Spooler  [St"."""
+        visible = self.app.read_text(LIST_LEFT, LIST_TOP + ROW * self.spooler_row, self.panel.left - 4 - LIST_LEFT,
+                                     ROW, shot)
+        # The bracket and the state's first two letters; OCR may misread the name.
+        return re.search(r"\[\s*" + state[:2], visible, re.IGNORECASE) is not None
+
+    def spooler_row_text(self, shot=None):
+        return self.app.read_text(LIST_LEFT, LIST_TOP + ROW * self.spooler_row, 560, ROW, shot)
+
+    def test_1_spooler_starts_and_stops_from_the_services_page(self):
+        self.open_page(4)
+        self.spooler_row = self.find_row("Spooler", LIST_TOP)
+        self.app.click(600, LIST_TOP + ROW * self.spooler_row + ROW // 2)
+        wait_until(lambda: "service spooler" in plain(self.panel_title()), 30, 0.5, "the Spooler panel")
+        self.app.screenshot("spooler-panel")
+
+        # Stopped: Start is the only button.
+        self.control_spooler(0, "Service 'Spooler': Start?", "Service started", "Running")
+        self.app.click(600, LIST_TOP + ROW * self.spooler_row + ROW // 2)
+        wait_until(lambda: "service spooler" in plain(self.panel_title()), 30, 0.5, "the Spooler panel again")
+        # Running: Stop first, Restart beside it.
+        self.control_spooler(0, "Service 'Spooler': Stop?", "Service stopped", "Stopped")
+
+    def test_2_a_child_process_is_terminated_from_the_processes_page(self):
+        folder = tempfile.mkdtemp(prefix="vtl-child-")
+        child_exe = os.path.join(folder, CHILD_NAME)
+        shutil.copy(CHILD_EXE, child_exe)
+        child = subprocess.Popen(["wine", child_exe], env=WINE_ENV, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.open_page(3)
+            self.app.click(*NAME_HEADER)  # Name, ascending: the child's row comes first
+            wait_until(lambda: plain(CHILD_NAME) in plain(self.app.read_text(184, TABLE_TOP, 290, ROW)), 60, 0.5,
+                       "the child on the first row")
+            self.app.click(400, TABLE_TOP + ROW // 2)
+            wait_until(lambda: plain(CHILD_NAME) in plain(self.panel_title()), 30, 0.5, "the child's panel")
+            child_panel = self.app.screenshot("child-panel")
+
+            # The child ends by itself after two minutes; it must still be
+            # there for the panel to have ended it.
+            self.assertIsNone(child.poll(), "the child is still running before Terminate")
+            self.app.click(*self.panel.button(0))  # Terminate process
+            self.confirm("Terminate process")
+            wait_until(lambda: child.poll() is not None, 30, 0.5, "the child to end")
+            # The provider's message shows only until the next enumeration
+            # drops the process, which on a slow display can be before the
+            # next frame; its log line says the panel's action ended it.
+            pid = re.search(r"pid (\d+)", plain(self.app.read_text(self.panel.text_left, self.panel.top + 12, 540, 30,
+                                                                   child_panel)))
+            ended = [line for line in self.app.stderr_lines()
+                     if re.search(r"INFO processes: Process \d+ terminated", line)]
+            self.assertEqual(len(ended), 1, ended)
+            if pid:
+                self.assertIn(f"Process {pid.group(1)} terminated", ended[0])
+
+            # The panel closes and the first row no longer names the child.
+            wait_until(lambda: plain(CHILD_NAME) not in plain(self.app.read_text(184, TABLE_TOP, 290, ROW)), 30,
+                       0.5, "the child's row to go")
+            self.app.screenshot("child-gone")
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait(timeout=30)
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_3_a_run_value_is_disabled_from_the_startup_page(self):
+        wine("reg", "add", RUN_KEY, "/v", RUN_VALUE, "/t", "REG_SZ", "/d", r"C:\windows\system32\notepad.exe",
+             "/f", check=True)
+        try:
+            self.open_page(5)
+            # Startup items are read every ten seconds.
+            row = self.find_row(RUN_VALUE, LIST_TOP)
+            self.app.click(600, LIST_TOP + ROW * row + ROW // 2)
+            wait_until(lambda: plain(RUN_VALUE) in plain(self.panel_title()), 30, 0.5,
+                       "the startup item's panel")
+            self.app.screenshot("startup-panel")
+
+            self.app.click(*self.panel.button(0))  # Disable
+            self.confirm("Disable this startup item?")
+            self.wait_message("disabled")
+            self.app.screenshot("startup-disabled")
+            approval = wine("reg", "query", APPROVAL_KEY, "/v", RUN_VALUE).stdout
+            data = next(line.split()[-1] for line in approval.splitlines() if RUN_VALUE in line)
+            self.assertEqual(data[:2], "03", approval)
+            self.assertEqual(len(data), 24, "a 12-byte approval value")
+        finally:
+            wine("reg", "delete", RUN_KEY, "/v", RUN_VALUE, "/f")
+            wine("reg", "delete", APPROVAL_KEY, "/v", RUN_VALUE, "/f")
+
+
+if __name__ == "__main__":
+    with VirtualDisplay():
+        # Further arguments name the tests to run.
+        unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
