@@ -15,7 +15,9 @@
 // One enumeration of the Linux process provider next to the least any
 // enumeration must do: open and read each process's stat and status. Both
 // run over a procfs tree of fabricated processes (regular files written like
-// the kernel's), and over this machine's /proc for comparison.
+// the kernel's), and over this machine's /proc for comparison. The steady
+// enumeration reads what a second of an idle machine needs; the first-sight
+// one reads everything of every process, as for processes that ran.
 
 namespace vtl::lnx {
 namespace {
@@ -98,6 +100,16 @@ void enumerate(benchmark::State& state, const std::string& root) {
     perProcess(state, processes);
 }
 
+// Every process seen for the first time: its exe link, status and io are
+// read as well, as on the first enumeration and for every process that ran.
+void enumerateFirstSight(benchmark::State& state, const std::string& root) {
+    LinuxSources sources;
+    sources.procRoot = root;
+    std::size_t processes = 0;
+    for (auto _ : state) processes = ProcessProviderLinux(sources).enumerate().size();
+    perProcess(state, processes);
+}
+
 void floorCost(benchmark::State& state, const std::string& root, const std::vector<std::string>& pids) {
     std::vector<char> buffer(4096);
     for (auto _ : state) {
@@ -115,6 +127,12 @@ void BM_EnumerateFabricated(benchmark::State& state) {
     enumerate(state, proc.root());
 }
 BENCHMARK(BM_EnumerateFabricated)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_EnumerateFabricatedFirstSight(benchmark::State& state) {
+    const FabricatedProc proc(static_cast<int>(state.range(0)));
+    enumerateFirstSight(state, proc.root());
+}
+BENCHMARK(BM_EnumerateFabricatedFirstSight)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenReadStatAndStatusFabricated(benchmark::State& state) {
     const FabricatedProc proc(static_cast<int>(state.range(0)));
