@@ -102,6 +102,22 @@ struct DetailPanel : ::testing::Test {
         return content;
     }
 
+    // One process (4242), the Spooler service and one Run entry.
+    static SystemSnapshot oneOfEach(const char* spoolerState, const StartupItem& entry) {
+        SystemSnapshot content;
+        content.processes = {process(4242, "tool.exe")};
+        content.services = {service("Spooler", spoolerState)};
+        content.startupItems = {entry};
+        return content;
+    }
+
+    // Opens the panel of the first item of that kind.
+    void openFirst(DetailKind kind, const SystemSnapshot& content) {
+        if (kind == DetailKind::Process) f.ui.OpenProcessDetail(content.processes.front().pid);
+        if (kind == DetailKind::Service) f.ui.OpenServiceDetail(content.services.front().name);
+        if (kind == DetailKind::StartupItem) f.ui.OpenStartupDetail(content.startupItems.front().id);
+    }
+
     std::vector<DetailButton> buttons() const {
         const UiState& state = f.ui.state;
         return {state.detailButtons.begin(), state.detailButtons.begin() + state.detailButtonCount};
@@ -265,10 +281,7 @@ TEST_F(DetailPanel, StartupItemStateAndButton) {
 }
 
 TEST_F(DetailPanel, CancelCallsNoProvider) {
-    SystemSnapshot content;
-    content.processes = {process(4242, "tool.exe")};
-    content.services = {service("Spooler", "Running")};
-    content.startupItems = {{"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}}};
+    const SystemSnapshot content = oneOfEach("Running", {"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}});
     registry.fakes.services.actions = {true, true, true};
     struct Case {
         DetailKind kind;
@@ -282,9 +295,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
         {DetailKind::StartupItem, u"Disable", u"Disable this startup item?"},
     };
     for (const Case& c : cases) {
-        if (c.kind == DetailKind::Process) f.ui.OpenProcessDetail(4242);
-        if (c.kind == DetailKind::Service) f.ui.OpenServiceDetail("Spooler");
-        if (c.kind == DetailKind::StartupItem) f.ui.OpenStartupDetail("HKCU\\Run\\On");
+        openFirst(c.kind, content);
         f.ui.state.detailMessage = u"earlier message";
         show(content);
         clickButton(c.button);
@@ -327,10 +338,8 @@ TEST_F(DetailPanel, ConfirmationDialogDrawing) {
 }
 
 TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
-    SystemSnapshot content;
-    content.processes = {process(4242, "tool.exe")};
-    content.services = {service("Spooler", "Stopped")};
-    content.startupItems = {{"HKCU\\Run\\Off", "Off", "off.exe", "HKCU\\Run", false, {}}};
+    const SystemSnapshot content =
+        oneOfEach("Stopped", {"HKCU\\Run\\Off", "Off", "off.exe", "HKCU\\Run", false, {}});
     registry.fakes.services.actions = {true, false, false};
     registry.fakes.services.controlResult = {true, false, "Service started"};
     registry.fakes.startup.setEnabledResult = {false, true, "Access denied; try running as administrator"};
@@ -347,9 +356,7 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
     };
     for (const Case& c : cases) {
         registry.fakes.calls.clear();
-        if (c.kind == DetailKind::Process) f.ui.OpenProcessDetail(4242);
-        if (c.kind == DetailKind::Service) f.ui.OpenServiceDetail("Spooler");
-        if (c.kind == DetailKind::StartupItem) f.ui.OpenStartupDetail("HKCU\\Run\\Off");
+        openFirst(c.kind, content);
         show(content);
         clickButton(c.button);
         show(content);
