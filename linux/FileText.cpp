@@ -14,21 +14,18 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
 
-// Reads an open descriptor to its end; closes it. With `shortReadEnds`, a
-// read that returns less than it was offered is taken as the end.
-int readAll(int fd, std::string& text, bool shortReadEnds) {
+// Reads an open descriptor from its start to its end. With `shortReadEnds`,
+// a read that returns less than it was offered is taken as the end.
+int readFromStart(int fd, std::string& text, bool shortReadEnds) {
     text.clear();
-    int error = 0;
     char chunk[kChunkBytes];
     while (true) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
-        if (got <= 0 || (shortReadEnds && got < static_cast<ssize_t>(sizeof chunk))) break;
+        if (got < 0) return errno;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (got == 0 || (shortReadEnds && got < static_cast<ssize_t>(sizeof chunk))) return 0;
     }
-    ::close(fd);
-    return error;
 }
 
 int openAndReadAt(int directoryFd, const char* name, std::string& text, bool shortReadEnds) {
@@ -37,7 +34,9 @@ int openAndReadAt(int directoryFd, const char* name, std::string& text, bool sho
         text.clear();
         return errno;
     }
-    return readAll(fd, text, shortReadEnds);
+    const int error = readFromStart(fd, text, shortReadEnds);
+    ::close(fd);
+    return error;
 }
 
 std::optional<std::string> wholeText(const std::string& path, bool shortReadEnds) {
@@ -59,6 +58,8 @@ int readGeneratedInto(const std::string& path, std::string& text) {
 int readGeneratedAt(int directoryFd, const char* name, std::string& text) {
     return openAndReadAt(directoryFd, name, text, true);
 }
+
+int rereadGenerated(int fd, std::string& text) { return readFromStart(fd, text, true); }
 
 std::vector<std::string> directoryEntries(const std::string& path) {
     std::vector<std::string> names;

@@ -28,6 +28,10 @@ std::optional<std::string> readGeneratedText(const std::string& path);
 int readGeneratedInto(const std::string& path, std::string& text);
 int readGeneratedAt(int directoryFd, const char* name, std::string& text);
 
+// Reads such a file again from its start through the descriptor `fd`, which
+// stays open; the kernel generates the contents afresh. Returns 0 or errno.
+int rereadGenerated(int fd, std::string& text);
+
 // The names in a directory, without "." and "..", sorted; empty when it
 // cannot be listed.
 std::vector<std::string> directoryEntries(const std::string& path);

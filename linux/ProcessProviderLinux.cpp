@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 #include "core/ActionEventQueue.h"
@@ -54,7 +55,9 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
     const std::string directory = std::string(pidName) + "/";
     auto read = [&](const char* file) { return readGeneratedAt(procFd, (directory + file).c_str(), text_); };
     // A process that exits between the listing and here has no stat to read.
-    if (read("stat") != 0) return false;
+    if (statFiles_.read(procFd, static_cast<std::uint32_t>(std::strtoul(pidName, nullptr, 10)), pidName, text_) != 0) {
+        return false;
+    }
     std::optional<ProcPidStat> stat = parseProcPidStat(text_);
     if (!stat) return false;
     reading.stat = std::move(*stat);
@@ -93,6 +96,7 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     }
     ::closedir(proc);
     known_.forgetUnseen();
+    statFiles_.forgetUnseen();
     return state_.measure(readings, sources_.steadyNs());
 }
 

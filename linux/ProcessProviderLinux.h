@@ -5,11 +5,13 @@
 
 #include "core/ProviderInterfaces.h"
 #include "linux/LinuxSources.h"
+#include "linux/ProcessStatFiles.h"
 #include "linux/UserNames.h"
 #include "linux/portable/KnownProcesses.h"
 #include "linux/portable/ProcessSample.h"
 
-// Processes from procfs: per process its stat file every time, and its
+// Processes from procfs: per process its stat file every time (kept open,
+// see ProcessStatFiles), and its
 // exe link, status and io files only when what they say can have changed
 // (see KnownProcesses). enumerate runs on the collector thread and alone uses the
 // sample state, the known processes and the read buffer; terminate runs on
@@ -32,6 +34,7 @@ private:
     LinuxSources sources_;
     ProcessSampleStateLinux state_;
     KnownProcesses known_;
+    ProcessStatFiles statFiles_;
     UserNames users_;
     std::string text_;
 };
