@@ -8,6 +8,7 @@
 #include "linux/UserProviderLinux.h"
 #include "linux/portable/LoginSessions.h"
 #include "tests/linux/LinuxFixtures.h"
+#include "tests/linux/SystemdStandIn.h"
 
 namespace vtl::lnx {
 namespace {
@@ -68,6 +69,25 @@ TEST(LoginSessionsTest, UtmpRecords) {
     EXPECT_TRUE(sessions[0].isActive);
     EXPECT_EQ(sessions[1].sessionId, 20431u);
     EXPECT_EQ(sessions[1].user, "a-very-long-user-name-of-32-byte");  // the field holds 32 bytes
+}
+
+TEST(LoginSessionsTest, ProviderAsksLogindWhereItRuns) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    test::SystemdStandIn logind(bus.address(), {}, {},
+                                {{"2", 1000, "anna", "active"}, {"5", 1001, "ben", "online"}, {"c1", 117, "gdm", "closing"}});
+    ASSERT_TRUE(logind.serving());
+    test::TemporaryTree tree;
+    tree.write("utmp", utmpBytes(kServerRecords));  // not read while logind answers
+    const auto sessions = UserProviderLinux(bus.address(), tree.path("utmp")).enumerateSessions();
+    ASSERT_EQ(sessions.size(), 3u);
+    EXPECT_EQ(sessions[0].sessionId, 2u);
+    EXPECT_EQ(sessions[0].user, "anna");
+    EXPECT_EQ(sessions[0].state, "Active");
+    EXPECT_EQ(sessions[1].state, "Connected");
+    EXPECT_TRUE(sessions[1].isActive);
+    EXPECT_EQ(sessions[2].user, "gdm");
+    EXPECT_EQ(sessions[2].state, "Disconnected");
 }
 
 TEST(LoginSessionsTest, ProviderFallsBackToUtmpWithoutABus) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "core/ActionEventQueue.h"
 #include "linux/ServiceProviderLinux.h"
 #include "tests/linux/SystemdStandIn.h"
@@ -171,6 +173,18 @@ TEST(ServiceProviderLinuxNoBusTest, AContainerWithoutASystemBus) {
     const ActionResult refused = services.control("cron.service", "start");
     EXPECT_FALSE(refused.success);
     EXPECT_EQ(refused.message, "Access denied: service management requires sufficient privileges");
+}
+
+// This machine's own system bus, or (in a container) its absence.
+TEST(ServiceProviderLinuxNoBusTest, ThisMachine) {
+    ServiceProviderLinux services;
+    test::LogCapture log;
+    const std::vector<ServiceInfo> listed = services.enumerate();
+    if (::access("/run/dbus/system_bus_socket", F_OK) != 0) {
+        EXPECT_TRUE(listed.empty());
+        EXPECT_EQ(log.count("INFO services: No system bus to reach the service manager; services are not listed"), 1u);
+    }
+    for (const ServiceInfo& service : listed) EXPECT_TRUE(service.name.ends_with(".service")) << service.name;
 }
 
 }  // namespace

@@ -148,6 +148,61 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
     return sd_bus_message_close_container(reply);
 }
 
+constexpr const char* kSessionPrefix = "/org/freedesktop/login1/session";
+
+int listSessions(sd_bus_message* call, void* userdata, sd_bus_error*) {
+    SystemdStandIn& self = standIn(userdata);
+    std::lock_guard lock(self.mutex);
+    sd_bus_message* reply = nullptr;
+    sd_bus_message_new_method_return(call, &reply);
+    sd_bus_message_open_container(reply, 'a', "(susso)");
+    for (const StandInSession& session : self.sessions) {
+        const std::string path = std::string(kSessionPrefix) + "/_3" + session.id;
+        sd_bus_message_append(reply, "(susso)", session.id.c_str(), session.uid, session.user.c_str(), "seat0",
+                              path.c_str());
+    }
+    sd_bus_message_close_container(reply);
+    const int result = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return result;
+}
+
+const StandInSession* sessionAt(SystemdStandIn& self, const char* path) {
+    const std::string id = std::string(path).substr(std::string(kSessionPrefix).size() + 3);
+    for (const StandInSession& session : self.sessions) {
+        if (session.id == id) return &session;
+    }
+    return nullptr;
+}
+
+int findSession(sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*) {
+    *found = userdata;
+    std::lock_guard lock(standIn(userdata).mutex);
+    return std::string_view(path).starts_with(std::string(kSessionPrefix) + "/_3") &&
+                   sessionAt(standIn(userdata), path) != nullptr
+               ? 1
+               : 0;
+}
+
+int sessionState(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                 sd_bus_error*) {
+    SystemdStandIn& self = standIn(userdata);
+    std::lock_guard lock(self.mutex);
+    return sd_bus_message_append(reply, "s", sessionAt(self, path)->state.c_str());
+}
+
+const sd_bus_vtable kLoginManagerVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("ListSessions", "", "a(susso)", listSessions, 0),
+    SD_BUS_VTABLE_END,
+};
+
+const sd_bus_vtable kSessionVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("State", "s", sessionState, 0, 0),
+    SD_BUS_VTABLE_END,
+};
+
 const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("ListUnits", "", "a(ssssssouso)", listUnits, 0),
@@ -214,8 +269,8 @@ PrivateBus::~PrivateBus() {
 }
 
 SystemdStandIn::SystemdStandIn(const std::string& address, std::map<std::string, StandInUnit> initialUnits,
-                               std::vector<std::string> files)
-    : units(std::move(initialUnits)), unitFiles(std::move(files)) {
+                               std::vector<std::string> files, std::vector<StandInSession> initialSessions)
+    : units(std::move(initialUnits)), unitFiles(std::move(files)), sessions(std::move(initialSessions)) {
     int error = 0;
     bus_ = lnx::openBus(address, error);
     if (!bus_) return;
@@ -225,7 +280,12 @@ SystemdStandIn::SystemdStandIn(const std::string& address, std::map<std::string,
                                    findUnit, this) < 0 ||
         sd_bus_add_fallback_vtable(bus_.get(), nullptr, kUnitPrefix, "org.freedesktop.systemd1.Service",
                                    kServiceVtable, findUnit, this) < 0 ||
-        sd_bus_request_name(bus_.get(), "org.freedesktop.systemd1", 0) < 0) {
+        sd_bus_add_object_vtable(bus_.get(), nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                 kLoginManagerVtable, this) < 0 ||
+        sd_bus_add_fallback_vtable(bus_.get(), nullptr, kSessionPrefix, "org.freedesktop.login1.Session",
+                                   kSessionVtable, findSession, this) < 0 ||
+        sd_bus_request_name(bus_.get(), "org.freedesktop.systemd1", 0) < 0 ||
+        sd_bus_request_name(bus_.get(), "org.freedesktop.login1", 0) < 0) {
         return;
     }
     serving_ = true;

@@ -12,11 +12,12 @@
 #include "linux/SystemBus.h"
 #include "tests/linux/LinuxFixtures.h"
 
-// A private message bus and a small stand-in of systemd's manager on it, so
-// that the service provider speaks the real D-Bus protocol in a test: the
-// test starts dbus-daemon on a socket in its own directory, serves the
-// manager's list, load, start, stop and restart calls and the units'
-// properties from a thread, and stops both by their ids.
+// A private message bus and small stand-ins of systemd's manager and of
+// logind on it, so that the service and session providers speak the real
+// D-Bus protocol in a test: the test starts dbus-daemon on a socket in its
+// own directory, serves the manager's list, load, start, stop and restart
+// calls, the units' properties and logind's session list from a thread, and
+// stops both by their ids.
 
 namespace vtl::test {
 
@@ -47,10 +48,17 @@ private:
     std::string address_;
 };
 
+struct StandInSession {
+    std::string id;
+    std::uint32_t uid = 0;
+    std::string user;
+    std::string state;
+};
+
 class SystemdStandIn {
 public:
     SystemdStandIn(const std::string& address, std::map<std::string, StandInUnit> units,
-                   std::vector<std::string> unitFiles);
+                   std::vector<std::string> unitFiles, std::vector<StandInSession> sessions = {});
     ~SystemdStandIn();
     SystemdStandIn(const SystemdStandIn&) = delete;
     SystemdStandIn& operator=(const SystemdStandIn&) = delete;
@@ -64,6 +72,7 @@ public:
     std::mutex mutex;
     std::map<std::string, StandInUnit> units;
     std::vector<std::string> unitFiles;
+    std::vector<StandInSession> sessions;
     std::vector<std::string> received;
 
 private:
