@@ -3,11 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "ui/TextUtf16.h"
 
 namespace vtl {
 namespace {
+
+// The clock's time zone for this process; null restores the system's.
+void setTimeZone(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone) {
+        setenv("TZ", zone, 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+#endif
+}
 
 struct FormatCase {
     std::uint64_t value;
@@ -44,16 +60,13 @@ TEST(FormatRate, HasNoGibibyteStep) {
 }
 
 TEST(FormatClock, LocalTimeWithAndWithoutSeconds) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    setTimeZone("UTC");
     // 2026-03-01T09:15:02.999Z
     EXPECT_EQ(toUtf8(FormatClock(1'772'356'502'999, true)), "09:15:02");
     EXPECT_EQ(toUtf8(FormatClock(1'772'356'502'999, false)), "09:15");
-    setenv("TZ", "UTC-2", 1);  // two hours east of UTC
-    tzset();
+    setTimeZone("UTC-2");  // two hours east of UTC
     EXPECT_EQ(toUtf8(FormatClock(1'772'356'502'000, true)), "11:15:02");
-    unsetenv("TZ");
-    tzset();
+    setTimeZone(nullptr);
 }
 
 TEST(FormatStatusLine, NamesTheStatus) {
