@@ -14,13 +14,13 @@ struct Proc {
     const char* name = "";
 };
 
-std::vector<ProcessInfo> processList(const std::vector<Proc>& specs) {
+std::vector<ProcessInfo> processList(const std::vector<Proc>& rows) {
     std::vector<ProcessInfo> processes;
-    for (const Proc& spec : specs) {
+    for (const Proc& row : rows) {
         ProcessInfo& process = processes.emplace_back();
-        process.pid = spec.pid;
-        process.parentPid = spec.parentPid;
-        process.name = spec.name;
+        process.pid = row.pid;
+        process.parentPid = row.parentPid;
+        process.name = row.name;
     }
     return processes;
 }

@@ -12,7 +12,7 @@
 // (~/.config/autostart) and the system's (/etc/xdg/autostart). A user file
 // shadows a system file of the same name; an entry with Hidden=true (or
 // GNOME's X-GNOME-Autostart-enabled=false) does not start. Turning a system
-// entry off is done, as the specification of autostart says, with a user
+// entry off is done, as the XDG autostart rules say, with a user
 // file of the same name that sets Hidden=true; system files are never edited.
 
 namespace vtl::lnx {
