@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-wine
   icoutils tesseract-ocr tesseract-ocr-eng
   libboost-dev prometheus
-  pkgconf libsystemd-dev dbus-daemon
+  pkgconf libsystemd-dev dbus-daemon ccache
 )
 
 missing=()
