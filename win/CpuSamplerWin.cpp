@@ -17,6 +17,7 @@ namespace vtl::win {
 namespace {
 
 constexpr std::uint32_t kProcessorPerformanceClass = 8;
+constexpr double kProcessorTicksPerSecond = 1e7;  // processor times count 100 ns ticks
 
 static_assert(sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION) == kLogicalProcessorEntryBytes,
               "logical processor information entry is 32 bytes");
@@ -118,6 +119,7 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
     if (current.empty()) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "NtQuerySystemInformation(ProcessorPerformance) failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
+        metrics.secondsByMode = cpuModesMissing(MetricStatus::ProviderError);
         return;  // the older reading stays, so the next call measures the longer interval
     }
     CpuUtilization utilization = utilizationBetween(
@@ -125,6 +127,9 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
         current, metrics.logicalProcessors);
     metrics.utilization = utilization.total;
     metrics.cores = std::move(utilization.cores);
+    const std::size_t counted = std::min<std::size_t>(metrics.logicalProcessors, current.size());
+    metrics.secondsByMode = modeTotals_.advance(
+        modeTicksOf(std::span<const ProcessorTimes>(current).first(counted)), kProcessorTicksPerSecond);
     previousProcessorTimes_ = std::move(current);
     hasPrevious_ = true;
 }
@@ -132,6 +137,8 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
 void CpuSamplerWin::sampleSystemTimes(CpuMetrics& metrics) {
     ProcessorTimes now;
     bool read = readSystemTimes(now);
+    metrics.secondsByMode = read ? modeTotals_.advance(modeTicksOf({&now, 1}), kProcessorTicksPerSecond)
+                                 : cpuModesMissing(MetricStatus::ProviderError);
     if (read && hasPrevious_) {
         metrics.utilization = systemUtilizationBetween(previousSystemTimes_, now);
         previousSystemTimes_ = now;

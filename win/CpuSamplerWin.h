@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "win/portable/CpuModeTotals.h"
 #include "win/portable/CpuUtilization.h"
 
 // CPU sampling: utilisation against the previous call, per-processor clocks,
@@ -25,6 +26,7 @@ private:
     bool hasPrevious_ = false;
     std::vector<ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
     ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
+    CpuModeTotals modeTotals_;
 };
 
 }  // namespace vtl::win
