@@ -261,8 +261,9 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
             }
             if (std::optional<ActionResult> refused = refusal("StopUnit")) return std::move(*refused);
             sampling::waitUntilStopped(
-                [&](std::uint32_t& stateCode) {
-                    stateCode = unitIsStopped(activeState()) ? sampling::kServiceStopped : sampling::kServiceRunning;
+                [&](sampling::ServiceState& state) {
+                    state = unitIsStopped(activeState()) ? sampling::ServiceState::Stopped
+                                                         : sampling::ServiceState::Running;
                     return true;
                 },
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(sampling::kStopWaitPauseMs)); });

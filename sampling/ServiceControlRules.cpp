@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "sampling/DecimalText.h"
-#include "sampling/ServiceStates.h"
 
 namespace vtl::sampling {
 
@@ -88,11 +87,11 @@ ServiceOutcome runServiceOperation(ServiceOperation operation,
     return {false, "Unknown operation"};
 }
 
-bool waitUntilStopped(const std::function<bool(std::uint32_t& stateCode)>& queryState,
+bool waitUntilStopped(const std::function<bool(ServiceState& state)>& queryState,
                       const std::function<void()>& pause, int rounds) {
     for (int round = 0; round < rounds; ++round) {
-        std::uint32_t state = 0;
-        if (queryState(state) && state == kServiceStopped) return true;
+        ServiceState state = ServiceState::Unknown;
+        if (queryState(state) && state == ServiceState::Stopped) return true;
         pause();
     }
     return false;

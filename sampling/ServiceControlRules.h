@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ActionResult.h"
+#include "sampling/ServiceStates.h"
 
 // The decisions of a service control request that do not need the service
 // manager itself: which rights to ask for, how an error code reads, how a
@@ -63,11 +64,11 @@ ServiceOutcome runServiceOperation(ServiceOperation operation,
                                    const std::function<StopOutcome()>& stop);
 
 // The stop wait: up to `rounds` status queries, pausing between them, until
-// one succeeds and reports the stopped state. `queryState` returns false when
-// the query fails. Returns whether the stopped state was seen.
+// one succeeds and reports Stopped. `queryState` returns false when the query
+// fails. Returns whether the stopped state was seen.
 inline constexpr int kStopWaitRounds = 50;
 inline constexpr int kStopWaitPauseMs = 100;
-bool waitUntilStopped(const std::function<bool(std::uint32_t& stateCode)>& queryState,
+bool waitUntilStopped(const std::function<bool(ServiceState& state)>& queryState,
                       const std::function<void()>& pause, int rounds = kStopWaitRounds);
 
 // "Service 'Spooler' restart by user action": the log line and event text of

@@ -2,24 +2,24 @@
 
 namespace vtl::sampling {
 
-const char* serviceStateText(std::uint32_t stateCode) {
-    switch (stateCode) {
-        case 1: return "Stopped";
-        case 2: return "Start pending";
-        case 3: return "Stop pending";
-        case 4: return "Running";
-        case 6: return "Pause pending";
-        case 7: return "Paused";
-        default: return "Unknown";
+const char* serviceStateText(ServiceState state) {
+    switch (state) {
+        case ServiceState::Stopped: return "Stopped";
+        case ServiceState::StartPending: return "Start pending";
+        case ServiceState::StopPending: return "Stop pending";
+        case ServiceState::Running: return "Running";
+        case ServiceState::PausePending: return "Pause pending";
+        case ServiceState::Paused: return "Paused";
+        case ServiceState::Unknown: break;
     }
+    return "Unknown";
 }
 
-ServiceActionSet serviceActionsFor(bool startOpened, bool stopOpened, std::uint32_t stateCode,
-                                   std::uint32_t controlsAccepted) {
-    const bool running = stateCode == kServiceRunning;
+ServiceActionSet serviceActionsFor(bool startOpened, bool stopOpened, ServiceState state, bool acceptsStop) {
+    const bool running = state == ServiceState::Running;
     ServiceActionSet actions;
     actions.canStart = startOpened && !running;
-    actions.canStop = stopOpened && running && (controlsAccepted & kServiceAcceptStop) != 0;
+    actions.canStop = stopOpened && running && acceptsStop;
     actions.canRestart = actions.canStop && startOpened;
     return actions;
 }

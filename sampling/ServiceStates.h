@@ -1,27 +1,21 @@
 #pragma once
 
-#include <cstdint>
-
 #include "core/ActionResult.h"
 
-// What the service list and the detail panel make of the service manager's
-// numbers: the state text of a current-state code and which actions to offer.
+// What the service list and the detail panel make of a service's state: its
+// text and which actions to offer.
 
 namespace vtl::sampling {
 
-// Current-state codes of the service manager.
-inline constexpr std::uint32_t kServiceStopped = 1;
-inline constexpr std::uint32_t kServiceRunning = 4;
-// Accepted-controls bit for the stop control.
-inline constexpr std::uint32_t kServiceAcceptStop = 0x1;
+// The states a service can be in, whichever manager reports them.
+enum class ServiceState { Stopped, StartPending, StopPending, Running, PausePending, Paused, Unknown };
 
 // "Stopped", "Start pending", "Stop pending", "Running", "Pause pending",
-// "Paused"; "Unknown" for anything else, continue-pending (5) included.
-const char* serviceStateText(std::uint32_t stateCode);
+// "Paused", "Unknown".
+const char* serviceStateText(ServiceState state);
 
-// The offer for one service, from whether it could be opened with start and
-// with stop rights and from its current state and accepted controls.
-ServiceActionSet serviceActionsFor(bool startOpened, bool stopOpened, std::uint32_t stateCode,
-                                   std::uint32_t controlsAccepted);
+// The offer for one service, from whether it could be opened to start and to
+// stop, its state, and whether it accepts a stop request at all.
+ServiceActionSet serviceActionsFor(bool startOpened, bool stopOpened, ServiceState state, bool acceptsStop);
 
 }  // namespace vtl::sampling

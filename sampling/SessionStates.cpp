@@ -1,31 +1,28 @@
 #include "sampling/SessionStates.h"
 
-#include <iterator>
 #include <utility>
 
 namespace vtl::sampling {
 
-SessionState sessionState(std::uint32_t connectState) {
-    static constexpr SessionState kStates[] = {
-        {"Active", true},        // WTSActive
-        {"Connected", true},     // WTSConnected
-        {"Unknown", false},      // WTSConnectQuery
-        {"Unknown", false},      // WTSShadow
-        {"Disconnected", false}, // WTSDisconnected
-        {"Idle", false},         // WTSIdle
-        {"Listen", false},       // WTSListen
-        {"Reset", false},        // WTSReset
-        {"Down", false},         // WTSDown
-        {"Init", false},         // WTSInit
-    };
-    if (connectState < std::size(kStates)) return kStates[connectState];
+SessionState sessionState(SessionConnection connection) {
+    switch (connection) {
+        case SessionConnection::Active: return {"Active", true};
+        case SessionConnection::Connected: return {"Connected", true};
+        case SessionConnection::Disconnected: return {"Disconnected", false};
+        case SessionConnection::Idle: return {"Idle", false};
+        case SessionConnection::Listen: return {"Listen", false};
+        case SessionConnection::Reset: return {"Reset", false};
+        case SessionConnection::Down: return {"Down", false};
+        case SessionConnection::Init: return {"Init", false};
+        case SessionConnection::Unknown: break;
+    }
     return {"Unknown", false};
 }
 
-UserSession userSession(std::uint32_t sessionId, std::uint32_t connectState, std::string user) {
+UserSession userSession(std::uint32_t sessionId, SessionConnection connection, std::string user) {
     UserSession session;
     session.sessionId = sessionId;
-    const SessionState state = sessionState(connectState);
+    const SessionState state = sessionState(connection);
     session.state = state.text;
     session.isActive = state.isActive;
     session.user = std::move(user);

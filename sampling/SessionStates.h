@@ -5,22 +5,25 @@
 
 #include "core/TelemetryRecords.h"
 
-// Terminal-services sessions as the Users page shows them: the connection
-// state code as text, and the name shown for the services session.
+// Sessions as the Users page shows them: the connection state as text, and
+// the name shown for the services session.
 
 namespace vtl::sampling {
+
+// The connection states a session can be in, whichever system reports them.
+enum class SessionConnection { Active, Connected, Disconnected, Idle, Listen, Reset, Down, Init, Unknown };
 
 struct SessionState {
     const char* text;
     bool isActive;
 };
 
-// "Active", "Connected", ... by connection state code; "Unknown" for the
-// query and shadow states and any code outside the table.
-SessionState sessionState(std::uint32_t connectState);
+// "Active", "Connected", "Disconnected", ... "Unknown"; only Active and
+// Connected count as active.
+SessionState sessionState(SessionConnection connection);
 
 // The record for one session; `user` is the signed-in user's name, empty
 // when the session has none.
-UserSession userSession(std::uint32_t sessionId, std::uint32_t connectState, std::string user);
+UserSession userSession(std::uint32_t sessionId, SessionConnection connection, std::string user);
 
 }  // namespace vtl::sampling

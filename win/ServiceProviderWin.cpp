@@ -9,10 +9,10 @@
 #include "core/Logger.h"
 #include "sampling/DecimalText.h"
 #include "sampling/ServiceControlRules.h"
-#include "sampling/ServiceStates.h"
 #include "win/TextConversion.h"
 #include "win/portable/ChunkedRead.h"
 #include "win/portable/MultiString.h"
+#include "win/portable/ServiceStateCodes.h"
 
 namespace vtl::win {
 
@@ -114,10 +114,10 @@ sampling::StopOutcome stopService(SC_HANDLE service) {
     const DWORD error = ControlService(service, SERVICE_CONTROL_STOP, &status) ? ERROR_SUCCESS : GetLastError();
     return sampling::stopRoutine(error, [service] {
         return sampling::waitUntilStopped(
-            [service](std::uint32_t& state) {
+            [service](sampling::ServiceState& state) {
                 SERVICE_STATUS current{};
                 if (!QueryServiceStatus(service, &current)) return false;
-                state = current.dwCurrentState;
+                state = serviceStateFromCode(current.dwCurrentState);
                 return true;
             },
             [] { Sleep(sampling::kStopWaitPauseMs); });
@@ -147,7 +147,7 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
         ServiceInfo info;
         info.name = toUtf8(entry.name);
         info.displayName = std::move(entry.displayName);
-        info.state = sampling::serviceStateText(entry.state);
+        info.state = sampling::serviceStateText(serviceStateFromCode(entry.state));
         ScHandle service(OpenServiceW(manager.get(), entry.name.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
         if (service) {
             info.pid = hostProcessId(service.get());
@@ -172,7 +172,8 @@ ServiceActionSet ServiceProviderWin::queryActions(const std::string& serviceName
     // Only whether the manager grants each right matters, not the handles.
     const bool startOpened = static_cast<bool>(ScHandle(OpenServiceW(manager.get(), name.c_str(), SERVICE_START)));
     const bool stopOpened = static_cast<bool>(ScHandle(OpenServiceW(manager.get(), name.c_str(), SERVICE_STOP)));
-    return sampling::serviceActionsFor(startOpened, stopOpened, status.dwCurrentState, status.dwControlsAccepted);
+    return sampling::serviceActionsFor(startOpened, stopOpened, serviceStateFromCode(status.dwCurrentState),
+                                       acceptsStop(status.dwControlsAccepted));
 }
 
 ActionResult ServiceProviderWin::control(const std::string& serviceName, const char* operation) {

@@ -9,6 +9,7 @@
 #include "sampling/DecimalText.h"
 #include "sampling/SessionStates.h"
 #include "win/TextConversion.h"
+#include "win/portable/SessionConnectCodes.h"
 
 namespace vtl::win {
 
@@ -43,8 +44,9 @@ std::vector<UserSession> UserProviderWin::enumerateSessions() {
     records.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         const WTS_SESSION_INFOW& entry = sessions[i];
-        records.push_back(sampling::userSession(entry.SessionId, static_cast<std::uint32_t>(entry.State),
-                                      sessionUserName(entry.SessionId)));
+        records.push_back(sampling::userSession(
+            entry.SessionId, sessionConnectionFromCode(static_cast<std::uint32_t>(entry.State)),
+            sessionUserName(entry.SessionId)));
     }
     if (sessions != nullptr) WTSFreeMemory(sessions);
     return records;

@@ -7,30 +7,28 @@ namespace vtl::lnx {
 
 namespace {
 
-constexpr std::uint32_t kStartPending = 2;
-constexpr std::uint32_t kStopPending = 3;
-constexpr std::uint32_t kUnknownState = 0;
+using sampling::ServiceState;
+
 constexpr std::uint32_t kErrorServiceDoesNotExist = 1060;
 
-std::uint32_t stateCode(std::string_view activeState) {
-    if (unitIsRunning(activeState)) return sampling::kServiceRunning;
-    if (unitIsStopped(activeState)) return sampling::kServiceStopped;
-    if (activeState == "activating") return kStartPending;
-    if (activeState == "deactivating") return kStopPending;
-    return kUnknownState;
+ServiceState stateOf(std::string_view activeState) {
+    if (unitIsRunning(activeState)) return ServiceState::Running;
+    if (unitIsStopped(activeState)) return ServiceState::Stopped;
+    if (activeState == "activating") return ServiceState::StartPending;
+    if (activeState == "deactivating") return ServiceState::StopPending;
+    return ServiceState::Unknown;
 }
 
 }  // namespace
 
-const char* unitStateText(std::string_view activeState) { return sampling::serviceStateText(stateCode(activeState)); }
+const char* unitStateText(std::string_view activeState) { return sampling::serviceStateText(stateOf(activeState)); }
 
 bool unitIsStopped(std::string_view activeState) { return activeState == "inactive" || activeState == "failed"; }
 
 bool unitIsRunning(std::string_view activeState) { return activeState == "active" || activeState == "reloading"; }
 
 ServiceActionSet unitActions(bool managerAllows, bool canStart, bool canStop, std::string_view activeState) {
-    return sampling::serviceActionsFor(managerAllows && canStart, managerAllows, stateCode(activeState),
-                                  canStop ? sampling::kServiceAcceptStop : 0);
+    return sampling::serviceActionsFor(managerAllows && canStart, managerAllows, stateOf(activeState), canStop);
 }
 
 ActionResult unitCallFailed(sampling::ServiceOperation operation, std::string_view errorName, int error) {

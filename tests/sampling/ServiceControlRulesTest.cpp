@@ -155,11 +155,14 @@ TEST(ServiceControlRulesTest, SingleOperationsRunOneRoutineAndUnknownRunsNone) {
     }
 }
 
+constexpr ServiceState kStopped = ServiceState::Stopped;
+constexpr ServiceState kStopPending = ServiceState::StopPending;
+
 // A scripted status query: each round answers from the list (a failed query
 // where `ok` is false), then keeps answering the last entry.
 struct Round {
     bool ok;
-    std::uint32_t state;
+    ServiceState state;
 };
 
 struct StopWaitRun {
@@ -171,7 +174,7 @@ struct StopWaitRun {
 StopWaitRun runStopWait(const std::vector<Round>& script, int rounds = kStopWaitRounds) {
     StopWaitRun run{false, 0, 0};
     run.stopped = waitUntilStopped(
-        [&](std::uint32_t& state) {
+        [&](ServiceState& state) {
             const Round& round = script[std::min<std::size_t>(static_cast<std::size_t>(run.queries), script.size() - 1)];
             ++run.queries;
             state = round.state;  // written even by a failed query, which must not count
@@ -182,25 +185,25 @@ StopWaitRun runStopWait(const std::vector<Round>& script, int rounds = kStopWait
 }
 
 TEST(ServiceControlRulesTest, StopWaitEndsAtTheFirstStoppedReading) {
-    const StopWaitRun immediate = runStopWait({{true, 1}});
+    const StopWaitRun immediate = runStopWait({{true, kStopped}});
     EXPECT_TRUE(immediate.stopped);
     EXPECT_EQ(immediate.queries, 1);
     EXPECT_EQ(immediate.pauses, 0);
 
     // Stop pending twice, one failed query, then stopped.
-    const StopWaitRun later = runStopWait({{true, 3}, {true, 3}, {false, 1}, {true, 1}});
+    const StopWaitRun later = runStopWait({{true, kStopPending}, {true, kStopPending}, {false, kStopped}, {true, kStopped}});
     EXPECT_TRUE(later.stopped);
     EXPECT_EQ(later.queries, 4);
     EXPECT_EQ(later.pauses, 3);
 }
 
 TEST(ServiceControlRulesTest, StopWaitGivesUpAfterFiftyRounds) {
-    const StopWaitRun pending = runStopWait({{true, 3}});
+    const StopWaitRun pending = runStopWait({{true, kStopPending}});
     EXPECT_FALSE(pending.stopped);
     EXPECT_EQ(pending.queries, 50);
     EXPECT_EQ(pending.pauses, 50);
     // A failed query leaves "stopped" in its output; only a successful one counts.
-    const StopWaitRun failing = runStopWait({{false, 1}});
+    const StopWaitRun failing = runStopWait({{false, kStopped}});
     EXPECT_FALSE(failing.stopped);
     EXPECT_EQ(failing.queries, 50);
     EXPECT_EQ(kStopWaitPauseMs, 100);
@@ -244,9 +247,9 @@ TEST(ServiceControlRulesTest, RestartStartsOnlyWhenTheWaitSawTheStop) {
         bool restartStarts;  // and so succeeds
         const char* restartText;
     } cases[] = {
-        {"stopped in round 3", {{true, 3}, {true, 3}, {true, 1}}, true, "Service started"},
-        {"never stops", {{true, 3}}, false, notInTime},
-        {"every query fails", {{false, 1}}, false, notInTime},
+        {"stopped in round 3", {{true, kStopPending}, {true, kStopPending}, {true, kStopped}}, true, "Service started"},
+        {"never stops", {{true, kStopPending}}, false, notInTime},
+        {"every query fails", {{false, kStopped}}, false, notInTime},
     };
     for (const auto& c : cases) {
         for (const ServiceOperation operation : {ServiceOperation::Stop, ServiceOperation::Restart}) {

@@ -9,41 +9,47 @@ namespace {
 
 TEST(SessionStatesTest, StateTable) {
     struct Case {
-        std::uint32_t code;
+        SessionConnection connection;
         const char* text;
         bool isActive;
     };
     const Case cases[] = {
-        {0, "Active", true},      {1, "Connected", true}, {2, "Unknown", false}, {3, "Unknown", false},
-        {4, "Disconnected", false}, {5, "Idle", false},   {6, "Listen", false},  {7, "Reset", false},
-        {8, "Down", false},       {9, "Init", false},     {10, "Unknown", false}, {0xFFFFFFFFu, "Unknown", false},
+        {SessionConnection::Active, "Active", true},
+        {SessionConnection::Connected, "Connected", true},
+        {SessionConnection::Disconnected, "Disconnected", false},
+        {SessionConnection::Idle, "Idle", false},
+        {SessionConnection::Listen, "Listen", false},
+        {SessionConnection::Reset, "Reset", false},
+        {SessionConnection::Down, "Down", false},
+        {SessionConnection::Init, "Init", false},
+        {SessionConnection::Unknown, "Unknown", false},
     };
     for (const Case& c : cases) {
-        const SessionState state = sessionState(c.code);
-        EXPECT_STREQ(state.text, c.text) << c.code;
-        EXPECT_EQ(state.isActive, c.isActive) << c.code;
+        const SessionState state = sessionState(c.connection);
+        EXPECT_STREQ(state.text, c.text);
+        EXPECT_EQ(state.isActive, c.isActive) << c.text;
     }
 }
 
 TEST(SessionStatesTest, SessionRecords) {
     struct Case {
         std::uint32_t sessionId;
-        std::uint32_t code;
+        SessionConnection connection;
         const char* user;
         const char* expectedUser;
         const char* state;
         bool isActive;
     };
     const Case cases[] = {
-        {0, 4, "", "services", "Disconnected", false},
-        {0, 0, "SYSTEMUSER", "SYSTEMUSER", "Active", true},
-        {1, 0, "alice", "alice", "Active", true},
-        {2, 4, "", "", "Disconnected", false},
-        {65536, 6, "", "", "Listen", false},
-        {3, 3, "bob", "bob", "Unknown", false},
+        {0, SessionConnection::Disconnected, "", "services", "Disconnected", false},
+        {0, SessionConnection::Active, "SYSTEMUSER", "SYSTEMUSER", "Active", true},
+        {1, SessionConnection::Active, "alice", "alice", "Active", true},
+        {2, SessionConnection::Disconnected, "", "", "Disconnected", false},
+        {65536, SessionConnection::Listen, "", "", "Listen", false},
+        {3, SessionConnection::Unknown, "bob", "bob", "Unknown", false},
     };
     for (const Case& c : cases) {
-        const UserSession session = userSession(c.sessionId, c.code, c.user);
+        const UserSession session = userSession(c.sessionId, c.connection, c.user);
         EXPECT_EQ(session.sessionId, c.sessionId);
         EXPECT_EQ(session.user, c.expectedUser) << c.sessionId;
         EXPECT_EQ(session.state, c.state) << c.sessionId;
