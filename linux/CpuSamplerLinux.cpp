@@ -70,9 +70,9 @@ CpuMetrics CpuSamplerLinux::sample() {
     if (current.cpus.empty() || !current.total) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
-        metrics.secondsByMode = win::cpuModesMissing(MetricStatus::ProviderError);
+        metrics.secondsByMode = sampling::cpuModesMissing(MetricStatus::ProviderError);
     } else {
-        win::CpuUtilization utilization = utilizationFromStat(previous_, current);
+        sampling::CpuUtilization utilization = utilizationFromStat(previous_, current);
         metrics.utilization = utilization.total;
         metrics.cores = std::move(utilization.cores);
         metrics.secondsByMode = modeTotals_.advance(modeTicksOf(*current.total), ticksPerSecond_);
@@ -80,7 +80,7 @@ CpuMetrics CpuSamplerLinux::sample() {
         if (!identityRead_) readIdentity(current);
         previous_ = std::move(current);
     }
-    win::applyTopology(metrics, topology_);
+    sampling::applyTopology(metrics, topology_);
     applyCurrentClocks(metrics);
     metrics.name = brand_;
     return metrics;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
-#include "win/portable/CpuModeTotals.h"
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuModeTotals.h"
+#include "sampling/CpuUtilization.h"
 
 // CPU sampling: utilisation against the previous call, per-processor clocks,
 // topology and brand text. Used only on the collector thread, so the stored
@@ -24,9 +24,9 @@ private:
     void sampleSystemTimes(CpuMetrics& metrics);
 
     bool hasPrevious_ = false;
-    std::vector<ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
-    ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
-    CpuModeTotals modeTotals_;
+    std::vector<sampling::ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
+    sampling::ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
+    sampling::CpuModeTotals modeTotals_;
 };
 
 }  // namespace vtl::win

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "win/portable/CpuModeTotals.h"
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuModeTotals.h"
+#include "sampling/CpuUtilization.h"
 
 // Processor busy shares from two readings of /proc/stat. The kernel counts
 // each processor's time in clock ticks per state; busy is user + nice +
@@ -37,12 +37,12 @@ struct ProcStatCpus {
 ProcStatCpus parseProcStatCpus(std::string_view procStat);
 
 // A line's columns as a reading of every processor time mode.
-win::CpuModeTicks modeTicksOf(const CpuTicks& ticks);
+sampling::CpuModeTicks modeTicksOf(const CpuTicks& ticks);
 
 // Total and per-processor busy shares between two readings; `previous` is
 // empty before the first. Per-processor shares are compared only when both
 // readings list the same processors (a processor going on- or offline shifts
 // the lines), and each core's index is its processor number.
-win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
+sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
 
 }  // namespace vtl::lnx

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
-#include "win/portable/CounterTotal.h"
+#include "sampling/CounterTotal.h"
 
 // Disks and their mounted file systems from /proc/diskstats,
 // /proc/self/mountinfo and the block devices of sysfs. A disk is a whole
@@ -64,8 +64,8 @@ bool isMemoryBackedDevice(std::string_view name);
 
 // Sectors moved by one disk since boot, as totals that never go back.
 struct DiskSectorTotals {
-    win::CounterTotal read;
-    win::CounterTotal written;
+    sampling::CounterTotal read;
+    sampling::CounterTotal written;
 };
 
 struct StorageRateState {

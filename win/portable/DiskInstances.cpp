@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "win/portable/WholeBytes.h"
+#include "sampling/WholeBytes.h"
 
 namespace vtl::win {
 namespace {
@@ -81,19 +81,19 @@ std::vector<DiskMetrics> buildDisks(const DiskCounterArrays& arrays, const Volum
         disk.id = name.id;
         disk.volumes = volumesOf(name, lookupVolume);
         if (const CounterSample* read = findSample(arrays.readBytesPerSec, instance)) {
-            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(read->value));
+            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(sampling::wholeBytes(read->value));
         }
         if (const CounterSample* write = findSample(arrays.writeBytesPerSec, instance)) {
-            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(write->value));
+            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(sampling::wholeBytes(write->value));
         }
         if (const CounterSample* idle = findSample(arrays.idlePercent, instance)) {
             disk.busyPercent = MetricValue<double>::of(busyFromIdle(idle->value));
         }
         if (const CounterSample* read = findSample(arrays.readBytesTotal, instance)) {
-            disk.readBytesTotal = MetricValue<std::uint64_t>::of(wholeBytes(read->value));
+            disk.readBytesTotal = MetricValue<std::uint64_t>::of(sampling::wholeBytes(read->value));
         }
         if (const CounterSample* written = findSample(arrays.writtenBytesTotal, instance)) {
-            disk.writtenBytesTotal = MetricValue<std::uint64_t>::of(wholeBytes(written->value));
+            disk.writtenBytesTotal = MetricValue<std::uint64_t>::of(sampling::wholeBytes(written->value));
         }
         if (keepDisk(disk)) disks.push_back(std::move(disk));
     }
