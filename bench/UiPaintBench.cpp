@@ -6,7 +6,7 @@ namespace vtl {
 namespace {
 
 // The frame every page stands on: rail, status bar and the waiting text or
-// an empty page, drawn into the recorder. What remains is the pages' own cost.
+// an empty page, drawn into the draw list. What remains is the pages' own cost.
 void BM_PaintFrameShell(benchmark::State& state) {
     testing::UiFixture fixture;
     if (state.range(0) != 0) fixture.snapshot = testing::snapshotNumbered(42);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "ui/Ui.h"
+#include "ui/frame/Ui.h"
 
 namespace vtl::win {
 
