@@ -32,8 +32,8 @@ std::shared_ptr<const SystemSnapshot> thousandProcesses() {
 void processesFrame(benchmark::State& state, bool treeView) {
     testing::UiFixture f;
     f.snapshot = thousandProcesses();
-    f.ui.state.page = Page::Processes;
-    f.ui.state.treeView = treeView;
+    f.ui.state.navigation.page = Page::Processes;
+    f.ui.state.processTable.treeView = treeView;
     for (auto _ : state) {
         DrawList& frame = f.paint();
         benchmark::DoNotOptimize(frame.calls().data());

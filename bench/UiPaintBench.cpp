@@ -10,7 +10,7 @@ namespace {
 void BM_PaintFrameShell(benchmark::State& state) {
     testing::UiFixture fixture;
     if (state.range(0) != 0) fixture.snapshot = testing::snapshotNumbered(42);
-    fixture.ui.state.page = Page::Insights;  // no active insights: an empty list
+    fixture.ui.state.navigation.page = Page::Insights;  // no active insights: an empty list
     for (auto _ : state) {
         fixture.steadyNs += 16'000'000;
         benchmark::DoNotOptimize(fixture.paint().calls().size());

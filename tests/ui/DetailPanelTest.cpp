@@ -120,7 +120,7 @@ struct DetailPanel : ::testing::Test {
 
     std::vector<DetailButton> buttons() const {
         const UiState& state = f.ui.state;
-        return {state.detailButtons.begin(), state.detailButtons.begin() + state.detailButtonCount};
+        return {state.detail.detailButtons.begin(), state.detail.detailButtons.begin() + state.detail.detailButtonCount};
     }
 
     void clickButton(const char16_t* label) {
@@ -132,8 +132,8 @@ struct DetailPanel : ::testing::Test {
         ADD_FAILURE() << "no such button";
     }
 
-    void clickConfirm() { f.ui.Click(static_cast<int>(f.ui.state.confirmButton.left + 5), 420); }
-    void clickCancel() { f.ui.Click(static_cast<int>(f.ui.state.cancelButton.left + 5), 420); }
+    void clickConfirm() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.confirmButton.left + 5), 420); }
+    void clickCancel() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.cancelButton.left + 5), 420); }
 
     RegistryFakes registry;
     UiFixture f;
@@ -173,8 +173,8 @@ TEST_F(DetailPanel, ProcessLines) {
     EXPECT_EQ(title->slot, PaletteSlot::Accent);
     EXPECT_EQ(frame.findText("Path:")->rect, (RectF{296, 236, 884, 256}));
     EXPECT_EQ(frame.findText("Owning service")->slot, PaletteSlot::TextDim);
-    EXPECT_EQ(f.ui.state.detailPanel, panelRect);
-    EXPECT_EQ(f.ui.state.detailClose, (RectF{854, 198, 888, 220}));
+    EXPECT_EQ(f.ui.state.detail.detailPanel, panelRect);
+    EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 198, 888, 220}));
     ASSERT_EQ(buttons().size(), 2u);
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
     EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
@@ -296,19 +296,19 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
     };
     for (const Case& c : cases) {
         openFirst(c.kind, content);
-        f.ui.state.detailMessage = u"earlier message";
+        f.ui.state.detail.detailMessage = u"earlier message";
         show(content);
         clickButton(c.button);
-        ASSERT_TRUE(f.ui.state.confirmPending);
-        EXPECT_EQ(f.ui.state.confirmText, c.question);
+        ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+        EXPECT_EQ(f.ui.state.confirmation.confirmText, c.question);
         DrawList& dialog = show(content);
         const DrawCall* question = dialog.findText(toUtf8(c.question));
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->rect, (RectF{386, 319, 794, 375}));
         clickCancel();
-        EXPECT_FALSE(f.ui.state.confirmPending);
-        EXPECT_FALSE(f.ui.state.confirmAction);
-        EXPECT_EQ(f.ui.state.detailMessage, u"earlier message");
+        EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+        EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
+        EXPECT_EQ(f.ui.state.detail.detailMessage, u"earlier message");
     }
     EXPECT_TRUE(registry.actions().empty());
 }
@@ -320,8 +320,8 @@ TEST_F(DetailPanel, ConfirmationDialogDrawing) {
     const DrawCall* scrim = frame.ofKind(Kind::FillRectColor).front();
     EXPECT_EQ(scrim->rect, (RectF{0, 0, 1180, 760}));
     EXPECT_EQ(scrim->color, (Color{0, 0, 0, 0.55f}));
-    EXPECT_EQ(f.ui.state.confirmButton, (RectF{410, 405, 530, 437}));
-    EXPECT_EQ(f.ui.state.cancelButton, (RectF{650, 405, 770, 437}));
+    EXPECT_EQ(f.ui.state.confirmation.confirmButton, (RectF{410, 405, 530, 437}));
+    EXPECT_EQ(f.ui.state.confirmation.cancelButton, (RectF{650, 405, 770, 437}));
     EXPECT_EQ(frame.findText("Confirm")->slot, PaletteSlot::Critical);
     EXPECT_EQ(frame.findText("Cancel")->slot, PaletteSlot::Text);
     const auto outlines = frame.ofKind(Kind::OutlineRect);
@@ -333,8 +333,8 @@ TEST_F(DetailPanel, ConfirmationDialogDrawing) {
     EXPECT_EQ(frame.calls().back().utf8(), "Cancel");
     // Modal: a tab click is ignored.
     f.ui.Click(50, 20);
-    EXPECT_TRUE(f.ui.state.confirmPending);
-    EXPECT_EQ(f.ui.state.page, Page::Summary);
+    EXPECT_TRUE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
 }
 
 TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
@@ -361,7 +361,7 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
         clickButton(c.button);
         show(content);
         clickConfirm();
-        EXPECT_FALSE(f.ui.state.confirmPending);
+        EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
         EXPECT_EQ(registry.actions(), (std::vector<std::string>{c.call}));
         // The next click on Confirm's place does not run it again.
         clickConfirm();
@@ -384,7 +384,7 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
     EXPECT_NE(show(content).findText("PROCESS: gone.exe"), nullptr);
     content.processes.clear();
     DrawList& frame = show(content);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     EXPECT_EQ(frame.findText("PROCESS:"), nullptr);
     EXPECT_TRUE(frame.ofKind(Kind::OutlineRect).empty() ||
                 std::none_of(frame.ofKind(Kind::OutlineRect).begin(), frame.ofKind(Kind::OutlineRect).end(),
@@ -394,19 +394,19 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
     show(content);
     content.services.clear();
     show(content);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
 }
 
 TEST_F(DetailPanel, AClosingPanelWithdrawsItsQuestion) {
     SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
     clickButton(u"Terminate process");
-    ASSERT_TRUE(f.ui.state.confirmPending);
+    ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
     // The process exits; later its pid is handed to another program.
     content.processes.clear();
     DrawList& frame = show(content);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
-    EXPECT_FALSE(f.ui.state.confirmPending);
-    EXPECT_FALSE(f.ui.state.confirmAction);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
     EXPECT_EQ(frame.findText("Confirm"), nullptr);
     content.processes = {process(4242, "innocent.exe")};
     show(content);
@@ -430,16 +430,16 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
         clickButton(u"Terminate process");
         // Escape closes the panel but leaves the question on screen.
         f.ui.KeyDown(keys::Escape, false);
-        ASSERT_TRUE(f.ui.state.confirmPending) << c.name;
+        ASSERT_TRUE(f.ui.state.confirmation.confirmPending) << c.name;
         content.processes = c.atConfirm;
         show(content);
         clickConfirm();
         if (c.terminates) {
             EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.terminate 4242"})) << c.name;
-            EXPECT_EQ(f.ui.state.detailMessage, u"Process 4242 terminated");
+            EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 terminated");
         } else {
             EXPECT_TRUE(registry.actions().empty()) << c.name;
-            EXPECT_EQ(f.ui.state.detailMessage, u"Process 4242 is no longer running; nothing was terminated")
+            EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 is no longer running; nothing was terminated")
                 << c.name;
         }
     }
@@ -458,28 +458,28 @@ TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
     f.ui.OpenProcessDetail(31);
     show(content);
     clickButton(u"Open file location");
-    EXPECT_FALSE(f.ui.state.confirmPending);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
     EXPECT_EQ(revealed, (std::vector<std::string>{path}));
-    EXPECT_EQ(f.ui.state.detailMessage, u"Opened in Explorer");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Opened in Explorer");
     EXPECT_NE(show(content).findText("Opened in Explorer"), nullptr);
 
     shellWorks = false;
     clickButton(u"Open file location");
-    EXPECT_EQ(f.ui.state.detailMessage, u"Could not open Explorer");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
 
     f.ui.platform.revealFile = nullptr;
-    f.ui.state.detailMessage.clear();
+    f.ui.state.detail.detailMessage.clear();
     clickButton(u"Open file location");
-    EXPECT_EQ(f.ui.state.detailMessage, u"Could not open Explorer");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
     EXPECT_TRUE(registry.actions().empty());
 }
 
 TEST_F(DetailPanel, ClicksBesideTheButtonsAreIgnoredWhileOpen) {
     showProcessPanel(process(4242, "tool.exe"));
     f.ui.Click(50, 50);  // the Performance tab, behind the panel's modality
-    EXPECT_EQ(f.ui.state.page, Page::Summary);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
     f.ui.Click(870, 205);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
 }
 
 TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
@@ -498,7 +498,7 @@ TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
         std::move(backend),
         [&]() -> std::shared_ptr<const SystemSnapshot> { return ++fetches == 1 ? first : second; },
         Theme::GreenPhosphor, nullptr);
-    f.ui.state.page = Page::Processes;
+    f.ui.state.navigation.page = Page::Processes;
     f.ui.OpenProcessDetail(7);
     f.ui.Paint();
     EXPECT_EQ(fetches, 1);

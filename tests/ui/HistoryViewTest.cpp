@@ -23,7 +23,7 @@ constexpr RectF kPlot{424, 522, 1160, 702};
 
 struct HistoryView : ::testing::Test {
     explicit HistoryView(float width = 1180) : f(width, 760) {
-        f.ui.state.page = Page::Performance;
+        f.ui.state.navigation.page = Page::Performance;
         f.ui.setReducedMotion(true);
         f.snapshot = testing::snapshotNumbered(1);
     }
@@ -38,7 +38,7 @@ struct HistoryView : ::testing::Test {
     }
 
     DrawList& show(PerfView view) {
-        f.ui.state.perfView = view;
+        f.ui.state.navigation.perfView = view;
         return f.paint();
     }
 
@@ -95,8 +95,8 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     EXPECT_EQ(mode->slot, PaletteSlot::Good);
 
     // Zoomed back to exactly an hour: that button is selected although paused.
-    f.ui.state.historySpanMs = 3'600'000;
-    f.ui.state.historyLive = false;
+    f.ui.state.historyView.historySpanMs = 3'600'000;
+    f.ui.state.historyView.historyLive = false;
     DrawList& paused = show(PerfView::Memory);
     EXPECT_EQ(paused.findText("1h")->slot, PaletteSlot::Accent);
     EXPECT_EQ(paused.findText("10m")->slot, PaletteSlot::Text);
@@ -188,7 +188,7 @@ TEST(HistoryViewWidth, QueriesAreSizedToThePlot) {
     } cases[] = {{744, 150}, {454, 10}, {1844, 600}, {500, 28}};
     for (const Case& c : cases) {
         UiFixture f(c.windowWidth, 760);
-        f.ui.state.page = Page::Performance;
+        f.ui.state.navigation.page = Page::Performance;
         f.snapshot = testing::snapshotNumbered(1);
         for (std::int64_t k = 2399; k >= 0; --k) f.history.append("cpu.total", f.wallTicks - k * 2'500'000, 50);
         std::size_t drawn = 0;
@@ -295,8 +295,8 @@ TEST_F(HistoryView, HoveringOutsideThePlotDrawsNoHover) {
 // minutes, so the minute buckets chart the window.
 TEST_F(HistoryView, APannedWindowInThePastShowsItsMinutes) {
     for (std::int64_t k = 45 * 4 * 60; k >= 0; --k) f.history.append("cpu.total", f.wallTicks - k * 2'500'000, 30);
-    f.ui.state.historyLive = false;
-    f.ui.state.historyCentre = f.wallTicks - 35 * kMinuteMs * kTicksPerMs;
+    f.ui.state.historyView.historyLive = false;
+    f.ui.state.historyView.historyCentre = f.wallTicks - 35 * kMinuteMs * kTicksPerMs;
     DrawList& frame = show(PerfView::Cpu);
     EXPECT_EQ(frame.findText("no data recorded yet"), nullptr);
     const auto lines = plotLines(frame);

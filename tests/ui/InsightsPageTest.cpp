@@ -35,7 +35,7 @@ Insight withLines(std::string id, std::string category, InsightSeverity severity
 struct InsightsFixture : UiFixture {
     explicit InsightsFixture(float height = 760) : UiFixture(1180, height) {
         snapshot = testing::snapshotNumbered(1);
-        ui.state.page = Page::Insights;
+        ui.state.navigation.page = Page::Insights;
     }
     void activate(std::vector<Insight> list) { insights.merge(std::move(list), evaluationTicks); }
 };
@@ -106,7 +106,7 @@ TEST(InsightCard, SeverityColoursAndLineStyles) {
 
 TEST(InsightsPage, CalmWhenNothingIsActive) {
     InsightsFixture f;
-    f.ui.state.scrollOffset = 50;
+    f.ui.state.scroll.scrollOffset = 50;
     DrawList& frame = f.paint();
     const DrawCall* header =
         frame.findText("SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled");
@@ -115,9 +115,9 @@ TEST(InsightsPage, CalmWhenNothingIsActive) {
     const DrawCall* calm = frame.findText("no active insights - the system looks calm");
     ASSERT_NE(calm, nullptr);
     EXPECT_EQ(calm->slot, PaletteSlot::TextDim);
-    EXPECT_EQ(f.ui.state.maxScroll, 0);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
-    EXPECT_TRUE(f.ui.state.insightRegions.empty());
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
+    EXPECT_TRUE(f.ui.state.insights.insightRegions.empty());
     EXPECT_EQ(f.paint().findText("no active insights")->rect, (RectF{180, 36, 1170, 56}));
 }
 
@@ -140,23 +140,23 @@ TEST(InsightsPage, CardsInEngineOrderWithTheirHeightsAndLinks) {
     EXPECT_NE(frame.findText("      [suggested] Sort by disk I/O."), nullptr);
     EXPECT_EQ(frame.findText("no active insights"), nullptr);
 
-    const auto& links = f.ui.state.insightRegions;
+    const auto& links = f.ui.state.insights.insightRegions;
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].category, "cpu");
     EXPECT_EQ(links[2].category, "process");
     EXPECT_EQ(links[2].rect, (RectF{180, 212, 1170, 232}));
     // Content: 26 + (60 + 8) + (100 + 8) + (120 + 8), all inside a view of 718.
-    EXPECT_EQ(f.ui.state.maxScroll, 0);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
 
     f.ui.Click(500, 105);  // the disk card's title line
-    EXPECT_EQ(f.ui.state.page, Page::Performance);
-    EXPECT_EQ(f.ui.state.perfView, PerfView::Disk);
-    f.ui.state.page = Page::Insights;
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Performance);
+    EXPECT_EQ(f.ui.state.navigation.perfView, PerfView::Disk);
+    f.ui.state.navigation.page = Page::Insights;
     f.paint();
     f.ui.Click(500, 125);  // its summary line is no link
-    EXPECT_EQ(f.ui.state.page, Page::Insights);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Insights);
     f.ui.Click(500, 215);
-    EXPECT_EQ(f.ui.state.page, Page::Processes);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Processes);
 }
 
 TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
@@ -177,7 +177,7 @@ TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
     ASSERT_NE(clip, calls.end());
     EXPECT_EQ(clip->rect, (RectF{180, 10, 1170, 100}));
     // The whole card counts for scrolling: 26 + 20 x 9 + 8 - 90.
-    EXPECT_EQ(f.ui.state.maxScroll, 124);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 124);
 }
 
 TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
@@ -188,20 +188,20 @@ TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
     }
     f.activate(list);  // six cards of 60, pitch 68
     f.paint();
-    EXPECT_EQ(f.ui.state.maxScroll, 26 + 6 * 68 - 190);
-    f.ui.state.scrollOffset = 1000;
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 26 + 6 * 68 - 190);
+    f.ui.state.scroll.scrollOffset = 1000;
     f.paint();  // clamps
-    EXPECT_EQ(f.ui.state.scrollOffset, 244);
-    f.ui.state.scrollOffset = 40;
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 244);
+    f.ui.state.scroll.scrollOffset = 40;
     DrawList& frame = f.paint();
     // Card a spans -4..56: its title line shows only from the view's top.
     EXPECT_NE(frame.findText("[Info] title of a"), nullptr);
-    ASSERT_FALSE(f.ui.state.insightRegions.empty());
-    EXPECT_EQ(f.ui.state.insightRegions[0].rect, (RectF{180, 10, 1170, 16}));
+    ASSERT_FALSE(f.ui.state.insights.insightRegions.empty());
+    EXPECT_EQ(f.ui.state.insights.insightRegions[0].rect, (RectF{180, 10, 1170, 16}));
     // Card d starts at 200, the view's bottom: drawn, but its link has no area there.
     EXPECT_NE(frame.findText("[Info] title of d"), nullptr);
     EXPECT_EQ(frame.findText("title of e"), nullptr);
-    EXPECT_EQ(f.ui.state.insightRegions.size(), 3u);
+    EXPECT_EQ(f.ui.state.insights.insightRegions.size(), 3u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ StartupItem startupItem(const char* name, bool enabled) {
 
 struct ListPage : ::testing::Test {
     DrawList& show(Page page, const SystemSnapshot& content) {
-        f.ui.state.page = page;
+        f.ui.state.navigation.page = page;
         auto snapshot = std::make_shared<SystemSnapshot>(content);
         snapshot->sequence = 1;
         f.snapshot = snapshot;
@@ -116,36 +116,36 @@ TEST_F(ListPage, ServiceAndStartupRowsOpenTheirDetail) {
     content.services = {service("A", "Running", 1), service("B", "Stopped", std::nullopt)};
     content.startupItems = {startupItem("Tool", true), startupItem("Updater", false)};
     show(Page::Services, content);
-    ASSERT_EQ(f.ui.state.serviceRegions.size(), 2u);
-    EXPECT_EQ(f.ui.state.serviceRegions[1].rect, (RectF{180, 30, 1170, 50}));
+    ASSERT_EQ(f.ui.state.lists.serviceRegions.size(), 2u);
+    EXPECT_EQ(f.ui.state.lists.serviceRegions[1].rect, (RectF{180, 30, 1170, 50}));
     f.ui.Click(500, 35);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::Service);
-    EXPECT_EQ(f.ui.state.detailService, "B");
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
+    EXPECT_EQ(f.ui.state.detail.detailService, "B");
 
     f.ui.KeyDown(keys::Escape, false);
     show(Page::Startup, content);
-    EXPECT_TRUE(f.ui.state.serviceRegions.empty());
+    EXPECT_TRUE(f.ui.state.lists.serviceRegions.empty());
     f.ui.Click(500, 15);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::StartupItem);
-    EXPECT_EQ(f.ui.state.detailStartup, content.startupItems[0].id);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::StartupItem);
+    EXPECT_EQ(f.ui.state.detail.detailStartup, content.startupItems[0].id);
 }
 
 TEST_F(ListPage, UserLinesOpenNothing) {
     SystemSnapshot content;
     content.sessions = {{1, "alice", "Active", true}};
     show(Page::Users, content);
-    EXPECT_TRUE(f.ui.state.serviceRegions.empty());
-    EXPECT_TRUE(f.ui.state.startupRegions.empty());
+    EXPECT_TRUE(f.ui.state.lists.serviceRegions.empty());
+    EXPECT_TRUE(f.ui.state.lists.startupRegions.empty());
     f.ui.Click(500, 15);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
 }
 
 TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
     SystemSnapshot content = manyServices(200);
     show(Page::Services, content);
-    EXPECT_EQ(f.ui.state.maxScroll, 4000 - listClip.height());
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 4000 - listClip.height());
     for (int i = 0; i < 100; ++i) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.scrollOffset, f.ui.state.maxScroll);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
     DrawList& frame = show(Page::Services, content);
     const DrawCall* last = lines(frame).back();
     EXPECT_EQ(last->utf8(), "svc199  [Running]  1199");
@@ -153,19 +153,19 @@ TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
 }
 
 TEST_F(ListPage, EmptyListsLeaveNoScroll) {
-    f.ui.state.scrollOffset = 300;
+    f.ui.state.scroll.scrollOffset = 300;
     show(Page::Startup, SystemSnapshot{});
-    EXPECT_EQ(f.ui.state.maxScroll, 0);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
 TEST_F(ListPage, ClicksOutsideTheListOpenNothing) {
     SystemSnapshot content = manyServices(200);
     // Scrolled by half a row: the first line straddles the top margin and the
     // last visible one reaches under the status bar (734..760).
-    f.ui.state.scrollOffset = 710;
+    f.ui.state.scroll.scrollOffset = 710;
     show(Page::Services, content);
-    for (const NamedRowRegion& region : f.ui.state.serviceRegions) {
+    for (const NamedRowRegion& region : f.ui.state.lists.serviceRegions) {
         EXPECT_GE(region.rect.top, listClip.top);
         EXPECT_LE(region.rect.bottom, listClip.bottom);
     }
@@ -174,10 +174,10 @@ TEST_F(ListPage, ClicksOutsideTheListOpenNothing) {
         const char* opens;
     } cases[] = {{5, ""}, {12, "svc35"}, {736, ""}, {745, ""}, {726, "svc71"}};
     for (const Case& c : cases) {
-        f.ui.state.detailKind = DetailKind::None;
-        f.ui.state.detailService.clear();
+        f.ui.state.detail.detailKind = DetailKind::None;
+        f.ui.state.detail.detailService.clear();
         f.ui.Click(600, c.y);
-        EXPECT_EQ(f.ui.state.detailService, c.opens) << c.y;
+        EXPECT_EQ(f.ui.state.detail.detailService, c.opens) << c.y;
     }
 }
 

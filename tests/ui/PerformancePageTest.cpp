@@ -145,12 +145,12 @@ void PrintTo(const Line& line, std::ostream* out) {
 
 struct PerformancePage : ::testing::Test {
     PerformancePage() {
-        f.ui.state.page = Page::Performance;
+        f.ui.state.navigation.page = Page::Performance;
         f.ui.setReducedMotion(true);
     }
 
     DrawList& show(PerfView view, SystemSnapshot snapshot) {
-        f.ui.state.perfView = view;
+        f.ui.state.navigation.perfView = view;
         f.snapshot = std::make_shared<SystemSnapshot>(std::move(snapshot));
         return f.paint();
     }

@@ -37,7 +37,7 @@ ProcessInfo child(std::uint32_t pid, std::uint32_t parent, const char* name) {
 }
 
 struct ProcessesPage : ::testing::Test {
-    ProcessesPage() { f.ui.state.page = Page::Processes; }
+    ProcessesPage() { f.ui.state.navigation.page = Page::Processes; }
 
     DrawList& show(std::vector<ProcessInfo> processes) {
         auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
@@ -48,7 +48,7 @@ struct ProcessesPage : ::testing::Test {
 
     std::vector<std::uint32_t> regionPids() const {
         std::vector<std::uint32_t> pids;
-        for (const ProcessRowRegion& region : f.ui.state.processRegions) pids.push_back(region.pid);
+        for (const ProcessRowRegion& region : f.ui.state.processTable.processRegions) pids.push_back(region.pid);
         return pids;
     }
 
@@ -116,8 +116,8 @@ TEST_F(ProcessesPage, SortsByEveryColumn) {
         {5, true, {20, 10, 40, 30}, "Threads ^"},
     };
     for (const Case& c : cases) {
-        f.ui.state.sortColumn = c.column;
-        f.ui.state.sortAscending = c.ascending;
+        f.ui.state.processTable.sortColumn = c.column;
+        f.ui.state.processTable.sortAscending = c.ascending;
         DrawList& frame = show(processes);
         EXPECT_EQ(regionPids(), c.pids) << c.mark;
         const DrawCall* marked = frame.findText(c.mark);
@@ -144,7 +144,7 @@ TEST_F(ProcessesPage, HeaderClicksChooseTheSortAndTreeViewHidesTheMark) {
         ASSERT_NE(tree.findText(label), nullptr) << label;
         EXPECT_EQ(tree.findText(label)->utf8(), label);
     }
-    EXPECT_TRUE(f.ui.state.processRegions.empty());
+    EXPECT_TRUE(f.ui.state.processTable.processRegions.empty());
 
     f.ui.KeyDown('T', false);
     EXPECT_NE(show(processes).findText("Threads v"), nullptr);
@@ -157,8 +157,8 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
     full.threadCount = MetricValue<std::uint32_t>::of(12);
     ProcessInfo bare = process(7, "");
     bare.ioWriteBytes = MetricValue<std::uint64_t>::of(4096);
-    f.ui.state.sortColumn = 1;
-    f.ui.state.sortAscending = false;
+    f.ui.state.processTable.sortColumn = 1;
+    f.ui.state.processTable.sortAscending = false;
     DrawList& frame = show({full, bare});
 
     struct Expected {
@@ -221,60 +221,60 @@ TEST_F(ProcessesPage, TreeIndentsTwoBlanksPerLevelUpToSixteen) {
     }
     chain.push_back(child(500, 501, "loopA"));
     chain.push_back(child(501, 500, "loopB"));
-    f.ui.state.treeView = true;
+    f.ui.state.processTable.treeView = true;
     DrawList& frame = show(chain);
     const std::vector<std::string> expected = {
         "p0", "  p1", "    p2", "      p3", "        p4", "          p5", "            p6",
         "              p7", "                p8", "                p9", "                p10",
         "                p11", "loopA", "loopB"};
     EXPECT_EQ(nameCells(frame), expected);
-    EXPECT_TRUE(f.ui.state.processRegions.empty());
+    EXPECT_TRUE(f.ui.state.processTable.processRegions.empty());
 
     // Header clicks change nothing in tree view.
     f.ui.Click(static_cast<int>(f.ui.state.layout.processColumns[0].left + 5), 50);
-    EXPECT_EQ(f.ui.state.sortColumn, 2);
-    EXPECT_FALSE(f.ui.state.sortAscending);
+    EXPECT_EQ(f.ui.state.processTable.sortColumn, 2);
+    EXPECT_FALSE(f.ui.state.processTable.sortAscending);
 }
 
 TEST_F(ProcessesPage, ScrollsSixtyPixelsPerNotchAndStopsAtTheLastRow) {
     std::vector<ProcessInfo> many;
     for (std::uint32_t pid = 1; pid <= 100; ++pid) many.push_back(measured(pid, "p", 0, pid));
-    f.ui.state.sortColumn = 1;
-    f.ui.state.sortAscending = true;
+    f.ui.state.processTable.sortColumn = 1;
+    f.ui.state.processTable.sortAscending = true;
     show(many);
-    EXPECT_EQ(f.ui.state.maxScroll, 2000 - rowClip.height());
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 2000 - rowClip.height());
     f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.scrollOffset, 60);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 60);
     show(many);
     // Row 2 (40..60) only touches the clip: drawn, but not clickable.
-    EXPECT_EQ(f.ui.state.processRegions.front().pid, 4u);
+    EXPECT_EQ(f.ui.state.processTable.processRegions.front().pid, 4u);
     for (int i = 0; i < 40; ++i) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.scrollOffset, f.ui.state.maxScroll);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
     DrawList& frame = show(many);
-    const ProcessRowRegion& last = f.ui.state.processRegions.back();
+    const ProcessRowRegion& last = f.ui.state.processTable.processRegions.back();
     EXPECT_EQ(last.pid, 100u);
     EXPECT_EQ(last.rect.bottom, rowClip.bottom);
     EXPECT_EQ(last.rect.top, rowClip.bottom - 20);
     EXPECT_EQ(frame.ofKind(Kind::PushClip).front()->rect, rowClip);
     f.ui.Wheel(120 * 50);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
 TEST_F(ProcessesPage, AnOffsetBeyondTheListIsLimitedByTheNextFrame) {
-    f.ui.state.scrollOffset = 5000;
+    f.ui.state.scroll.scrollOffset = 5000;
     show({process(1, "a")});
-    EXPECT_EQ(f.ui.state.maxScroll, 0);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
 TEST_F(ProcessesPage, RowRegionsStayInsideTheListClip) {
     std::vector<ProcessInfo> many;
     for (std::uint32_t pid = 1; pid <= 60; ++pid) many.push_back(measured(pid, "p", 0, pid));
-    f.ui.state.sortColumn = 1;
-    f.ui.state.sortAscending = true;
-    f.ui.state.scrollOffset = 10;
+    f.ui.state.processTable.sortColumn = 1;
+    f.ui.state.processTable.sortAscending = true;
+    f.ui.state.scroll.scrollOffset = 10;
     show(many);
-    const auto& regions = f.ui.state.processRegions;
+    const auto& regions = f.ui.state.processTable.processRegions;
     ASSERT_FALSE(regions.empty());
     EXPECT_EQ(regions.front().rect, (RectF{180, 60, 1170, 70}));
     for (const ProcessRowRegion& region : regions) {
@@ -284,13 +284,13 @@ TEST_F(ProcessesPage, RowRegionsStayInsideTheListClip) {
 
     // Unscrolled, row 33 spans 720..740 and reaches under the status bar
     // (734..760): a click there opens nothing, a click on its visible part does.
-    f.ui.state.scrollOffset = 0;
+    f.ui.state.scroll.scrollOffset = 0;
     show(many);
     f.ui.Click(400, 736);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     f.ui.Click(400, 725);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::Process);
-    EXPECT_EQ(f.ui.state.detailPid, 34u);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Process);
+    EXPECT_EQ(f.ui.state.detail.detailPid, 34u);
 }
 
 }  // namespace

@@ -35,14 +35,14 @@ std::shared_ptr<SystemSnapshot> machine(std::uint64_t sequence) {
 struct SearchFixture : UiFixture {
     explicit SearchFixture(float height = 760) : UiFixture(1180, height) {
         snapshot = machine(1);
-        ui.state.page = Page::Search;
+        ui.state.navigation.page = Page::Search;
     }
     void type(std::u16string_view text) {
         for (char16_t ch : text) ui.CharTyped(ch);
     }
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
-        for (const SearchHit& hit : ui.search.searchResults) out.push_back(hit.title);
+        for (const SearchHit& hit : ui.state.search.searchResults) out.push_back(hit.title);
         return out;
     }
 };
@@ -67,7 +67,7 @@ TEST(SearchPage, BoxHintAndRows) {
     EXPECT_EQ(subtitle->rect, (RectF{480, 50, 1170, 70}));
     EXPECT_EQ(subtitle->slot, PaletteSlot::TextDim);
     EXPECT_EQ(frame.findText("spoolsv.exe")->rect.top, 70);
-    const auto& regions = f.ui.state.searchRegions;
+    const auto& regions = f.ui.state.search.searchRegions;
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(regions[0].kind, SearchHitKind::ServiceHit);
     EXPECT_EQ(regions[0].key, "Spooler");
@@ -75,9 +75,9 @@ TEST(SearchPage, BoxHintAndRows) {
     EXPECT_EQ(regions[1].rect, (RectF{180, 70, 1170, 90}));
 
     f.ui.Click(600, 60);
-    EXPECT_EQ(f.ui.state.page, Page::Services);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::Service);
-    EXPECT_EQ(f.ui.state.detailService, "Spooler");
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Services);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
+    EXPECT_EQ(f.ui.state.detail.detailService, "Spooler");
 }
 
 TEST(SearchPage, EmptyBoxAndNoMatchesTexts) {
@@ -93,8 +93,8 @@ TEST(SearchPage, EmptyBoxAndNoMatchesTexts) {
         ASSERT_NE(line, nullptr) << c.shown;
         EXPECT_EQ(line->rect, (RectF{180, 50, 1170, 70}));
         EXPECT_EQ(line->slot, PaletteSlot::TextDim);
-        EXPECT_TRUE(f.ui.state.searchRegions.empty());
-        EXPECT_EQ(f.ui.state.maxScroll, 0);
+        EXPECT_TRUE(f.ui.state.search.searchRegions.empty());
+        EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
     }
 }
 
@@ -113,13 +113,13 @@ TEST(SearchPage, RunsEvery200MsOrForANewSnapshot) {
     f.paint();
     EXPECT_TRUE(f.titles().empty()) << "\"spool.\" matches nothing";
 
-    f.ui.state.searchText = u"note";  // a new snapshot runs the search at once
+    f.ui.state.search.searchText = u"note";  // a new snapshot runs the search at once
     f.snapshot = machine(2);
     f.steadyNs += 10 * ms;
     f.paint();
     EXPECT_EQ(f.titles(), (std::vector<std::string>{"notepad.exe"}));
-    EXPECT_EQ(f.ui.search.lastSearchSequence, 2u);
-    EXPECT_EQ(f.ui.search.lastSearchTime, f.steadyNs);
+    EXPECT_EQ(f.ui.state.search.lastSearchSequence, 2u);
+    EXPECT_EQ(f.ui.state.search.lastSearchTime, f.steadyNs);
 }
 
 TEST(SearchPage, NonAsciiQueryFindsTheUtf8Name) {
@@ -147,22 +147,22 @@ TEST(SearchPage, AnEmptiedBoxDrawsOnlyTheHint) {
     SearchFixture f;
     f.type(u"sp");
     f.paint();
-    ASSERT_FALSE(f.ui.search.searchResults.empty());
+    ASSERT_FALSE(f.ui.state.search.searchResults.empty());
     f.ui.KeyDown(keys::Backspace, false);
     f.ui.KeyDown(keys::Backspace, false);
     f.steadyNs += 16 * ms;  // before the next run: the old results are still held
     DrawList& frame = f.paint();
-    ASSERT_FALSE(f.ui.search.searchResults.empty());
+    ASSERT_FALSE(f.ui.state.search.searchResults.empty());
     EXPECT_NE(frame.findText("start typing to search the machine"), nullptr);
     EXPECT_EQ(frame.findText("Spooler"), nullptr);
     EXPECT_EQ(frame.findText("spoolsv.exe"), nullptr);
-    EXPECT_TRUE(f.ui.state.searchRegions.empty());
+    EXPECT_TRUE(f.ui.state.search.searchRegions.empty());
     f.ui.Click(600, 60);
-    EXPECT_EQ(f.ui.state.page, Page::Search);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Search);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     f.steadyNs += 200 * ms;
     f.paint();
-    EXPECT_TRUE(f.ui.search.searchResults.empty());
+    EXPECT_TRUE(f.ui.state.search.searchResults.empty());
 }
 
 TEST(SearchPage, FiftyRowsScrollWithinTheirHeight) {
@@ -174,26 +174,26 @@ TEST(SearchPage, FiftyRowsScrollWithinTheirHeight) {
     f.snapshot = crowded;
     f.type(u"worker");
     f.paint();
-    EXPECT_EQ(f.ui.search.searchResults.size(), 50u);
-    EXPECT_EQ(f.ui.state.maxScroll, 700);
+    EXPECT_EQ(f.ui.state.search.searchResults.size(), 50u);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 700);
     // Rows 0..15 overlap the view; row 15 only touches its bottom edge.
-    EXPECT_EQ(f.ui.state.searchRegions.size(), 15u);
+    EXPECT_EQ(f.ui.state.search.searchRegions.size(), 15u);
 
     for (int notch = 0; notch < 5; ++notch) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.scrollOffset, 300);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 300);
     for (int notch = 0; notch < 20; ++notch) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.scrollOffset, 700);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 700);
     DrawList& frame = f.paint();
     // By title bytes the 50 best end with worker5, worker50 .. worker53.
     const DrawCall* lastRow = frame.findText("worker53");
     ASSERT_NE(lastRow, nullptr);
     EXPECT_EQ(lastRow->rect.bottom, 350);
-    EXPECT_EQ(f.ui.state.searchRegions.back().rect, (RectF{180, 330, 1170, 350}));
+    EXPECT_EQ(f.ui.state.search.searchRegions.back().rect, (RectF{180, 330, 1170, 350}));
 
-    f.ui.state.scrollOffset = 10;
+    f.ui.state.scroll.scrollOffset = 10;
     f.paint();
     // The first row is half above the view: only its visible part answers.
-    EXPECT_EQ(f.ui.state.searchRegions.front().rect, (RectF{180, 50, 1170, 60}));
+    EXPECT_EQ(f.ui.state.search.searchRegions.front().rect, (RectF{180, 50, 1170, 60}));
 }
 
 }  // namespace

@@ -228,8 +228,8 @@ TEST(SummaryPage, ACardClickOpensItsPerformanceView) {
         f.paint();
         const RectF card = f.ui.state.layout.summaryCards[k];
         f.ui.Click(static_cast<int>(card.left + 20), static_cast<int>(card.bottom - 2));
-        EXPECT_EQ(f.ui.state.page, Page::Performance) << k;
-        EXPECT_EQ(f.ui.state.perfView, views[k]) << k;
+        EXPECT_EQ(f.ui.state.navigation.page, Page::Performance) << k;
+        EXPECT_EQ(f.ui.state.navigation.perfView, views[k]) << k;
     }
 }
 

@@ -49,7 +49,7 @@ SystemSnapshot desktop() {
 struct SystemFixture : UiFixture {
     explicit SystemFixture(const SystemSnapshot& shown = desktop(), float height = 760) : UiFixture(1180, height) {
         snapshot = std::make_shared<SystemSnapshot>(shown);
-        ui.state.page = Page::System;
+        ui.state.navigation.page = Page::System;
         ui.platform.computerName = [this] {
             ++identityCalls;
             return computerName;
@@ -173,10 +173,10 @@ TEST(SystemPage, ScrollsUntilTheLastLineReachesTheBottom) {
     f.paint();
     // 4 headings of 26, 3 + 4 + 1 + 40 + 5 lines of 20, less the view's 390.
     const float contentHeight = 4 * 26 + (3 + 4 + 1 + 40 + 5) * 20;
-    EXPECT_EQ(f.ui.state.maxScroll, contentHeight - 390);
-    f.ui.state.scrollOffset = 5000;
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, contentHeight - 390);
+    f.ui.state.scroll.scrollOffset = 5000;
     f.paint();
-    EXPECT_EQ(f.ui.state.scrollOffset, f.ui.state.maxScroll);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
     DrawList& frame = f.paint();
     const DrawCall* last = frame.findText("Address 10.0.0.2");
     ASSERT_NE(last, nullptr);

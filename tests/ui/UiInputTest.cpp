@@ -63,36 +63,36 @@ TEST(UiKeyboard, PagesAndSearchText) {
     };
     for (const auto& c : cases) {
         UiFixture f;
-        f.ui.state.page = c.startPage;
+        f.ui.state.navigation.page = c.startPage;
         apply(f.ui, c.inputs);
-        EXPECT_EQ(f.ui.state.page, c.page) << c.name;
-        EXPECT_EQ(f.ui.state.searchText, c.searchText) << c.name;
+        EXPECT_EQ(f.ui.state.navigation.page, c.page) << c.name;
+        EXPECT_EQ(f.ui.state.search.searchText, c.searchText) << c.name;
     }
 }
 
 TEST(UiKeyboard, EscapeClosesThePanelBeforeTheConfirmation) {
     UiFixture f;
     f.ui.OpenProcessDetail(42);
-    f.ui.state.detailMessage = u"done";
+    f.ui.state.detail.detailMessage = u"done";
     f.ui.AskConfirmation(u"Terminate process 42? The process will be killed.", [] {});
     f.ui.KeyDown(keys::Escape, false);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::None);
-    EXPECT_TRUE(f.ui.state.detailMessage.empty());
-    EXPECT_TRUE(f.ui.state.confirmPending);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+    EXPECT_TRUE(f.ui.state.detail.detailMessage.empty());
+    EXPECT_TRUE(f.ui.state.confirmation.confirmPending);
     f.ui.KeyDown(keys::Escape, false);
-    EXPECT_FALSE(f.ui.state.confirmPending);
-    EXPECT_FALSE(f.ui.state.confirmAction);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
 }
 
 TEST(UiKeyboard, TypingIsIgnoredWhileAPanelOrConfirmationIsOpen) {
     UiFixture f;
-    f.ui.state.page = Page::Search;
+    f.ui.state.navigation.page = Page::Search;
     f.ui.OpenServiceDetail("Spooler");
     f.ui.CharTyped(u'a');
-    f.ui.state.detailKind = DetailKind::None;
+    f.ui.state.detail.detailKind = DetailKind::None;
     f.ui.AskConfirmation(u"?", [] {});
     f.ui.CharTyped(u'b');
-    EXPECT_EQ(f.ui.state.searchText, u"");
+    EXPECT_EQ(f.ui.state.search.searchText, u"");
 }
 
 TEST(UiKeyboard, CtrlTCyclesTheThemeAndSavesIt) {
@@ -111,17 +111,17 @@ TEST(UiKeyboard, CtrlTCyclesTheThemeAndSavesIt) {
 TEST(UiKeyboard, TTogglesTheTreeOnlyOnProcesses) {
     UiFixture f;
     f.ui.KeyDown(keys::T, false);
-    EXPECT_FALSE(f.ui.state.treeView);
-    f.ui.state.page = Page::Processes;
+    EXPECT_FALSE(f.ui.state.processTable.treeView);
+    f.ui.state.navigation.page = Page::Processes;
     f.ui.KeyDown(keys::T, false);
-    EXPECT_TRUE(f.ui.state.treeView);
+    EXPECT_TRUE(f.ui.state.processTable.treeView);
 }
 
 // The Performance page of the default window: the history panel spans
 // 368..1172 x 488..726 and its plot 424..1160 x 522..702.
 struct HistoryFixture : UiFixture {
     HistoryFixture() {
-        ui.state.page = Page::Performance;
+        ui.state.navigation.page = Page::Performance;
         paint();
     }
     void pointAtPlot(float fraction) {
@@ -133,15 +133,15 @@ struct HistoryFixture : UiFixture {
 TEST(UiWheel, ZoomOutByOneFifthPerNotchUpToSevenDays) {
     HistoryFixture f;
     f.pointAtPlot(0.5f);
-    f.ui.state.historySpanMs = 60'000;
+    f.ui.state.historyView.historySpanMs = 60'000;
     for (int notch = 0; notch < 10; ++notch) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.historySpanMs, 371'499);
-    EXPECT_FALSE(f.ui.state.historyLive);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 371'499);
+    EXPECT_FALSE(f.ui.state.historyView.historyLive);
     for (int notch = 0; notch < 60; ++notch) f.ui.Wheel(-120);
-    EXPECT_EQ(f.ui.state.historySpanMs, 604'800'000);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 604'800'000);
     for (int notch = 0; notch < 200; ++notch) f.ui.Wheel(120);
-    EXPECT_EQ(f.ui.state.historySpanMs, 60'000);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 60'000);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
 TEST(UiWheel, ZoomKeepsTheMomentUnderThePointer) {
@@ -150,8 +150,8 @@ TEST(UiWheel, ZoomKeepsTheMomentUnderThePointer) {
     f.ui.PointerMove(static_cast<int>(plot.left), 600);  // the left edge: the window's start
     const std::int64_t startMs = f.wallTicks / 10'000 - 600'000;
     f.ui.Wheel(120);
-    EXPECT_EQ(f.ui.state.historySpanMs, 500'000);
-    const std::int64_t centreMs = f.ui.state.historyCentre / 10'000;
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 500'000);
+    const std::int64_t centreMs = f.ui.state.historyView.historyCentre / 10'000;
     EXPECT_EQ(centreMs - 250'000, startMs);
 }
 
@@ -159,12 +159,12 @@ TEST(UiWheel, ArrowsZoomOverThePanelAndScrollOnceThePointerLeaves) {
     HistoryFixture f;
     f.pointAtPlot(0.5f);
     f.ui.KeyDown(keys::Up, false);
-    EXPECT_EQ(f.ui.state.historySpanMs, 500'000);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 500'000);
     f.ui.PointerLeave();
-    f.ui.state.maxScroll = 500;
+    f.ui.state.scroll.maxScroll = 500;
     f.ui.KeyDown(keys::Down, false);
-    EXPECT_EQ(f.ui.state.historySpanMs, 500'000);
-    EXPECT_EQ(f.ui.state.scrollOffset, 60);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 500'000);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 60);
 }
 
 TEST(UiWheel, ScrollingIsClampedToThePage) {
@@ -181,53 +181,53 @@ TEST(UiWheel, ScrollingIsClampedToThePage) {
     };
     for (const auto& c : cases) {
         UiFixture f;
-        f.ui.state.page = Page::Services;
-        f.ui.state.maxScroll = c.maxScroll;
+        f.ui.state.navigation.page = Page::Services;
+        f.ui.state.scroll.maxScroll = c.maxScroll;
         for (int delta : c.deltas) f.ui.Wheel(delta);
-        EXPECT_FLOAT_EQ(f.ui.state.scrollOffset, c.offset) << c.maxScroll;
+        EXPECT_FLOAT_EQ(f.ui.state.scroll.scrollOffset, c.offset) << c.maxScroll;
     }
 }
 
 TEST(UiClick, TabsRangesAndSubViews) {
     HistoryFixture f;
-    f.ui.state.scrollOffset = 40;
+    f.ui.state.scroll.scrollOffset = 40;
     const FrameLayout& layout = f.ui.state.layout;
     f.ui.Click(200, 6 + 74 * 4 + 30);  // sub-view button 4
-    EXPECT_EQ(f.ui.state.perfView, PerfView::Disk);
-    f.ui.state.historyLive = false;
+    EXPECT_EQ(f.ui.state.navigation.perfView, PerfView::Disk);
+    f.ui.state.historyView.historyLive = false;
     f.ui.Click(static_cast<int>(layout.historyRangeButtons[2].left), static_cast<int>(layout.historyRangeButtons[2].top));
-    EXPECT_EQ(f.ui.state.historySpanMs, 21'600'000);
-    EXPECT_TRUE(f.ui.state.historyLive);
+    EXPECT_EQ(f.ui.state.historyView.historySpanMs, 21'600'000);
+    EXPECT_TRUE(f.ui.state.historyView.historyLive);
     f.ui.Click(8, 10 + 30 * 6);  // tab 6, edge included
-    EXPECT_EQ(f.ui.state.page, Page::Insights);
-    EXPECT_EQ(f.ui.state.scrollOffset, 0);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Insights);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
 TEST(UiClick, DraggingAPausedChartStartsWhereItIs) {
     HistoryFixture f;
-    f.ui.state.historyLive = false;
-    f.ui.state.historyCentre = 16'000'000'000'000'000;
+    f.ui.state.historyView.historyLive = false;
+    f.ui.state.historyView.historyCentre = 16'000'000'000'000'000;
     f.ui.Click(800, 600);
-    EXPECT_TRUE(f.ui.state.dragging);
-    EXPECT_EQ(f.ui.state.historyCentre, 16'000'000'000'000'000);
+    EXPECT_TRUE(f.ui.state.historyView.dragging);
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, 16'000'000'000'000'000);
     f.ui.PointerMove(800 - 368, 600);  // half the plot's 736 pixels to the left
-    EXPECT_EQ(f.ui.state.historyCentre, 16'000'000'000'000'000 + 300'000LL * 10'000);
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, 16'000'000'000'000'000 + 300'000LL * 10'000);
     f.ui.ButtonUp(432, 600);
     f.ui.PointerMove(500, 600);
-    EXPECT_EQ(f.ui.state.historyCentre, 16'000'000'000'000'000 + 300'000LL * 10'000);
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, 16'000'000'000'000'000 + 300'000LL * 10'000);
 }
 
 TEST(UiClick, ConfirmationIsModal) {
     UiFixture f;
     int runs = 0;
     f.ui.AskConfirmation(u"Service 'Spooler': Stop?", [&runs] { ++runs; });
-    f.ui.state.confirmButton = {410, 355, 530, 387};
-    f.ui.state.cancelButton = {650, 355, 770, 387};
+    f.ui.state.confirmation.confirmButton = {410, 355, 530, 387};
+    f.ui.state.confirmation.cancelButton = {650, 355, 770, 387};
     f.ui.Click(20, 10 + 30 * 3);  // a tab
-    EXPECT_EQ(f.ui.state.page, Page::Summary);
-    EXPECT_TRUE(f.ui.state.confirmPending);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
+    EXPECT_TRUE(f.ui.state.confirmation.confirmPending);
     f.ui.Click(700, 370);  // Cancel
-    EXPECT_FALSE(f.ui.state.confirmPending);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
     EXPECT_EQ(runs, 0);
     f.ui.AskConfirmation(u"again", [&runs] { ++runs; });
     f.ui.Click(410, 355);  // Confirm, corner included
@@ -237,48 +237,48 @@ TEST(UiClick, ConfirmationIsModal) {
 
 TEST(UiClick, RegionsOfTheLastFrameOpenWhatTheyShow) {
     UiFixture f;
-    f.ui.state.page = Page::Search;
-    f.ui.state.searchRegions = {{{200, 100, 900, 120}, SearchHitKind::ServiceHit, "Spooler"},
+    f.ui.state.navigation.page = Page::Search;
+    f.ui.state.search.searchRegions = {{{200, 100, 900, 120}, SearchHitKind::ServiceHit, "Spooler"},
                                 {{200, 120, 900, 140}, SearchHitKind::ProcessHit, "4242"},
                                 {{200, 140, 900, 160}, SearchHitKind::InterfaceHit, "eth0"}};
     f.ui.Click(300, 110);
-    EXPECT_EQ(f.ui.state.page, Page::Services);
-    EXPECT_EQ(f.ui.state.detailKind, DetailKind::Service);
-    EXPECT_EQ(f.ui.state.detailService, "Spooler");
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Services);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
+    EXPECT_EQ(f.ui.state.detail.detailService, "Spooler");
 
     UiFixture g;
-    g.ui.state.page = Page::Search;
-    g.ui.state.searchRegions = f.ui.state.searchRegions;
+    g.ui.state.navigation.page = Page::Search;
+    g.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
     g.ui.Click(300, 130);
-    EXPECT_EQ(g.ui.state.page, Page::Processes);
-    EXPECT_EQ(g.ui.state.detailPid, 4242u);
+    EXPECT_EQ(g.ui.state.navigation.page, Page::Processes);
+    EXPECT_EQ(g.ui.state.detail.detailPid, 4242u);
 
     UiFixture h;
-    h.ui.state.page = Page::Search;
-    h.ui.state.searchRegions = f.ui.state.searchRegions;
+    h.ui.state.navigation.page = Page::Search;
+    h.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
     h.ui.Click(300, 150);
-    EXPECT_EQ(h.ui.state.page, Page::Performance);
-    EXPECT_EQ(h.ui.state.perfView, PerfView::Network);
+    EXPECT_EQ(h.ui.state.navigation.page, Page::Performance);
+    EXPECT_EQ(h.ui.state.navigation.perfView, PerfView::Network);
 }
 
 TEST(UiClick, ProcessHeadersSortAndTheTreeIgnoresThem) {
     UiFixture f;
-    f.ui.state.page = Page::Processes;
+    f.ui.state.navigation.page = Page::Processes;
     for (std::size_t k = 0; k < 6; ++k) {
         const float left = 200.0f + 100.0f * static_cast<float>(k);
         f.ui.state.layout.processColumns[k] = {left, 40, left + 90, 60};
     }
     f.ui.Click(205, 50);  // Name
-    EXPECT_EQ(f.ui.state.sortColumn, 0);
-    EXPECT_TRUE(f.ui.state.sortAscending);
+    EXPECT_EQ(f.ui.state.processTable.sortColumn, 0);
+    EXPECT_TRUE(f.ui.state.processTable.sortAscending);
     f.ui.Click(205, 50);
-    EXPECT_FALSE(f.ui.state.sortAscending);
+    EXPECT_FALSE(f.ui.state.processTable.sortAscending);
     f.ui.Click(505, 50);  // column 3 first sorts descending
-    EXPECT_EQ(f.ui.state.sortColumn, 3);
-    EXPECT_FALSE(f.ui.state.sortAscending);
-    f.ui.state.treeView = true;
+    EXPECT_EQ(f.ui.state.processTable.sortColumn, 3);
+    EXPECT_FALSE(f.ui.state.processTable.sortAscending);
+    f.ui.state.processTable.treeView = true;
     f.ui.Click(305, 50);
-    EXPECT_EQ(f.ui.state.sortColumn, 3);
+    EXPECT_EQ(f.ui.state.processTable.sortColumn, 3);
 }
 
 TEST(UiNavigation, DomainsOfInsightLinks) {
@@ -295,11 +295,11 @@ TEST(UiNavigation, DomainsOfInsightLinks) {
     };
     for (const auto& c : cases) {
         UiFixture f;
-        f.ui.state.page = Page::Users;
-        f.ui.state.perfView = PerfView::Npu;
+        f.ui.state.navigation.page = Page::Users;
+        f.ui.state.navigation.perfView = PerfView::Npu;
         f.ui.NavigateToDomain(c.word);
-        EXPECT_EQ(f.ui.state.page, c.page) << c.word;
-        EXPECT_EQ(f.ui.state.perfView, c.view) << c.word;
+        EXPECT_EQ(f.ui.state.navigation.page, c.page) << c.word;
+        EXPECT_EQ(f.ui.state.navigation.perfView, c.view) << c.word;
     }
 }
 

@@ -27,7 +27,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     snapshot->services.resize(2);
     snapshot->sessions.resize(1);
     f.snapshot = snapshot;
-    f.ui.state.page = Page::Processes;
+    f.ui.state.navigation.page = Page::Processes;
     f.ui.KeyDown('T', true);  // amber
     DrawList& frame = f.paint();
 
@@ -77,11 +77,11 @@ TEST(UiPaint, StatusBarCountsFramesAndDrops) {
 TEST(UiPaint, LiveHistoryEndsNowAndAPausedOneStays) {
     UiFixture f;
     f.paint();
-    EXPECT_EQ(f.ui.state.historyCentre, f.wallTicks - 300'000LL * 10'000);
-    f.ui.state.historyLive = false;
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 300'000LL * 10'000);
+    f.ui.state.historyView.historyLive = false;
     f.wallTicks += 50'000'000;
     f.paint();
-    EXPECT_EQ(f.ui.state.historyCentre, f.wallTicks - 50'000'000 - 300'000LL * 10'000);
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 50'000'000 - 300'000LL * 10'000);
 }
 
 TEST(UiPaint, NothingIsDrawnWithoutATarget) {

@@ -1,78 +1,69 @@
-#include "core/ProviderRegistry.h"
+#include "ui/detail/DetailPanel.h"
+
 #include "ui/detail/DetailItemLookup.h"
 #include "ui/detail/DetailPanelSections.h"
-#include "ui/frame/Ui.h"
 
 namespace vtl {
 
 namespace {
 
-DetailPanelWriter openPanel(IDrawSurface& surface, UiState& state, float width, float height) {
-    state.detailPanel = {(width - 620) / 2, (height - 380) / 2, (width + 620) / 2, (height + 380) / 2};
-    surface.fillRect(state.detailPanel, PaletteSlot::Background);
-    surface.outlineRect(state.detailPanel, PaletteSlot::Border, 2.0f);
-    return DetailPanelWriter(surface, state);
+DetailPanelWriter openPanel(IDrawSurface& surface, DetailState& detail, float width, float height) {
+    detail.detailPanel = {(width - 620) / 2, (height - 380) / 2, (width + 620) / 2, (height + 380) / 2};
+    surface.fillRect(detail.detailPanel, PaletteSlot::Background);
+    surface.outlineRect(detail.detailPanel, PaletteSlot::Border, 2.0f);
+    return DetailPanelWriter(surface, detail);
 }
 
-void finishPanel(IDrawSurface& surface, UiState& state) {
-    const RectF& panel = state.detailPanel;
+void finishPanel(IDrawSurface& surface, DetailState& detail) {
+    const RectF& panel = detail.detailPanel;
     const float x = panel.left + 16;
-    if (!state.detailMessage.empty()) {
-        surface.drawText(state.detailMessage, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52},
+    if (!detail.detailMessage.empty()) {
+        surface.drawText(detail.detailMessage, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52},
                          TextStyle::Small, PaletteSlot::TextDim);
     }
-    state.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
-    surface.outlineRect(state.detailClose, PaletteSlot::Border, 1.0f);
-    surface.drawText(u"X", state.detailClose, TextStyle::Body, PaletteSlot::Text);
-    for (int i = 0; i < state.detailButtonCount; ++i) {
-        const DetailButton& button = state.detailButtons[static_cast<std::size_t>(i)];
+    detail.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
+    surface.outlineRect(detail.detailClose, PaletteSlot::Border, 1.0f);
+    surface.drawText(u"X", detail.detailClose, TextStyle::Body, PaletteSlot::Text);
+    for (int i = 0; i < detail.detailButtonCount; ++i) {
+        const DetailButton& button = detail.detailButtons[static_cast<std::size_t>(i)];
         surface.fillRect(button.rect, PaletteSlot::Panel);
         surface.outlineRect(button.rect, PaletteSlot::Border, 1.0f);
         surface.drawText(button.label, button.rect, TextStyle::Body, PaletteSlot::Accent);
     }
 }
 
-ServiceActionSet offeredActions(const std::string& serviceName) {
-    const auto& provider = ProviderRegistry::instance().services;
-    return provider ? provider->queryActions(serviceName) : ServiceActionSet{};
-}
-
 }  // namespace
 
-void Ui::DrawDetailPanel(const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
-    const float width = renderer.backend()->width();
-    const float height = renderer.backend()->height();
-    switch (state.detailKind) {
-    case DetailKind::None: return;
+bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const SystemSnapshot& snapshot,
+                     DetailState& detail, IServiceProvider* services) {
+    switch (detail.detailKind) {
+    case DetailKind::None: return true;
     case DetailKind::Process:
-        if (const ProcessInfo* process = findProcess(snapshot, state.detailPid)) {
-            DetailPanelWriter out = openPanel(surface, state, width, height);
+        if (const ProcessInfo* process = findProcess(snapshot, detail.detailPid)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
             describeProcess(out, *process, snapshot);
-            return finishPanel(surface, state);
+            finishPanel(surface, detail);
+            return true;
         }
         break;
     case DetailKind::Service:
-        if (const ServiceInfo* service = findService(snapshot, state.detailService)) {
-            DetailPanelWriter out = openPanel(surface, state, width, height);
-            describeService(out, *service, offeredActions(service->name));
-            return finishPanel(surface, state);
+        if (const ServiceInfo* service = findService(snapshot, detail.detailService)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
+            describeService(out, *service, services ? services->queryActions(service->name) : ServiceActionSet{});
+            finishPanel(surface, detail);
+            return true;
         }
         break;
     case DetailKind::StartupItem:
-        if (const StartupItem* item = findStartupItem(snapshot, state.detailStartup)) {
-            DetailPanelWriter out = openPanel(surface, state, width, height);
+        if (const StartupItem* item = findStartupItem(snapshot, detail.detailStartup)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
             describeStartupItem(out, *item);
-            return finishPanel(surface, state);
+            finishPanel(surface, detail);
+            return true;
         }
         break;
     }
-    // The item is gone: the panel closes, and a question asked about it must
-    // not outlive it (a pid may meanwhile name another process).
-    CloseDetail();
-    state.detailButtonCount = 0;
-    state.confirmPending = false;
-    state.confirmAction = nullptr;
+    return false;
 }
 
 }  // namespace vtl

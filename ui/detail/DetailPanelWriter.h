@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/detail/DetailState.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/UiState.h"
 
 namespace vtl {
 
@@ -13,7 +13,7 @@ namespace vtl {
 // where the click that follows finds them.
 class DetailPanelWriter {
 public:
-    DetailPanelWriter(IDrawSurface& surface, UiState& state);
+    DetailPanelWriter(IDrawSurface& surface, DetailState& detail);
 
     void title(std::u16string_view text);
     void line(std::u16string_view text, PaletteSlot slot = PaletteSlot::Text);
@@ -23,7 +23,7 @@ public:
 
 private:
     IDrawSurface& surface_;
-    UiState& state_;
+    DetailState& detail_;
     float x_;
     float y_;
 };

@@ -9,7 +9,7 @@ void Ui::DrawNavigationRail() {
     surface.fillRect(layout.navRail, PaletteSlot::Panel);
     for (std::size_t i = 0; i < layout.tabs.size(); ++i) {
         const RectF& tab = layout.tabs[i];
-        bool current = static_cast<std::size_t>(state.page) == i;
+        bool current = static_cast<std::size_t>(state.navigation.page) == i;
         if (current) surface.fillRect(tab, PaletteSlot::Highlight);
         surface.outlineRect(tab, PaletteSlot::Border, 1.0f);
         surface.drawText(asciiToUtf16(pageLabel(static_cast<Page>(i))), tab, TextStyle::Body,

@@ -20,39 +20,44 @@ void Ui::setReducedMotion(bool reduced) {
     renderer.stats.droppedAfterSeconds = reduced ? 0.150 : 0.025;
 }
 
+void Ui::RefreshRailData(const SystemSnapshot& snapshot) {
+    railData.refreshHistories(*history, clocks.wallTicks());
+    railData.easeToward(snapshot, renderer.stats.lastFrameSeconds, reducedMotion_);
+}
+
 void Ui::OpenProcessDetail(std::uint32_t pid) {
-    state.detailKind = DetailKind::Process;
-    state.detailPid = pid;
-    state.detailService.clear();
-    state.detailStartup.clear();
-    state.detailMessage.clear();
+    state.detail.detailKind = DetailKind::Process;
+    state.detail.detailPid = pid;
+    state.detail.detailService.clear();
+    state.detail.detailStartup.clear();
+    state.detail.detailMessage.clear();
 }
 
 void Ui::OpenServiceDetail(const std::string& name) {
-    state.detailKind = DetailKind::Service;
-    state.detailService = name;
-    state.detailPid = 0;
-    state.detailStartup.clear();
-    state.detailMessage.clear();
+    state.detail.detailKind = DetailKind::Service;
+    state.detail.detailService = name;
+    state.detail.detailPid = 0;
+    state.detail.detailStartup.clear();
+    state.detail.detailMessage.clear();
 }
 
 void Ui::OpenStartupDetail(const std::string& id) {
-    state.detailKind = DetailKind::StartupItem;
-    state.detailStartup = id;
-    state.detailPid = 0;
-    state.detailService.clear();
-    state.detailMessage.clear();
+    state.detail.detailKind = DetailKind::StartupItem;
+    state.detail.detailStartup = id;
+    state.detail.detailPid = 0;
+    state.detail.detailService.clear();
+    state.detail.detailMessage.clear();
 }
 
 void Ui::CloseDetail() {
-    state.detailKind = DetailKind::None;
-    state.detailMessage.clear();
+    state.detail.detailKind = DetailKind::None;
+    state.detail.detailMessage.clear();
 }
 
 void Ui::AskConfirmation(std::u16string text, std::function<void()> action) {
-    state.confirmText = std::move(text);
-    state.confirmAction = std::move(action);
-    state.confirmPending = true;
+    state.confirmation.confirmText = std::move(text);
+    state.confirmation.confirmAction = std::move(action);
+    state.confirmation.confirmPending = true;
 }
 
 void Ui::NavigateToDomain(std::string_view word) {
@@ -64,12 +69,12 @@ void Ui::NavigateToDomain(std::string_view word) {
                    {"power", PerfView::Power},     {"thermal", PerfView::Thermals}};
     for (const auto& domain : domains) {
         if (domain.word == word) {
-            state.page = Page::Performance;
-            state.perfView = domain.view;
+            state.navigation.page = Page::Performance;
+            state.navigation.perfView = domain.view;
             return;
         }
     }
-    if (word == "process") state.page = Page::Processes;
+    if (word == "process") state.navigation.page = Page::Processes;
 }
 
 }  // namespace vtl

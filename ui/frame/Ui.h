@@ -12,7 +12,6 @@
 #include "ui/frame/UiClocks.h"
 #include "ui/frame/UiState.h"
 #include "ui/pages/performance/RailData.h"
-#include "ui/pages/search/SearchState.h"
 
 namespace vtl {
 
@@ -20,9 +19,11 @@ class HistoryStore;
 class InsightEngine;
 
 // The window's one UI object: renderer, state and the operations the window
-// procedure calls (paint and input), plus what the pages share. It lives on
-// the UI thread only; the snapshot it draws is the one shared, immutable
-// object that crosses from the collector thread.
+// procedure calls (paint and input). It composes the frame: each page is a
+// function handed the surface, the layout, the snapshot, its own slice of the
+// state and whatever store or service it reads. It lives on the UI thread
+// only; the snapshot it draws is the one shared, immutable object that
+// crosses from the collector thread.
 class Ui {
 public:
     static Ui& instance();
@@ -61,7 +62,6 @@ public:
     PlatformServices platform;
     HistoryStore* history;
     InsightEngine* insights;
-    SearchState search;
     // Computer name, "|", operating-system text: asked for once, on the
     // System page's first frame.
     std::string systemIdentity;
@@ -71,22 +71,9 @@ private:
     void DrawNavigationRail();
     void DrawStatusBar(const SystemSnapshot& snapshot);
     void DrawPage(const SystemSnapshot& snapshot);
-    void DrawPerfRail(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void DrawPerformancePage(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void DrawHistoryView(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void DrawProcessesPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    // Services, Startup and Users: one line per record.
-    void DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
     // Draws from the frame's own snapshot, the one the page behind it shows.
     void DrawDetailPanel(const SystemSnapshot& snapshot);
-    void DrawConfirmation();
     void PerformDetailAction(int button);
-    void DrawSummaryPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void DrawInsightsPage(const FrameLayout& layout);
-    void DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void readSystemIdentity();
-    void DrawSearchPage(const FrameLayout& layout, const SystemSnapshot& snapshot);
-    void RefreshSearchResults(const SystemSnapshot& snapshot);
     void DrawWaitingText();
     // `fixed` is this click's own layout; page-drawn regions come from the
     // last painted frame.

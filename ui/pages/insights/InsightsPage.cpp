@@ -1,26 +1,24 @@
-#include <algorithm>
+#include "ui/pages/insights/InsightsPage.h"
 
 #include "analysis/InsightEngine.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/RowRegions.h"
-#include "ui/pages/ScrollRange.h"
 #include "ui/pages/insights/InsightCard.h"
 
 namespace vtl {
 
-void Ui::DrawInsightsPage(const FrameLayout& layout) {
-    IDrawSurface& surface = renderer.surface();
+void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const InsightEngine& engine,
+                      InsightsPageState& page, ScrollState& scroll) {
     const RectF& content = layout.content;
     const RectF view{content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
     surface.pushClip(view);
-    const float scroll = state.scrollOffset;
+    const float offset = scroll.scrollOffset;
     surface.drawText(u"SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled",
-                     {view.left, content.top + 10 - scroll, view.right, content.top + 30 - scroll}, TextStyle::Body,
+                     {view.left, content.top + 10 - offset, view.right, content.top + 30 - offset}, TextStyle::Body,
                      PaletteSlot::TextDim);
 
-    state.insightRegions.clear();
-    const std::vector<Insight> list = insights->activeInsights();
-    float y = content.top + 36 - scroll;
+    page.insightRegions.clear();
+    const std::vector<Insight> list = engine.activeInsights();
+    float y = content.top + 36 - offset;
     float height = 26;
     for (const Insight& insight : list) {
         const float cardHeight = insightCardHeight(insight);
@@ -28,7 +26,7 @@ void Ui::DrawInsightsPage(const FrameLayout& layout) {
             DrawInsightCard(surface, insight, {view.left, y, view.right, view.bottom}, y, view.bottom, true);
             // Only the title line is a link, and only where it shows.
             if (auto link = visibleRegion({view.left, y, view.right, y + kInsightLineHeight}, view)) {
-                state.insightRegions.push_back({*link, insight.category});
+                page.insightRegions.push_back({*link, insight.category});
             }
         }
         y += cardHeight + 8;
@@ -39,7 +37,7 @@ void Ui::DrawInsightsPage(const FrameLayout& layout) {
                          TextStyle::Body, PaletteSlot::TextDim);
         height += 20;
     }
-    clampScroll(state, height, view);
+    clampScroll(scroll, height, view);
     surface.popClip();
 }
 

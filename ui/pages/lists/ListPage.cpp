@@ -1,6 +1,6 @@
-#include "ui/frame/Ui.h"
+#include "ui/pages/lists/ListPage.h"
+
 #include "ui/pages/RowRegions.h"
-#include "ui/pages/ScrollRange.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/text/FormatBounded.h"
 
@@ -47,23 +47,23 @@ void drawLines(IDrawSurface& surface, const RectF& list, float offset, const std
 
 }  // namespace
 
-void Ui::DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
+void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
+                  ListPageState& lists, ScrollState& scroll) {
     const RectF& content = layout.content;
     const RectF list{content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
     surface.pushClip(list);
-    state.serviceRegions.clear();
-    state.startupRegions.clear();
-    const float offset = state.scrollOffset;
+    lists.serviceRegions.clear();
+    lists.startupRegions.clear();
+    const float offset = scroll.scrollOffset;
     std::size_t rowCount = 0;
-    switch (state.page) {
+    switch (page) {
     case Page::Services:
-        drawLines(surface, list, offset, snapshot.services, &state.serviceRegions,
+        drawLines(surface, list, offset, snapshot.services, &lists.serviceRegions,
                   [](const ServiceInfo& service) { return service.name; });
         rowCount = snapshot.services.size();
         break;
     case Page::Startup:
-        drawLines(surface, list, offset, snapshot.startupItems, &state.startupRegions,
+        drawLines(surface, list, offset, snapshot.startupItems, &lists.startupRegions,
                   [](const StartupItem& item) { return item.id; });
         rowCount = snapshot.startupItems.size();
         break;
@@ -73,7 +73,7 @@ void Ui::DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot)
         break;
     default: break;
     }
-    clampScroll(state, static_cast<float>(rowCount) * listRowHeight, list);
+    clampScroll(scroll, static_cast<float>(rowCount) * listRowHeight, list);
     surface.popClip();
 }
 

@@ -13,7 +13,7 @@ constexpr std::int64_t kTicksPerMs = 10'000;
 
 }  // namespace
 
-HistoryWindow historyWindow(const UiState& state, std::int64_t nowTicks) {
+HistoryWindow historyWindow(const HistoryViewState& state, std::int64_t nowTicks) {
     const std::int64_t spanTicks = state.historySpanMs * kTicksPerMs;
     const std::int64_t to =
         state.historyLive ? nowTicks : state.historyCentre + state.historySpanMs / 2 * kTicksPerMs;

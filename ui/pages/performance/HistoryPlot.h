@@ -8,11 +8,11 @@
 #include "ui/draw/Geometry.h"
 #include "ui/draw/Palette.h"
 #include "ui/frame/Pages.h"
-#include "ui/frame/UiState.h"
+#include "ui/pages/performance/HistoryView.h"
 
 // The arithmetic of the history chart: which window it shows, how many points
 // it asks for, its vertical scale, where a point lands and what hovering
-// over the plot reads out. Pure functions of the UI state and the points.
+// over the plot reads out. Pure functions of the view's state and the points.
 
 namespace vtl {
 
@@ -24,7 +24,7 @@ struct HistoryWindow {
 };
 
 // Live: the span ending now. Paused: the span around the remembered centre.
-HistoryWindow historyWindow(const UiState& state, std::int64_t nowTicks);
+HistoryWindow historyWindow(const HistoryViewState& state, std::int64_t nowTicks);
 
 // Half a point per pixel of plot width, 10 to 600.
 int historyMaxPoints(float plotWidth);

@@ -1,7 +1,8 @@
+#include "ui/pages/performance/HistoryView.h"
+
 #include <algorithm>
 
 #include "analysis/HistoryStore.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/performance/HistoryPlot.h"
 #include "ui/pages/performance/PerfViews.h"
 #include "ui/text/Formatters.h"
@@ -19,25 +20,25 @@ constexpr struct {
 // in the other.
 constexpr PaletteSlot kSeriesSlots[2] = {PaletteSlot::Series, PaletteSlot::SeriesAlt};
 
-void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, const UiState& state) {
+void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, PerfView view, const HistoryViewState& historyView) {
     const RectF& panel = layout.historyPanel;
     surface.fillRect(panel, PaletteSlot::Panel);
     surface.outlineRect(panel, PaletteSlot::Border, 1.0f);
-    surface.drawText(toUtf16(std::string(perfViewLabel(state.perfView)) + " HISTORY"),
+    surface.drawText(toUtf16(std::string(perfViewLabel(view)) + " HISTORY"),
                      {panel.left + 10, panel.top + 6, panel.right - 240, panel.top + 26}, TextStyle::Body,
                      PaletteSlot::Accent);
     for (std::size_t j = 0; j < layout.historyRangeButtons.size(); ++j) {
         const RectF& button = layout.historyRangeButtons[j];
-        const bool selected = state.historySpanMs == kRanges[j].spanMs;
+        const bool selected = historyView.historySpanMs == kRanges[j].spanMs;
         surface.fillRect(button, selected ? PaletteSlot::Highlight : PaletteSlot::Background);
         surface.outlineRect(button, PaletteSlot::Border, 1.0f);
         surface.drawText(kRanges[j].label, button, TextStyle::Small,
                          selected ? PaletteSlot::Accent : PaletteSlot::Text);
     }
     const float modeRight = layout.historyRangeButtons[0].left;
-    surface.drawText(state.historyLive ? u"[LIVE]" : u"[paused]",
+    surface.drawText(historyView.historyLive ? u"[LIVE]" : u"[paused]",
                      {modeRight - 68, panel.top + 6, modeRight - 8, panel.top + 26}, TextStyle::Small,
-                     state.historyLive ? PaletteSlot::Good : PaletteSlot::Warning);
+                     historyView.historyLive ? PaletteSlot::Good : PaletteSlot::Warning);
 }
 
 // Four bands with the value of each line at the left and the window's ends
@@ -75,50 +76,51 @@ void DrawEventTicks(IDrawSurface& surface, const HistoryStore& store, const Hist
     }
 }
 
-void DrawHover(IDrawSurface& surface, const UiState& state, const std::vector<PlottedSeries>& series,
-               const HistoryPlotMapping& mapping) {
+void DrawHover(IDrawSurface& surface, PerfView view, const PointerState& pointer,
+               const std::vector<PlottedSeries>& series, const HistoryPlotMapping& mapping) {
     const RectF& plot = mapping.plot;
     // A plot squeezed to no width has no time under the pointer.
-    if (!state.pointerKnown || !plot.contains(state.pointerX, state.pointerY) || !(plot.width() > 0)) return;
-    surface.drawLine({state.pointerX, plot.top}, {state.pointerX, plot.bottom}, PaletteSlot::Accent, 1.0f);
-    const HistoryPoint* nearest = nearestPoint(series, mapping.timeAt(state.pointerX));
+    if (!pointer.pointerKnown || !plot.contains(pointer.pointerX, pointer.pointerY) || !(plot.width() > 0)) return;
+    surface.drawLine({pointer.pointerX, plot.top}, {pointer.pointerX, plot.bottom}, PaletteSlot::Accent, 1.0f);
+    const HistoryPoint* nearest = nearestPoint(series, mapping.timeAt(pointer.pointerX));
     if (nearest == nullptr) return;
-    const RectF box = hoverBox(plot, state.pointerX, state.pointerY);
+    const RectF box = hoverBox(plot, pointer.pointerX, pointer.pointerY);
     surface.fillRect(box, PaletteSlot::Background);
     surface.outlineRect(box, PaletteSlot::Border, 1.0f);
-    surface.drawText(hoverText(state.perfView, *nearest), {box.left + 4, box.top + 2, box.left + 170, box.top + 22},
+    surface.drawText(hoverText(view, *nearest), {box.left + 4, box.top + 2, box.left + 170, box.top + 22},
                      TextStyle::Small, PaletteSlot::Text);
 }
 
 }  // namespace
 
-void Ui::DrawHistoryView(const FrameLayout& layout, const SystemSnapshot&) {
-    IDrawSurface& surface = renderer.surface();
+void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView view,
+                     const HistoryViewState& historyView, const PointerState& pointer, const HistoryStore& store,
+                     std::int64_t nowTicks) {
     const RectF& plot = layout.historyPlot;
-    DrawFrame(surface, layout, state);
+    DrawFrame(surface, layout, view, historyView);
 
-    const HistoryWindow window = historyWindow(state, clocks.wallTicks());
+    const HistoryWindow window = historyWindow(historyView, nowTicks);
     const int maxPoints = historyMaxPoints(plot.width());
     std::vector<PlottedSeries> series;
     double largest = 0;
     bool anyPoints = false;
-    const auto keys = perfViewSeriesKeys(state.perfView);
+    const auto keys = perfViewSeriesKeys(view);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         PlottedSeries& one = series.emplace_back();
         one.slot = kSeriesSlots[i];
-        one.points = history->query(keys[i], window.fromTicks, window.toTicks, maxPoints);
+        one.points = store.query(keys[i], window.fromTicks, window.toTicks, maxPoints);
         for (const HistoryPoint& point : one.points) largest = std::max(largest, point.value);
         anyPoints = anyPoints || !one.points.empty();
     }
-    const HistoryPlotMapping mapping{plot, window.fromMs(), state.historySpanMs,
-                                     historyScaleTop(state.perfView, largest)};
+    const HistoryPlotMapping mapping{plot, window.fromMs(), historyView.historySpanMs,
+                                     historyScaleTop(view, largest)};
     DrawGrid(surface, layout.historyPanel, plot, mapping.top, window);
 
     surface.pushClip(plot);
     if (anyPoints) {
         DrawLines(surface, series, mapping);
-        DrawEventTicks(surface, *history, window, mapping);
-        DrawHover(surface, state, series, mapping);
+        DrawEventTicks(surface, store, window, mapping);
+        DrawHover(surface, view, pointer, series, mapping);
     } else {
         const float middle = (plot.top + plot.bottom) / 2;
         surface.drawText(u"no data recorded yet for this resource",

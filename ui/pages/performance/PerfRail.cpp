@@ -2,8 +2,8 @@
 
 #include "core/MetricAggregates.h"
 #include "ui/draw/Graphics.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/performance/PerfViews.h"
+#include "ui/pages/performance/PerformancePage.h"
 #include "ui/text/FormatBounded.h"
 
 namespace vtl {
@@ -50,16 +50,16 @@ std::u16string railValueText(PerfView view, const RailData& rail, const SystemSn
 
 }  // namespace
 
-void Ui::DrawPerfRail(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
+void DrawPerfRail(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
+                  PerfView selected, const RailData& railData) {
     for (int k = 0; k < perfViewCount; ++k) {
         const auto view = static_cast<PerfView>(k);
         const RectF& b = layout.perfButtons[static_cast<std::size_t>(k)];
-        const bool selected = view == state.perfView;
-        surface.fillRect(b, selected ? PaletteSlot::Highlight : PaletteSlot::Panel);
+        const bool current = view == selected;
+        surface.fillRect(b, current ? PaletteSlot::Highlight : PaletteSlot::Panel);
         surface.outlineRect(b, PaletteSlot::Border, 1.0f);
         surface.drawText(asciiToUtf16(perfViewLabel(view)), {b.left + 8, b.top + 4, b.right - 70, b.top + 20},
-                         TextStyle::Body, selected ? PaletteSlot::Accent : PaletteSlot::Text);
+                         TextStyle::Body, current ? PaletteSlot::Accent : PaletteSlot::Text);
         surface.drawText(railValueText(view, railData, snapshot), {b.right - 78, b.top + 4, b.right - 6, b.top + 20},
                          TextStyle::Body, PaletteSlot::TextDim);
         const std::deque<double>& samples = railData.history(view);

@@ -1,11 +1,14 @@
-#include "ui/frame/Ui.h"
+#include "ui/pages/performance/PerformancePage.h"
+
 #include "ui/pages/performance/SubViewLines.h"
 
 namespace vtl {
 
-void Ui::DrawPerformancePage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    PerfTextCursor cursor{renderer.surface(), layout.content};
-    switch (state.perfView) {
+void DrawPerformancePage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
+                         PerfView view, const HistoryViewState& historyView, const PointerState& pointer,
+                         const HistoryStore& store, std::int64_t nowTicks) {
+    PerfTextCursor cursor{surface, layout.content};
+    switch (view) {
     case PerfView::Cpu: DrawCpuLines(cursor, snapshot.cpu); break;
     case PerfView::Memory: DrawMemoryLines(cursor, snapshot.memory); break;
     case PerfView::Gpu: DrawGpuLines(cursor, snapshot.gpus); break;
@@ -15,7 +18,7 @@ void Ui::DrawPerformancePage(const FrameLayout& layout, const SystemSnapshot& sn
     case PerfView::Power: DrawPowerLines(cursor, snapshot.power); break;
     case PerfView::Thermals: DrawThermalLines(cursor, snapshot.thermals); break;
     }
-    DrawHistoryView(layout, snapshot);
+    DrawHistoryView(surface, layout, view, historyView, pointer, store, nowTicks);
 }
 
 }  // namespace vtl

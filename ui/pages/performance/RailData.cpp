@@ -5,7 +5,6 @@
 
 #include "analysis/HistoryStore.h"
 #include "core/MetricAggregates.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/performance/PerfViews.h"
 
 namespace vtl {
@@ -68,11 +67,6 @@ double railSparklineScale(PerfView view, const std::deque<double>& history) {
     double largest = 1;
     for (double sample : history) largest = std::max(largest, sample);
     return largest;
-}
-
-void Ui::RefreshRailData(const SystemSnapshot& snapshot) {
-    railData.refreshHistories(*history, clocks.wallTicks());
-    railData.easeToward(snapshot, renderer.stats.lastFrameSeconds, reducedMotion_);
 }
 
 }  // namespace vtl

@@ -9,7 +9,7 @@
 
 // The Performance rail's data: one ten-minute sparkline history per sub-view
 // and the current values of the rail buttons, eased toward each snapshot's
-// measurements so they glide at frame rate. Ui::RefreshRailData refreshes it
+// measurements so they glide at frame rate. The frame (Ui) refreshes it
 // on every frame that has a snapshot, before anything is drawn, so the rail
 // and the Summary cards of the same frame read the same figures. UI thread
 // only.

@@ -1,9 +1,9 @@
+#include "ui/pages/processes/ProcessesPage.h"
+
 #include <algorithm>
 #include <array>
 
-#include "ui/frame/Ui.h"
 #include "ui/pages/RowRegions.h"
-#include "ui/pages/ScrollRange.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/pages/processes/ProcessSort.h"
 #include "ui/pages/processes/ProcessTree.h"
@@ -87,17 +87,17 @@ void drawRow(IDrawSurface& surface, const RectF& table, const RectF& row, const 
 
 }  // namespace
 
-void Ui::DrawProcessesPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
+void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
+                       ProcessTableState& processTable, ScrollState& scroll) {
     const RectF content = layout.content;
 
     const RectF toggle{content.left + 10, content.top + 10, content.left + 140, content.top + 32};
     surface.fillRect(toggle, PaletteSlot::Panel);
     surface.outlineRect(toggle, PaletteSlot::Border, 1.0f);
-    surface.drawText(state.treeView ? u"view: TREE" : u"view: LIST",
+    surface.drawText(processTable.treeView ? u"view: TREE" : u"view: LIST",
                      {toggle.left + 8, toggle.top + 2, toggle.right, toggle.bottom}, TextStyle::Body,
                      PaletteSlot::Accent);
-    state.layout.processViewToggle = toggle;
+    layout.processViewToggle = toggle;
     surface.drawText(u"click toggle or press T to switch; click a column header to sort",
                      {content.left + 152, content.top + 12, content.right - 10, content.top + 30}, TextStyle::Small,
                      PaletteSlot::TextDim);
@@ -108,28 +108,33 @@ void Ui::DrawProcessesPage(const FrameLayout& layout, const SystemSnapshot& snap
         surface.fillRect(header, PaletteSlot::Panel);
         surface.outlineRect(header, PaletteSlot::Border, 1.0f);
         std::u16string label = columns[k].header;
-        if (!state.treeView && static_cast<int>(k) == state.sortColumn) label += state.sortAscending ? u" ^" : u" v";
+        if (!processTable.treeView && static_cast<int>(k) == processTable.sortColumn) {
+            label += processTable.sortAscending ? u" ^" : u" v";
+        }
         surface.drawText(label, {header.left + 6, header.top + 2, header.right, header.bottom}, TextStyle::Small,
                          PaletteSlot::Text);
-        state.layout.processColumns[k] = header;
+        layout.processColumns[k] = header;
     }
 
     const std::vector<ProcessRow> rows =
-        state.treeView ? flattenProcessTree(BuildProcessTree(snapshot.processes), snapshot.processes)
-                       : sortedProcessRows(snapshot.processes, state.sortColumn, state.sortAscending);
+        processTable.treeView
+            ? flattenProcessTree(BuildProcessTree(snapshot.processes), snapshot.processes)
+            : sortedProcessRows(snapshot.processes, processTable.sortColumn, processTable.sortAscending);
     const RectF clip{table.left, table.top + 20, table.right, table.bottom};
     surface.pushClip(clip);
-    state.processRegions.clear();
-    forVisibleRows(rows.size(), clip, state.scrollOffset, [&](std::size_t j, const RectF& row) {
+    processTable.processRegions.clear();
+    forVisibleRows(rows.size(), clip, scroll.scrollOffset, [&](std::size_t j, const RectF& row) {
         const ProcessRow& line = rows[j];
         if (line.process == nullptr) return;
         // Tree rows are for looking only.
-        if (!state.treeView) {
-            if (auto region = visibleRegion(row, clip)) state.processRegions.push_back({*region, line.process->pid});
+        if (!processTable.treeView) {
+            if (auto region = visibleRegion(row, clip)) {
+                processTable.processRegions.push_back({*region, line.process->pid});
+            }
         }
         drawRow(surface, table, row, line);
     });
-    clampScroll(state, static_cast<float>(rows.size()) * listRowHeight, clip);
+    clampScroll(scroll, static_cast<float>(rows.size()) * listRowHeight, clip);
     surface.popClip();
 }
 

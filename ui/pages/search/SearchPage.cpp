@@ -1,7 +1,7 @@
+#include "ui/pages/search/SearchPage.h"
+
 #include "analysis/MachineSearch.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/RowRegions.h"
-#include "ui/pages/ScrollRange.h"
 #include "ui/text/TextUtf16.h"
 
 namespace vtl {
@@ -12,38 +12,37 @@ constexpr std::int64_t searchIntervalNs = 200'000'000;
 constexpr std::size_t searchLimit = 50;
 constexpr float hitRowHeight = 20;
 
-}  // namespace
-
-void Ui::RefreshSearchResults(const SystemSnapshot& snapshot) {
-    const std::int64_t now = clocks.steadyNs();
+void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot, std::int64_t now) {
     if (now - search.lastSearchTime < searchIntervalNs && snapshot.sequence == search.lastSearchSequence) return;
     search.lastSearchTime = now;
     search.lastSearchSequence = snapshot.sequence;
     // Names are UTF-8, so the query must be too for a non-ASCII letter to
     // find anything.
-    search.searchResults = searchMachine(snapshot, toUtf8(state.searchText), searchLimit);
+    search.searchResults = searchMachine(snapshot, toUtf8(search.searchText), searchLimit);
 }
 
-void Ui::DrawSearchPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
+}  // namespace
+
+void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
+                    SearchState& search, ScrollState& scroll, std::int64_t nowNs) {
     const RectF& content = layout.content;
     const RectF box{content.left + 10, content.top + 10, content.right - 10, content.top + 40};
     surface.fillRect(box, PaletteSlot::Panel);
     surface.outlineRect(box, PaletteSlot::Border, 1.0f);
-    surface.drawText(u" search: " + state.searchText + u"|", {box.left + 6, box.top + 4, box.right, box.bottom},
+    surface.drawText(u" search: " + search.searchText + u"|", {box.left + 6, box.top + 4, box.right, box.bottom},
                      TextStyle::Body, PaletteSlot::Text);
     surface.drawText(u"type to search processes/services/startup/devices",
                      {box.right - 340, content.top + 16, content.right - 14, content.top + 36}, TextStyle::Small,
                      PaletteSlot::TextDim);
-    RefreshSearchResults(snapshot);
+    RefreshSearchResults(search, snapshot, nowNs);
 
     const RectF view{content.left + 10, content.top + 50, content.right - 10, content.bottom - 6};
     surface.pushClip(view);
-    float y = view.top - state.scrollOffset;
-    state.searchRegions.clear();
+    float y = view.top - scroll.scrollOffset;
+    search.searchRegions.clear();
     float height = 0;
     const RectF hintRow{view.left, y, view.right, y + hitRowHeight};
-    if (state.searchText.empty()) {
+    if (search.searchText.empty()) {
         // The results of a text just erased stay until the next run; they
         // must neither show nor answer clicks meanwhile.
         surface.drawText(u"start typing to search the machine", hintRow, TextStyle::Body, PaletteSlot::TextDim);
@@ -55,7 +54,7 @@ void Ui::DrawSearchPage(const FrameLayout& layout, const SystemSnapshot& snapsho
         for (const SearchHit& hit : search.searchResults) {
             const RectF row{view.left, y, view.right, y + hitRowHeight};
             if (row.bottom >= view.top && row.top <= view.bottom) {
-                if (auto region = visibleRegion(row, view)) state.searchRegions.push_back({*region, hit.kind, hit.key});
+                if (auto region = visibleRegion(row, view)) search.searchRegions.push_back({*region, hit.kind, hit.key});
                 surface.drawText(toUtf16(hit.title), {view.left + 4, y, view.left + 300, row.bottom}, TextStyle::Body,
                                  PaletteSlot::Text);
                 surface.drawText(toUtf16(hit.subtitle), {view.left + 300, y, view.right, row.bottom}, TextStyle::Small,
@@ -65,7 +64,7 @@ void Ui::DrawSearchPage(const FrameLayout& layout, const SystemSnapshot& snapsho
             height += hitRowHeight;
         }
     }
-    clampScroll(state, height, view);
+    clampScroll(scroll, height, view);
     surface.popClip();
 }
 

@@ -1,10 +1,11 @@
+#include "ui/pages/summary/SummaryPage.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "analysis/InsightEngine.h"
 #include "analysis/TopProcesses.h"
 #include "ui/draw/Graphics.h"
-#include "ui/frame/Ui.h"
 #include "ui/pages/insights/InsightCard.h"
 #include "ui/pages/summary/SummaryCards.h"
 #include "ui/text/FormatBounded.h"
@@ -54,8 +55,8 @@ std::u16string processRow(const ProcessInfo& process) {
 
 }  // namespace
 
-void Ui::DrawSummaryPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    IDrawSurface& surface = renderer.surface();
+void DrawSummaryPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
+                     const RailData& railData, const InsightEngine& engine) {
     const RectF& content = layout.content;
     const float L = content.left;
     const float T = content.top;
@@ -71,10 +72,10 @@ void Ui::DrawSummaryPage(const FrameLayout& layout, const SystemSnapshot& snapsh
         const float left = L + 10 + column * (width + 10);
         const float top = T + 10 + row * cardPitchY;
         const RectF rect{left, top, left + width, top + cardHeight};
-        state.layout.summaryCards[k] = rect;
+        layout.summaryCards[k] = rect;
         DrawSummaryCard(surface, rect, cards[k], cards[k].sparkline ? &railData.history(cards[k].view) : nullptr);
     }
-    state.layout.summaryCardCount = static_cast<int>(cards.size());
+    layout.summaryCardCount = static_cast<int>(cards.size());
 
     surface.drawText(u"TOP PROCESSES (CPU) - click Performance > Processes for the full list",
                      {L + 10, T + 246, R - 10, T + 268}, TextStyle::Body, PaletteSlot::Accent);
@@ -89,7 +90,7 @@ void Ui::DrawSummaryPage(const FrameLayout& layout, const SystemSnapshot& snapsh
     surface.drawText(u"INSIGHTS - full list on the Insights page", {L + 10, y + 8, R - 10, y + 30}, TextStyle::Body,
                      PaletteSlot::Accent);
     y += 34;
-    const std::vector<Insight> active = insights->activeInsights();
+    const std::vector<Insight> active = engine.activeInsights();
     const RectF excerpt{L + 10, y, R - 10, B - 6};
     for (std::size_t i = 0; i < active.size() && i < excerptInsights; ++i) {
         if (y > B - 20) break;

@@ -1,7 +1,5 @@
-#include <string>
+#include "ui/pages/system/SystemPage.h"
 
-#include "ui/frame/Ui.h"
-#include "ui/pages/ScrollRange.h"
 #include "ui/text/Formatters.h"
 
 namespace vtl {
@@ -89,9 +87,7 @@ void NetworkLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     }
 }
 
-}  // namespace
-
-void Ui::readSystemIdentity() {
+void readSystemIdentity(std::string& systemIdentity, const PlatformServices& platform) {
     if (!systemIdentity.empty()) return;
     std::string name = platform.computerName ? platform.computerName() : std::string();
     std::string os = platform.osVersionText ? platform.osVersionText() : std::string();
@@ -100,16 +96,18 @@ void Ui::readSystemIdentity() {
     systemIdentity = name + "|" + os;
 }
 
-void Ui::DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
-    readSystemIdentity();
+}  // namespace
+
+void DrawSystemPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
+                    std::string& systemIdentity, const PlatformServices& platform, ScrollState& scroll) {
+    readSystemIdentity(systemIdentity, platform);
     const std::size_t bar = systemIdentity.find('|');
     const std::string_view identity = systemIdentity;
 
-    IDrawSurface& surface = renderer.surface();
     const RectF& content = layout.content;
     const RectF view{content.left + 12, content.top + 10, content.right - 10, content.bottom - 6};
     surface.pushClip(view);
-    SystemLines lines(surface, view, content.top + 10 - state.scrollOffset);
+    SystemLines lines(surface, view, content.top + 10 - scroll.scrollOffset);
     lines.SystemHeading(u"SYSTEM");
     lines.SystemLine(u"Computer: " + toUtf16(identity.substr(0, bar)), 1);
     lines.SystemLine(u"Operating system: " + toUtf16(identity.substr(bar + 1)), 1);
@@ -117,7 +115,7 @@ void Ui::DrawSystemPage(const FrameLayout& layout, const SystemSnapshot& snapsho
     HardwareLines(lines, snapshot);
     StorageLines(lines, snapshot);
     NetworkLines(lines, snapshot);
-    clampScroll(state, lines.height(), view);
+    clampScroll(scroll, lines.height(), view);
     surface.popClip();
 }
 
