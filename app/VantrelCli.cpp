@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli/ConsoleMain.h"
+#include "app/service/ServiceCommandsWin.h"
 #include "win/TextConversion.h"
 #include "win/WindowsProviders.h"
 
@@ -54,6 +55,8 @@ int main() {
         &vtl::win::createWindowsProviders,
         [] { SetConsoleCtrlHandler(onConsoleControl, TRUE); },
         [] { return stopRequested.load(); },
+        {},
+        &vtl::win::runServiceCommandWin,
     };
     return vtl::cli::runConsoleProgram(utf8Arguments(), windows, std::cout, std::cerr);
 }

@@ -81,5 +81,43 @@ TEST(CliOptionsTest, ServeEndpointTable) {
     }
 }
 
+TEST(CliOptionsTest, ServiceCommandTable) {
+    constexpr const char* kServiceError =
+        "service needs 'install --serve [ADDRESS:]PORT' or 'uninstall', e.g. vantrel-cli service install --serve 9182";
+    const struct {
+        std::vector<std::string> arguments;
+        CliMode mode;
+        const char* endpoint;  // as the service's command line gives it back
+        const char* error;
+    } cases[] = {
+        {{"service", "install", "--serve", "9182"}, CliMode::ServiceInstall, "127.0.0.1:9182", ""},
+        {{"service", "install", "--serve=0.0.0.0:9182"}, CliMode::ServiceInstall, "0.0.0.0:9182", ""},
+        {{"service", "install", "--serve", "[::1]:9182"}, CliMode::ServiceInstall, "[::1]:9182", ""},
+        {{"service", "run", "--serve", "192.0.2.7:80"}, CliMode::ServiceRun, "192.0.2.7:80", ""},
+        {{"service", "uninstall"}, CliMode::ServiceUninstall, "", ""},
+        {{"service"}, CliMode::Summary, "", kServiceError},
+        {{"service", "install"}, CliMode::Summary, "", kServiceError},
+        {{"service", "install", "--serve"}, CliMode::Summary, "", kServiceError},
+        {{"service", "install", "--serve", "9182", "--once"}, CliMode::Summary, "", kServiceError},
+        {{"service", "uninstall", "--serve", "9182"}, CliMode::Summary, "", kServiceError},
+        {{"service", "start"}, CliMode::Summary, "", kServiceError},
+        {{"service", "install", "--serve", "localhost"}, CliMode::Summary, "",
+         "--serve needs [ADDRESS:]PORT, e.g. 9100, 0.0.0.0:9100 or [::1]:9100"},
+        {{"--once", "service"}, CliMode::Summary, "", "unknown option 'service'"},
+    };
+    for (const auto& c : cases) {
+        std::string where;
+        for (const std::string& argument : c.arguments) where += argument + " ";
+        const CliParseResult result = parseCliArguments(c.arguments);
+        EXPECT_EQ(result.error, c.error) << where;
+        if (!result.error.empty()) continue;
+        EXPECT_EQ(result.options.mode, c.mode) << where;
+        EXPECT_TRUE(isServiceMode(result.options.mode)) << where;
+        if (c.mode != CliMode::ServiceUninstall) {
+            EXPECT_EQ(serveEndpointText(result.options), c.endpoint) << where;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vtl::cli

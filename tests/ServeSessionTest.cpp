@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,7 @@ constexpr char kScrape[] = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnecti
 class ServeSessionTest : public ::testing::Test {
 protected:
     CliSessionInputs inputs() {
-        return {[this] {
+        CliSessionInputs inputs{[this] {
                     std::lock_guard<std::mutex> lock(snapshotMutex_);
                     return snapshot_;
                 },
@@ -29,6 +30,12 @@ protected:
                     return insights_;
                 },
                 [this] { return stop_.load(); }, std::chrono::milliseconds(5000), std::chrono::milliseconds(10)};
+        inputs.serving = [this] {
+            const auto entries = log_.entries();
+            servingCalls_.push_back(static_cast<std::size_t>(std::count_if(
+                entries.begin(), entries.end(), [](const std::string& e) { return e.rfind(kServingPrefix, 0) == 0; })));
+        };
+        return inputs;
     }
 
     void publish(std::uint64_t sequence) {
@@ -68,6 +75,7 @@ protected:
     std::mutex engineMutex_;
     std::vector<Insight> insights_ = {makeInsight("cpu.critical", "cpu", InsightSeverity::Critical, 1.0, "t", "s")};
     std::atomic<int> insightCalls_{0};
+    std::vector<std::size_t> servingCalls_;  // for each call, the "serving" lines logged before it
     std::atomic<bool> stop_{false};
     std::thread session_;
     int exitCode_ = -1;
@@ -88,6 +96,7 @@ TEST_F(ServeSessionTest, ServesTheLatestSnapshotWithTheActiveInsights) {
     stopSession();
     EXPECT_EQ(exitCode_, 0);
     EXPECT_TRUE(log_.contains("INFO metrics: metrics server stopped"));
+    EXPECT_EQ(servingCalls_, std::vector<std::size_t>{1}) << "told once, after it listened";
 }
 
 // While the engine's lock is taken (by the collector, running its rules), a
@@ -112,6 +121,7 @@ TEST_F(ServeSessionTest, AnAddressThatCannotBeBoundEndsWithCodeOne) {
     options_.serveAddress = "nonsense";
     EXPECT_EQ(runServeSession(options_, inputs()), 1);
     EXPECT_TRUE(log_.contains("ERROR metrics: 'nonsense' is not an IP address"));
+    EXPECT_TRUE(servingCalls_.empty()) << "never reported as serving";
 }
 
 }  // namespace

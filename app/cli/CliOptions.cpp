@@ -49,9 +49,49 @@ bool parseServeEndpoint(const std::string& text, CliOptions& options) {
     return true;
 }
 
+constexpr const char* kServiceFormError =
+    "service needs 'install --serve [ADDRESS:]PORT' or 'uninstall', e.g. vantrel-cli service install --serve 9182";
+
+// "service install --serve X", "service uninstall", "service run --serve X".
+CliParseResult parseServiceArguments(const std::vector<std::string>& arguments) {
+    CliParseResult result;
+    const std::string command = arguments.size() > 1 ? arguments[1] : "";
+    const bool takesEndpoint = command == "install" || command == "run";
+    if (command == "uninstall" && arguments.size() == 2) {
+        result.options.mode = CliMode::ServiceUninstall;
+        return result;
+    }
+    std::size_t at = 2;
+    std::string serveText;
+    const bool endpointGiven = takesEndpoint && arguments.size() > at &&
+                               takeValue(arguments, at, "--serve", serveText) == ValueMatch::Taken &&
+                               at + 1 == arguments.size();
+    if (!endpointGiven) {
+        result.error = kServiceFormError;
+        return result;
+    }
+    if (!parseServeEndpoint(serveText, result.options)) {
+        result.error = kServeFormError;
+        return result;
+    }
+    result.options.mode = command == "install" ? CliMode::ServiceInstall : CliMode::ServiceRun;
+    return result;
+}
+
 }  // namespace
 
+bool isServiceMode(CliMode mode) {
+    return mode == CliMode::ServiceInstall || mode == CliMode::ServiceUninstall || mode == CliMode::ServiceRun;
+}
+
+std::string serveEndpointText(const CliOptions& options) {
+    const std::string& address = options.serveAddress;
+    const std::string host = address.find(':') == std::string::npos ? address : "[" + address + "]";
+    return host + ":" + std::to_string(options.servePort);
+}
+
 CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments.front() == "service") return parseServiceArguments(arguments);
     CliParseResult result;
     bool once = false;
     bool search = false;
@@ -108,6 +148,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
 
 const char* cliUsage() {
     return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT] [--help]\n"
+           "       vantrel-cli service install --serve [ADDRESS:]PORT | service uninstall\n"
            "\n"
            "Samples this machine and prints what it finds.\n"
            "\n"
@@ -122,6 +163,9 @@ const char* cliUsage() {
            "                 address, 127.0.0.1 when left out ([::1]:PORT for IPv6,\n"
            "                 0.0.0.0:PORT for every interface); port 0 picks a free one\n"
            "  --help         this text\n"
+           "  service install --serve [ADDRESS:]PORT\n"
+           "                 (Windows, elevated console) register --serve as a service\n"
+           "                 that starts at boot; 'service uninstall' removes it\n"
            "\n"
            "Reads vantrel.cfg in the working directory for its sample rates and history\n"
            "retention, without rewriting it. Log lines go to standard error\n"

@@ -13,7 +13,14 @@ enum class CliMode {
     Search,   // machine search results
     Serve,    // the metrics endpoint until interrupted
     Help,
+    // Windows only: register the endpoint as a service, remove it, or run
+    // as that service (what the service manager starts).
+    ServiceInstall,
+    ServiceUninstall,
+    ServiceRun,
 };
+
+bool isServiceMode(CliMode mode);
 
 struct CliOptions {
     CliMode mode = CliMode::Summary;
@@ -33,5 +40,8 @@ struct CliParseResult {
 CliParseResult parseCliArguments(const std::vector<std::string>& arguments);
 
 const char* cliUsage();
+
+// The endpoint as --serve takes it back: "127.0.0.1:9182", "[::1]:9182".
+std::string serveEndpointText(const CliOptions& options);
 
 }  // namespace vtl::cli

@@ -101,6 +101,9 @@ int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std
             return printUntilStopped(inputs, kSummaryInterval, [&](const SystemSnapshot& snapshot) {
                 out << summaryLine(snapshot) << std::endl;
             });
+        case CliMode::ServiceInstall:
+        case CliMode::ServiceUninstall:
+        case CliMode::ServiceRun: break;  // the platform's, before any session starts
     }
     return 2;
 }

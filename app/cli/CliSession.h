@@ -24,6 +24,9 @@ struct CliSessionInputs {
     // what there is.
     std::chrono::milliseconds readyTimeout{10'000};
     std::chrono::milliseconds pollInterval{50};
+    // --serve calls it once it listens (a service reports itself running
+    // then); may be empty.
+    std::function<void()> serving{};
 };
 
 // Runs the chosen mode; returns the process exit code.

@@ -27,6 +27,12 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
         out << cliUsage();
         return 0;
     }
+    if (isServiceMode(parsed.options.mode)) {
+        if (platform.serviceCommand) return platform.serviceCommand(parsed.options, out, err);
+        err << "vantrel-cli: the service commands are for Windows; under systemd, install "
+               "packaging/linux/vantrel-metrics.service (see the README)\n";
+        return 2;
+    }
 
     platform.armStopRequests();
     platform.createProviders();
@@ -37,11 +43,12 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
     CollectorThreadArgs collectorArgs{&rates, processWideCollectorSinks()};
     std::thread collector([&collectorArgs] { collectorMain(&collectorArgs); });
 
-    const CliSessionInputs inputs{
+    CliSessionInputs inputs{
         [] { return SnapshotSlot::instance().latest(); },
         [] { return InsightEngine::instance().activeInsights(); },
         platform.stopRequested,
     };
+    inputs.serving = platform.serving;
     const int exitCode = runCliSession(parsed.options, inputs, out);
     out.flush();
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CliOptions.h"
+
 // The console front end's program apart from the platform it runs on: each
 // platform's entry point reads its arguments, says how stop requests arrive
 // and which providers to create, and hands over to this.
@@ -18,6 +20,11 @@ struct ConsolePlatform {
     std::function<void()> armStopRequests;
     // True once a stop was requested.
     std::function<bool()> stopRequested;
+    // Called once --serve listens; may be empty.
+    std::function<void()> serving{};
+    // The service commands (install, uninstall, run); empty where the
+    // platform has no service manager of this kind.
+    std::function<int(const CliOptions&, std::ostream& out, std::ostream& err)> serviceCommand{};
 };
 
 // Parses the arguments (usage or an error on `err`, exit code 2), creates

@@ -37,12 +37,6 @@ private:
     InsightList current_;
 };
 
-// "127.0.0.1:9100", "[::1]:9100".
-std::string endpointText(const std::string& address, std::uint16_t port) {
-    const std::string host = address.find(':') == std::string::npos ? address : "[" + address + "]";
-    return host + ":" + std::to_string(port);
-}
-
 void logLine(LogLevel level, const std::string& message) { Logger::instance().log(level, "metrics", message); }
 
 }  // namespace
@@ -59,12 +53,15 @@ int runServeSession(const CliOptions& options, const CliSessionInputs& inputs) {
         logLine(LogLevel::ERROR, error);
         return 1;
     }
-    const std::string endpoint = endpointText(options.serveAddress, server.port());
+    CliOptions bound = options;
+    bound.servePort = server.port();
+    const std::string endpoint = serveEndpointText(bound);
     if (isUnspecifiedAddress(options.serveAddress)) {
         logLine(LogLevel::WARN, "listening on all interfaces (" + endpoint +
                                     "): every machine that can reach this one can read its metrics");
     }
     logLine(LogLevel::INFO, "serving metrics at http://" + endpoint + "/metrics");
+    if (inputs.serving) inputs.serving();
 
     std::thread serving([&server] { server.run(); });
     auto nextRefresh = Clock::now() + kInsightRefresh;
