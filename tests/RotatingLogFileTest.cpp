@@ -47,6 +47,17 @@ TEST_F(RotatingLogFileTest, KeepsTheNewestLinesWithinTwiceTheBound) {
     EXPECT_FALSE(fs::exists(path.string() + ".2"));
 }
 
+TEST_F(RotatingLogFileTest, ALineLongerThanTheBoundIsCutToIt) {
+    const fs::path path = directory_ / "service.log";
+    RotatingLogFile log(path.string(), 100);
+    ASSERT_TRUE(log.write("first\n"));
+    ASSERT_TRUE(log.write(std::string(300, 'x') + "\n"));
+
+    const std::string current = contents(path);
+    EXPECT_EQ(current, std::string(99, 'x') + "\n");
+    EXPECT_EQ(contents(path.string() + ".1"), "first\n");
+}
+
 TEST_F(RotatingLogFileTest, AppendsToWhatAnEarlierRunLeft) {
     const fs::path path = directory_ / "service.log";
     {

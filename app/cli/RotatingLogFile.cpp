@@ -32,7 +32,9 @@ void RotatingLogFile::rotate() {
     if (std::FILE* emptied = std::fopen(path_.c_str(), "wb")) std::fclose(emptied);
 }
 
-bool RotatingLogFile::write(const std::string& line) {
+bool RotatingLogFile::write(const std::string& text) {
+    // A line longer than the bound is cut to it, so the bound holds for any line.
+    const std::string line = text.size() <= maxBytes_ ? text : text.substr(0, maxBytes_ - 1) + "\n";
     if (file_ == nullptr && !open()) return false;
     if (size_ > 0 && size_ + line.size() > maxBytes_) {
         rotate();

@@ -19,9 +19,10 @@ public:
     RotatingLogFile(const RotatingLogFile&) = delete;
     RotatingLogFile& operator=(const RotatingLogFile&) = delete;
 
-    // Appends one line and flushes it. False when the file cannot be
-    // written (the line is then lost; there is nowhere else to say so).
-    bool write(const std::string& line);
+    // Appends one line (cut to the bound when longer) and flushes it. False
+    // when the file cannot be written (the line is then lost; there is
+    // nowhere else to say so).
+    bool write(const std::string& text);
 
     const std::string& path() const { return path_; }
 

@@ -38,6 +38,32 @@ def service_state():
     return None
 
 
+def processes_running(folder):
+    """Linux pids of the Wine processes started from the test's own folder
+    (the service's, once the service manager started it)."""
+    marker = os.path.basename(folder).encode()
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                if marker in cmdline.read():
+                    pids.append(int(entry))
+        except OSError:
+            continue
+    return pids
+
+
+def running(pid):
+    """False once the process has ended, a zombie included."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            return stat.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except OSError:
+        return False
+
+
 class ServiceUnderWine(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="vantrel-service-e2e-")
@@ -70,12 +96,20 @@ class ServiceUnderWine(unittest.TestCase):
         self.assertIn(b"\nvantrel_processes ", body)
         self.assertEqual(service_state(), "RUNNING")
 
+        service_pids = processes_running(self.folder)
+        self.assertTrue(service_pids, "the service's process runs from the test's folder")
+        # Timed by the service's process, polled without Wine: each `sc query`
+        # costs a Wine start of its own. The time includes starting `sc stop`.
         asked = time.monotonic()
-        stopping = wine("sc", "stop", SERVICE)
-        self.assertEqual(stopping.returncode, 0, stopping.stdout + stopping.stderr)
-        wait_for("the service to stop", lambda: service_state() == "STOPPED", lambda: True)
+        stopping = subprocess.Popen(["wine", "sc", "stop", SERVICE], env=ENV, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        while any(running(pid) for pid in service_pids):
+            self.assertLess(time.monotonic() - asked, STOP_LIMIT_SECONDS, "the service still runs")
+            time.sleep(0.05)
         stopped_after = time.monotonic() - asked
-        self.assertLess(stopped_after, STOP_LIMIT_SECONDS)
+        told, _ = stopping.communicate(timeout=120)
+        self.assertEqual(stopping.returncode, 0, told)
+        self.assertEqual(service_state(), "STOPPED")
         self.assertIsNone(self.scrape(), "nothing listens once stopped")
 
         removed = wine(self.program, "service", "uninstall")
