@@ -77,6 +77,10 @@ struct NetworkInterfaceMetrics {
     MetricValue<std::uint64_t> linkSpeedMbps;
     bool isUp = false;
     std::vector<std::string> addresses;
+    // Loopback or a virtual interface (bridge, veth, tun): listed, but its
+    // traffic never leaves the machine or crosses a physical interface too,
+    // so the machine's totals leave it out.
+    bool isVirtual = false;
 };
 
 struct PowerMetrics {

@@ -63,7 +63,10 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
     reading.stat = std::move(*stat);
 
     const auto [known, isNew] = known_.find({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)});
-    if (isNew) known.imagePath = readExeLink(procFd, directory + "exe");
+    if (isNew || known.comm != reading.stat.comm) {
+        known.comm = reading.stat.comm;
+        known.imagePath = readExeLink(procFd, directory + "exe");
+    }
     if (isNew || known.cpuTicks != reading.stat.cpuTicks) {
         known.cpuTicks = reading.stat.cpuTicks;
         known.user.clear();
@@ -84,9 +87,11 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
 std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     DIR* proc = ::opendir(sources_.procRoot.c_str());
     if (proc == nullptr) {
+        status_ = readFailureStatus(errno);
         Logger::instance().log(LogLevel::DEBUG, "processes", "Listing " + sources_.procRoot + " failed");
         return {};
     }
+    status_ = MetricStatus::Available;
     std::vector<ProcessReading> readings;
     readings.reserve(512);
     while (const dirent* entry = ::readdir(proc)) {

@@ -27,6 +27,7 @@ public:
     // Sends SIGTERM: a process may still be saving when this reports it
     // terminated, and the next enumeration shows whether it has gone.
     ActionResult terminate(std::uint32_t pid) override;
+    MetricStatus lastEnumerationStatus() const override { return status_; }
 
 private:
     bool readProcess(int procFd, const char* pidName, ProcessReading& reading);
@@ -37,6 +38,7 @@ private:
     ProcessStatFiles statFiles_;
     UserNames users_;
     std::string text_;
+    MetricStatus status_ = MetricStatus::Unavailable;
 };
 
 // What an unreadable io file means: PermissionDenied when the kernel refused

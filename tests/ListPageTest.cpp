@@ -152,6 +152,46 @@ TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
     EXPECT_EQ(last->rect.bottom, listClip.bottom);
 }
 
+// An empty table reads as broken: a list that could not be read shows why,
+// one that was read and is empty says so, both dimmed; a list kept Stale
+// through a failed read is still shown.
+TEST_F(ListPage, EmptyListsSayWhy) {
+    SystemSnapshot read;
+    read.servicesStatus = MetricStatus::Available;
+    read.startupItemsStatus = MetricStatus::Available;
+    read.sessionsStatus = MetricStatus::Available;
+    SystemSnapshot failed;
+    failed.servicesStatus = MetricStatus::Unavailable;
+    failed.startupItemsStatus = MetricStatus::PermissionDenied;
+    failed.sessionsStatus = MetricStatus::ProviderError;
+    SystemSnapshot stale;
+    stale.services = {service("Spooler", "Running", 1234)};
+    stale.servicesStatus = MetricStatus::Stale;
+    const struct {
+        Page page;
+        const SystemSnapshot* content;
+        const char* line;  // nullptr: nothing drawn
+    } cases[] = {
+        {Page::Services, &read, nullptr},
+        {Page::Startup, &read, "No startup items in the Run keys or startup folders"},
+        {Page::Users, &read, "No user sessions"},
+        {Page::Services, &failed, "Services: Unavailable"},
+        {Page::Startup, &failed, "Startup items: Permission denied"},
+        {Page::Users, &failed, "Sessions: Provider error"},
+        {Page::Services, &stale, "Spooler  [Running]  1234"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<const DrawCall*> drawn = lines(show(c.page, *c.content));
+        if (c.line == nullptr) {
+            EXPECT_TRUE(drawn.empty()) << static_cast<int>(c.page);
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 1u) << c.line;
+        EXPECT_EQ(drawn[0]->utf8(), c.line);
+        EXPECT_EQ(drawn[0]->slot, c.content == &stale ? PaletteSlot::Text : PaletteSlot::TextDim) << c.line;
+    }
+}
+
 TEST_F(ListPage, EmptyListsLeaveNoScroll) {
     f.ui.state.scrollOffset = 300;
     show(Page::Startup, SystemSnapshot{});

@@ -11,6 +11,7 @@ public:
     ~CountedProcessProvider() override { --alive_; }
     std::vector<ProcessInfo> enumerate() override { return {}; }
     ActionResult terminate(std::uint32_t) override { return {}; }
+    MetricStatus lastEnumerationStatus() const override { return MetricStatus::Available; }
 
 private:
     int& alive_;

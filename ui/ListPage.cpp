@@ -1,4 +1,8 @@
+#include <string_view>
+
+#include "core/EmptyListTexts.h"
 #include "ui/FormatBounded.h"
+#include "ui/Formatters.h"
 #include "ui/RowRegions.h"
 #include "ui/ScrollRange.h"
 #include "ui/ScrolledList.h"
@@ -45,6 +49,20 @@ void drawLines(IDrawSurface& surface, const RectF& list, float offset, const std
     });
 }
 
+// In place of an empty table, one dim line: why the list could not be read,
+// or, for a list that was read, `whenEmpty` (nothing when that is null).
+template <typename Record>
+void drawEmptyList(IDrawSurface& surface, const RectF& list, const std::vector<Record>& records, MetricStatus status,
+                   std::string_view label, const char* whenEmpty) {
+    if (!records.empty()) return;
+    const RectF row{list.left, list.top, list.right, list.top + listRowHeight};
+    if (status != MetricStatus::Available) {
+        surface.drawText(FormatStatusLine(label, status), row, TextStyle::Body, PaletteSlot::TextDim);
+    } else if (whenEmpty != nullptr) {
+        surface.drawText(toUtf16(whenEmpty), row, TextStyle::Body, PaletteSlot::TextDim);
+    }
+}
+
 }  // namespace
 
 void Ui::DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot) {
@@ -60,15 +78,19 @@ void Ui::DrawListPage(const FrameLayout& layout, const SystemSnapshot& snapshot)
     case Page::Services:
         drawLines(surface, list, offset, snapshot.services, &state.serviceRegions,
                   [](const ServiceInfo& service) { return service.name; });
+        drawEmptyList(surface, list, snapshot.services, snapshot.servicesStatus, "Services", nullptr);
         rowCount = snapshot.services.size();
         break;
     case Page::Startup:
         drawLines(surface, list, offset, snapshot.startupItems, &state.startupRegions,
                   [](const StartupItem& item) { return item.id; });
+        drawEmptyList(surface, list, snapshot.startupItems, snapshot.startupItemsStatus, "Startup items",
+                      kNoStartupItemsText);
         rowCount = snapshot.startupItems.size();
         break;
     case Page::Users:
         drawLines(surface, list, offset, snapshot.sessions, nullptr, [](const UserSession&) { return std::string(); });
+        drawEmptyList(surface, list, snapshot.sessions, snapshot.sessionsStatus, "Sessions", kNoSessionsText);
         rowCount = snapshot.sessions.size();
         break;
     default: break;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/EmptyListTexts.h"
 #include "ui/Formatters.h"
 #include "ui/ScrollRange.h"
 #include "ui/Ui.h"
@@ -16,15 +17,19 @@ public:
 
     void SystemHeading(std::u16string_view text) { step(text, 26, TextStyle::Heading, PaletteSlot::Accent); }
 
-    void SystemLine(std::u16string_view text, int indent) {
-        std::u16string line(static_cast<std::size_t>(indent) * 2, u' ');
-        line += text;
-        step(line, 20, TextStyle::Body, PaletteSlot::Text);
-    }
+    void SystemLine(std::u16string_view text, int indent) { indented(text, indent, PaletteSlot::Text); }
+    // A dim line: what is not there, rather than a fact.
+    void SystemNote(std::u16string_view text, int indent) { indented(text, indent, PaletteSlot::TextDim); }
 
     float height() const { return height_; }
 
 private:
+    void indented(std::u16string_view text, int indent, PaletteSlot slot) {
+        std::u16string line(static_cast<std::size_t>(indent) * 2, u' ');
+        line += text;
+        step(line, 20, TextStyle::Body, slot);
+    }
+
     void step(std::u16string_view text, float advance, TextStyle style, PaletteSlot slot) {
         if (y_ + 20 >= view_.top && y_ <= view_.bottom) {
             surface_.drawText(text, {view_.left + 4, y_, view_.right, y_ + 20}, style, slot);
@@ -68,6 +73,7 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
 
 void StorageLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     lines.SystemHeading(u"STORAGE");
+    if (snapshot.storage.empty()) lines.SystemNote(toUtf16(kNoDisksText), 1);
     for (const DiskMetrics& disk : snapshot.storage) {
         lines.SystemLine(u"Disk " + toUtf16(disk.id), 1);
         for (const VolumeMetrics& volume : disk.volumes) {

@@ -108,15 +108,20 @@ std::string ProcessProviderWin::readImagePath(std::uint32_t pid) {
 
 std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
     const NativeInformationQuery query = nativeInformationQuery(kSystemProcessInformation);
-    if (!query) return {};
+    if (!query) {
+        status_ = MetricStatus::ProviderError;
+        return {};
+    }
 
     const SessionUsers sessionUsers = readSessionUsers();
 
     if (!fillProcessSnapshot(query, snapshotBuffer_)) {
         Logger::instance().log(LogLevel::DEBUG, "processes",
                                "NtQuerySystemInformation(SystemProcessInformation) failed after retries");
+        status_ = MetricStatus::ProviderError;
         return {};
     }
+    status_ = MetricStatus::Available;
     const std::int64_t nowNs = steadyNowNs();
     const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(snapshotBuffer_.data(), snapshotBuffer_.size());
     const GpuSumsByPid gpuSums = readGpuSums();

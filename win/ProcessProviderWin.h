@@ -24,6 +24,7 @@ public:
 
     std::vector<ProcessInfo> enumerate() override;
     ActionResult terminate(std::uint32_t pid) override;
+    MetricStatus lastEnumerationStatus() const override { return status_; }
     ~ProcessProviderWin() override = default;
 
     // Processes opened to read an image path since construction. Each process
@@ -42,6 +43,7 @@ private:
     ImagePathCache imagePaths_;
     std::vector<unsigned char> snapshotBuffer_;
     std::uint64_t imagePathOpens_ = 0;
+    MetricStatus status_ = MetricStatus::Unavailable;
 };
 
 }  // namespace vtl::win

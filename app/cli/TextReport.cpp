@@ -6,6 +6,7 @@
 
 #include "analysis/TopProcesses.h"
 #include "app/cli/CliFormat.h"
+#include "core/EmptyListTexts.h"
 
 namespace vtl::cli {
 namespace {
@@ -48,7 +49,7 @@ void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
 
 void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
     out << "Disks\n";
-    if (disks.empty()) out << "  (no disk counters on this system)\n";
+    if (disks.empty()) out << "  " << kNoDisksText << '\n';
     for (const DiskMetrics& disk : disks) {
         row(out, "Disk " + disk.id, "read " + formatRate(disk.readBytesPerSec) + "  write " +
                                         formatRate(disk.writeBytesPerSec) + "  busy " +
@@ -88,9 +89,11 @@ void writePowerAndThermals(std::ostream& out, const SystemSnapshot& snapshot) {
     for (const ThermalSensor& sensor : snapshot.thermals) row(out, sensor.name, formatCelsius(sensor.celsius));
 }
 
-void writeTopProcesses(std::ostream& out, const std::vector<ProcessInfo>& processes, ProcessOrder order,
-                       const char* heading) {
-    out << heading << " (of " << processes.size() << ")\n";
+void writeTopProcesses(std::ostream& out, const SystemSnapshot& snapshot, ProcessOrder order, const char* heading) {
+    const std::vector<ProcessInfo>& processes = snapshot.processes;
+    const std::string count = formatListCount(processes.size(), snapshot.processesStatus);
+    const bool listed = snapshot.processesStatus == MetricStatus::Available || snapshot.processesStatus == MetricStatus::Stale;
+    out << heading << " (" << (listed ? "of " : "") << count << ")\n";
     out << "  " << "    pid  cpu      working set  threads  name\n";
     for (const ProcessInfo& process : selectTopProcesses(processes, kTopProcesses, order)) {
         char pid[16];
@@ -108,15 +111,27 @@ void writeInventory(std::ostream& out, const SystemSnapshot& snapshot) {
                                        [](const ServiceInfo& service) { return service.state == "Running"; });
     const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
                                        [](const StartupItem& item) { return item.enabled; });
-    out << "Services: " << snapshot.services.size() << " (" << running << " running)\n";
+    out << "Services: "
+        << formatListCount(snapshot.services.size(), snapshot.servicesStatus,
+                         " (" + std::to_string(running) + " running)")
+        << '\n';
     for (const ServiceInfo& service : snapshot.services) {
         row(out, service.name, service.state + "  " + service.displayName);
     }
-    out << "Startup items: " << snapshot.startupItems.size() << " (" << enabled << " enabled)\n";
+    out << "Startup items: "
+        << formatListCount(snapshot.startupItems.size(), snapshot.startupItemsStatus,
+                         " (" + std::to_string(enabled) + " enabled)")
+        << '\n';
+    if (snapshot.startupItems.empty() && snapshot.startupItemsStatus == MetricStatus::Available) {
+        out << "  " << kNoStartupItemsText << '\n';
+    }
     for (const StartupItem& item : snapshot.startupItems) {
         row(out, item.name, std::string(item.enabled ? "enabled " : "disabled") + "  " + item.location);
     }
-    out << "Sessions: " << snapshot.sessions.size() << '\n';
+    out << "Sessions: " << formatListCount(snapshot.sessions.size(), snapshot.sessionsStatus) << '\n';
+    if (snapshot.sessions.empty() && snapshot.sessionsStatus == MetricStatus::Available) {
+        out << "  " << kNoSessionsText << '\n';
+    }
     for (const UserSession& session : snapshot.sessions) {
         row(out, std::to_string(session.sessionId), session.user + "  " + session.state);
     }
@@ -141,8 +156,8 @@ void writeTextReport(std::ostream& out, const SystemSnapshot& snapshot, const st
     writeDisks(out, snapshot.storage);
     writeNetwork(out, snapshot.network);
     writePowerAndThermals(out, snapshot);
-    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByCpuDescending, "Top processes by CPU");
-    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
+    writeTopProcesses(out, snapshot, ProcessOrder::ByCpuDescending, "Top processes by CPU");
+    writeTopProcesses(out, snapshot, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
     writeInventory(out, snapshot);
     writeInsights(out, insights);
 }

@@ -34,7 +34,8 @@ ProcStatCpus parseProcStatCpus(std::string_view procStat);
 // Total and per-processor busy shares between two readings; `previous` is
 // empty before the first. Per-processor shares are compared only when both
 // readings list the same processors (a processor going on- or offline shifts
-// the lines), and each core's index is its processor number.
+// the lines), and each core's index is its processor number. A total whose
+// counts went backwards (a processor went offline) is Stale.
 win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
 
 }  // namespace vtl::lnx

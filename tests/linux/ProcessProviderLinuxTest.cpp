@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <csignal>
+#include <filesystem>
 
 #include "core/ActionEventQueue.h"
 #include "linux/ProcessProviderLinux.h"
@@ -95,6 +96,22 @@ TEST(ProcessProviderLinuxTest, UserIsReadAgainOnceTheProcessHasRun) {
     EXPECT_EQ(find(provider.enumerate(), 1503)->user, UserNames().nameOf(1000));
     laptop.advance("proc/1503/stat", "proc/1503/stat-1s-later");
     EXPECT_EQ(find(provider.enumerate(), 1503)->user, "root");
+}
+
+// gnome-shell execs gjs: the pid and start time stay, the kernel's name of
+// the process changes, and so does its executable.
+TEST(ProcessProviderLinuxTest, ExecutableIsReadAgainAfterExec) {
+    test::FixtureTreeCopy laptop("laptop");
+    LinuxSources sources;
+    sources.procRoot = laptop.proc();
+    ProcessProviderLinux provider(sources);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->imagePath, "/usr/bin/gnome-shell");
+    std::filesystem::remove(laptop.path("proc/1503/exe"));
+    std::filesystem::create_symlink("/usr/bin/gjs-console", laptop.path("proc/1503/exe"));
+    laptop.advance("proc/1503/stat", "proc/1503/stat-after-exec");
+    const ProcessInfo* execed = find(provider.enumerate(), 1503);
+    EXPECT_EQ(execed->imagePath, "/usr/bin/gjs-console");
+    EXPECT_EQ(execed->name, "gjs-console");
 }
 
 TEST(ProcessProviderLinuxTest, ListsThisProcessMeasuredOnTheSecondPass) {

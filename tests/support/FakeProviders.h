@@ -46,7 +46,9 @@ public:
     explicit FakeProcessProvider(CallLog& calls) : calls_(calls) {}
     std::vector<ProcessInfo> enumerate() override;
     ActionResult terminate(std::uint32_t pid) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ProcessInfo> processes;
+    MetricStatus status = MetricStatus::Available;  // what the enumeration reports
 
 private:
     CallLog& calls_;
@@ -58,7 +60,9 @@ public:
     std::vector<ServiceInfo> enumerate() override;
     ServiceActionSet queryActions(const std::string& serviceName) override;
     ActionResult control(const std::string& serviceName, const char* operation) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ServiceInfo> services;
+    MetricStatus status = MetricStatus::Available;
     ServiceActionSet actions;  // what queryActions offers
     ActionResult controlResult;
 
@@ -71,7 +75,9 @@ public:
     explicit FakeStartupProvider(CallLog& calls) : calls_(calls) {}
     std::vector<StartupItem> enumerate() override;
     ActionResult setEnabled(const std::string& itemId, bool enable) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<StartupItem> items;
+    MetricStatus status = MetricStatus::Available;
     ActionResult setEnabledResult;
 
 private:
@@ -82,7 +88,9 @@ class FakeUserProvider : public IUserProvider {
 public:
     explicit FakeUserProvider(CallLog& calls) : calls_(calls) {}
     std::vector<UserSession> enumerateSessions() override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<UserSession> sessions;
+    MetricStatus status = MetricStatus::Available;
 
 private:
     CallLog& calls_;
