@@ -57,7 +57,7 @@ NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addr
 
 std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
     const std::string classNet = sources_.sys("class/net");
-    std::vector<win::InterfaceRow> rows;
+    std::vector<sampling::InterfaceRow> rows;
     std::set<std::string> virtualNames;
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
@@ -80,16 +80,16 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
         if (::lstat((directory + "/device").c_str(), &device) != 0) virtualNames.insert(name);
     }
     std::sort(rows.begin(), rows.end(),
-              [](const win::InterfaceRow& a, const win::InterfaceRow& b) { return a.index < b.index; });
+              [](const sampling::InterfaceRow& a, const sampling::InterfaceRow& b) { return a.index < b.index; });
 
     std::map<std::uint32_t, std::vector<std::string>> addressesByIndex;
     std::map<std::string, std::vector<std::string>> byName = addresses_();
-    for (const win::InterfaceRow& row : rows) {
+    for (const sampling::InterfaceRow& row : rows) {
         if (auto found = byName.find(row.alias); found != byName.end()) {
             addressesByIndex[row.index] = std::move(found->second);
         }
     }
-    std::vector<NetworkInterfaceMetrics> records = win::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+    std::vector<NetworkInterfaceMetrics> records = sampling::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
     for (NetworkInterfaceMetrics& record : records) record.isVirtual = virtualNames.contains(record.name);
     return records;
 }

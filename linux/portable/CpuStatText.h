@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuUtilization.h"
 
 // Processor busy shares from two readings of /proc/stat. The kernel counts
 // each processor's time in clock ticks per state; busy is user + nice +
@@ -36,6 +36,6 @@ ProcStatCpus parseProcStatCpus(std::string_view procStat);
 // readings list the same processors (a processor going on- or offline shifts
 // the lines), and each core's index is its processor number. A total whose
 // counts went backwards (a processor went offline) is Stale.
-win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
+sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
 
 }  // namespace vtl::lnx

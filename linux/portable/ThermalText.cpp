@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -13,7 +13,7 @@ std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<ThermalZoneText>
         if (!zone.temp) continue;
         const std::optional<std::int64_t> millidegrees = signedFrom(*zone.temp);
         if (!millidegrees) continue;
-        const std::string number = win::decimalUnsigned64(zone.zone);
+        const std::string number = sampling::decimalUnsigned64(zone.zone);
         const std::string_view type = trimmed(zone.type);
         ThermalSensor sensor;
         sensor.id = "acpi-thermal-" + number;
