@@ -129,7 +129,9 @@ TEST(LoginSessionsTest, ProviderSaysWhyThereIsNoList) {
         UserProviderLinux users("unix:path=" + tree.path("no-bus-here"), tree.path(c.utmp));
         const auto sessions = users.enumerateSessions();
         EXPECT_EQ(users.lastEnumerationStatus(), c.status) << c.utmp;
-        if (c.status != MetricStatus::Available) EXPECT_TRUE(sessions.empty()) << c.utmp;
+        if (c.status != MetricStatus::Available) {
+            EXPECT_TRUE(sessions.empty()) << c.utmp;
+        }
     }
 }
 
