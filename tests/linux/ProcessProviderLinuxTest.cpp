@@ -109,7 +109,9 @@ TEST(ProcessProviderLinuxTest, ExecutableIsReadAgainAfterExec) {
     std::filesystem::remove(laptop.path("proc/1503/exe"));
     std::filesystem::create_symlink("/usr/bin/gjs-console", laptop.path("proc/1503/exe"));
     laptop.advance("proc/1503/stat", "proc/1503/stat-after-exec");
-    const ProcessInfo* execed = find(provider.enumerate(), 1503);
+    const std::vector<ProcessInfo> after = provider.enumerate();
+    const ProcessInfo* execed = find(after, 1503);
+    ASSERT_NE(execed, nullptr);
     EXPECT_EQ(execed->imagePath, "/usr/bin/gjs-console");
     EXPECT_EQ(execed->name, "gjs-console");
 }

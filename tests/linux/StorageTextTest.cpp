@@ -12,9 +12,9 @@ using test::linuxFixtureText;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
 BlockDevices laptopDevices() {
-    return {{"loop0", {"7:0", ""}},          {"loop1", {"7:1", ""}},
-            {"nvme0n1", {"259:0", ""}},      {"nvme0n1p1", {"259:1", "nvme0n1"}},
-            {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"dm-0", {"253:0", "", {"nvme0n1p2"}}}};
+    return {{"loop0", {"7:0", "", {}}},          {"loop1", {"7:1", "", {}}},
+            {"nvme0n1", {"259:0", "", {}}},      {"nvme0n1p1", {"259:1", "nvme0n1", {}}},
+            {"nvme0n1p2", {"259:2", "nvme0n1", {}}}, {"dm-0", {"253:0", "", {"nvme0n1p2"}}}};
 }
 
 VolumeSpaceQuery fixedSpace(std::map<std::string, VolumeSpace> spaces) {
@@ -83,7 +83,7 @@ TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
 // in sight, so the exposition never holds two identical series.
 TEST(StorageTextTest, TwoMountsOverOnePathAreOneVolume) {
     StorageRateState state;
-    const BlockDevices devices = {{"sda", {"8:0", ""}}, {"sda1", {"8:1", "sda"}}, {"sda2", {"8:2", "sda"}}};
+    const BlockDevices devices = {{"sda", {"8:0", "", {}}}, {"sda1", {"8:1", "sda", {}}}, {"sda2", {"8:2", "sda", {}}}};
     const std::vector<MountEntry> mounts = {{"8:1", "/srv", "ext4", "/dev/sda1"},
                                             {"8:2", "/srv", "xfs", "/dev/sda2"}};
     const auto disks = storageRecords({{"8:0", "sda", 0, 0, 0}}, devices, mounts,
@@ -95,11 +95,11 @@ TEST(StorageTextTest, TwoMountsOverOnePathAreOneVolume) {
 
 TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
     StorageRateState state;
-    const BlockDevices devices = {{"nvme0n1", {"259:0", ""}},          {"nvme0n1p1", {"259:1", "nvme0n1"}},
-                                  {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"nvme1n1", {"259:3", ""}},
-                                  {"nvme1n1p1", {"259:4", "nvme1n1"}}, {"nvme1n1p2", {"259:5", "nvme1n1"}},
-                                  {"md0", {"9:0", ""}},                {"md1", {"9:1", ""}},
-                                  {"ram0", {"1:0", ""}},               {"sda", {"8:0", ""}}};
+    const BlockDevices devices = {{"nvme0n1", {"259:0", "", {}}},          {"nvme0n1p1", {"259:1", "nvme0n1", {}}},
+                                  {"nvme0n1p2", {"259:2", "nvme0n1", {}}}, {"nvme1n1", {"259:3", "", {}}},
+                                  {"nvme1n1p1", {"259:4", "nvme1n1", {}}}, {"nvme1n1p2", {"259:5", "nvme1n1", {}}},
+                                  {"md0", {"9:0", "", {}}},                {"md1", {"9:1", "", {}}},
+                                  {"ram0", {"1:0", "", {}}},               {"sda", {"8:0", "", {}}}};
     const auto space = fixedSpace({{"/", {1000, 400}}, {"/boot/efi", {100, 90}}, {"/srv/data", {5000, 1000}},
                                    {"/var/www", {5000, 1000}}});
     const auto mounts = parseMountInfo(linuxFixtureText("server/proc/self/mountinfo"));
@@ -127,7 +127,7 @@ TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
 
 TEST(StorageTextTest, InclusionRules) {
     StorageRateState state;
-    const BlockDevices devices = {{"sdb", {"8:16", ""}}, {"sdb1", {"8:17", "sdb"}}, {"zram0", {"253:0", ""}}};
+    const BlockDevices devices = {{"sdb", {"8:16", "", {}}}, {"sdb1", {"8:17", "sdb", {}}}, {"zram0", {"253:0", "", {}}}};
     const std::vector<MountEntry> mounts = {{"8:17", "/media/card", "exfat", "/dev/sdb1"},
                                             {"253:0", "/tmp", "ext4", "/dev/zram0"}};
     const auto noSpace = fixedSpace({});  // an empty card reader answers nothing
