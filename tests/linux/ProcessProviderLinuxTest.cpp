@@ -113,7 +113,7 @@ TEST(ProcessProviderLinuxTest, ExecutableIsReadAgainAfterExec) {
     const ProcessInfo* execed = find(after, 1503);
     ASSERT_NE(execed, nullptr);
     EXPECT_EQ(execed->imagePath, "/usr/bin/gjs-console");
-    EXPECT_EQ(execed->name, "gjs-console");
+    EXPECT_EQ(execed->name, "gjs");  // the kernel's name, whole below 15 bytes
 }
 
 TEST(ProcessProviderLinuxTest, ListsThisProcessMeasuredOnTheSecondPass) {
