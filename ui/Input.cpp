@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "ui/KeyCodes.h"
 #include "ui/Ui.h"
@@ -112,7 +113,10 @@ void Ui::Wheel(int delta) {
         double f = std::clamp((state.pointerX - plot.left) / std::max(plot.width(), 1.0f), 0.0f, 1.0f);
         std::int64_t span = state.historySpanMs;
         std::int64_t end = state.historyLive ? clocks.wallTicks() : state.historyCentre + span / 2 * ticksPerMs;
-        auto newSpan = static_cast<std::int64_t>(static_cast<double>(span) * (delta > 0 ? 0.8333333333333334 : 1.2));
+        // A factor of 1.2 per 120-unit notch, in proportion: a precision
+        // touchpad's many small deltas add up to the same zoom as the notches.
+        const double factor = std::pow(1.2, -static_cast<double>(delta) / 120.0);
+        auto newSpan = static_cast<std::int64_t>(static_cast<double>(span) * factor);
         newSpan = std::clamp(newSpan, shortestSpanMs, longestSpanMs);
         // The moment under the pointer stays under the pointer.
         double centreMs = static_cast<double>((end - span * ticksPerMs) / ticksPerMs) + static_cast<double>(span) * f -
