@@ -26,4 +26,20 @@ const StartupItem* findStartupItem(const SystemSnapshot& snapshot, const std::st
     return findFirst(snapshot.startupItems, [&id](const StartupItem& item) { return item.id == id; });
 }
 
+std::string detailItemKey(const UiState& state) {
+    switch (state.detailKind) {
+    case DetailKind::Process: return "process " + std::to_string(state.detailPid);
+    case DetailKind::Service: return "service " + state.detailService;
+    case DetailKind::StartupItem: return "startup " + state.detailStartup;
+    case DetailKind::None: break;
+    }
+    return {};
+}
+
+bool detailItemWorking(const UiState& state) {
+    const std::string key = detailItemKey(state);
+    return !key.empty() && std::find(state.workingItems.begin(), state.workingItems.end(), key) !=
+                               state.workingItems.end();
+}
+
 }  // namespace vtl

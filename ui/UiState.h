@@ -50,6 +50,9 @@ struct UiState {
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;
+    // One entry per confirmed action not yet answered: the item it acts on
+    // (detailItemKey). The panel of such an item shows "Working...".
+    std::vector<std::string> workingItems;
     RectF detailPanel;
     RectF detailClose;
     std::array<DetailButton, 4> detailButtons{};

@@ -23,7 +23,7 @@ public:
     ProcessProviderWin& operator=(const ProcessProviderWin&) = delete;
 
     std::vector<ProcessInfo> enumerate() override;
-    ActionResult terminate(std::uint32_t pid) override;
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     ~ProcessProviderWin() override = default;
 
     // Processes opened to read an image path since construction. Each process
