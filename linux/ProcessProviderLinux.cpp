@@ -13,7 +13,7 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "linux/FileText.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -103,7 +103,7 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
 
 bool ProcessProviderLinux::startedAt(std::uint32_t pid, std::int64_t creationTime) const {
     const std::optional<std::string> text =
-        readGeneratedText(sources_.procRoot + "/" + win::decimalUnsigned32(pid) + "/stat");
+        readGeneratedText(sources_.procRoot + "/" + sampling::decimalUnsigned32(pid) + "/stat");
     const std::optional<ProcPidStat> stat = text ? parseProcPidStat(*text) : std::nullopt;
     return stat && state_.creationTime(*stat) == creationTime;
 }
@@ -137,7 +137,7 @@ ActionResult ProcessProviderLinux::terminate(std::uint32_t pid, std::int64_t cre
     if (error == ESRCH) return processNoLongerRunning(pid);
     ActionResult result = terminationResult(pid, error);
     if (result.success) {
-        std::string text = "Process " + win::decimalUnsigned32(pid) + " terminated by user action";
+        std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";
         Logger::instance().log(LogLevel::INFO, "processes", text);
         ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
     }
