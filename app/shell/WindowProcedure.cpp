@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/shell/DipScale.h"
-#include "ui/Ui.h"
+#include "ui/frame/Ui.h"
 
 namespace vtl::win {
 
@@ -96,7 +96,7 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
     case WM_LBUTTONDOWN:
         ui.Click(pointerX(window, lParam), pointerY(window, lParam));
         // A drag must end even when the button comes up outside the window.
-        if (ui.state.dragging) SetCapture(window);
+        if (ui.state.historyView.dragging) SetCapture(window);
         paintGuarded(ui);
         return 0;
     case WM_LBUTTONUP:
@@ -104,7 +104,7 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
         if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_CAPTURECHANGED:
-        if (ui.state.dragging) ui.ButtonUp(0, 0);
+        if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
         return 0;
     case WM_MOUSEWHEEL:
         ui.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
