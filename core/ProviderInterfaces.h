@@ -35,7 +35,9 @@ public:
 class IProcessProvider {
 public:
     virtual std::vector<ProcessInfo> enumerate() = 0;
-    virtual ActionResult terminate(std::uint32_t pid) = 0;
+    // Ends the process `pid` only if it is still the one that started at
+    // `creationTime` (the `ProcessInfo` the user chose).
+    virtual ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) = 0;
     virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IProcessProvider() = default;
 };

@@ -23,7 +23,7 @@ public:
     ProcessProviderWin& operator=(const ProcessProviderWin&) = delete;
 
     std::vector<ProcessInfo> enumerate() override;
-    ActionResult terminate(std::uint32_t pid) override;
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
     ~ProcessProviderWin() override = default;
 

@@ -144,11 +144,23 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     ProcessProviderLinux provider;
     const pid_t child = startSleepingChild();
     ASSERT_GT(child, 0);
-    ASSERT_NE(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
+    const std::vector<ProcessInfo> processes = provider.enumerate();
+    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(child));
+    ASSERT_NE(listed, nullptr);
+    const std::int64_t created = listed->creationTime;
+    EXPECT_GT(created, 0);
     ActionEventQueue::instance().drain();
     test::LogCapture log;
 
-    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child));
+    // The pid as if handed on to a process started a tick later: left alone.
+    const ActionResult reused = provider.terminate(static_cast<std::uint32_t>(child), created + 1);
+    EXPECT_FALSE(reused.success);
+    EXPECT_EQ(reused.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
+    EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the child still runs";
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+
+    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child), created);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
@@ -162,9 +174,9 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     EXPECT_EQ(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
 
     // The child is gone now.
-    const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child));
+    const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child), created);
     EXPECT_FALSE(gone.success);
-    EXPECT_EQ(gone.message, "Could not open process " + std::to_string(child) + " (error 3)");
+    EXPECT_EQ(gone.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
 }
 
 TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {
@@ -172,9 +184,9 @@ TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {
     test::LogCapture log;
     // kill() would read these as this process group and as a group id.
     for (const std::uint32_t pid : {0u, static_cast<std::uint32_t>(INT_MAX) + 1u, 0xFFFFFFFFu}) {
-        const ActionResult result = provider.terminate(pid);
+        const ActionResult result = provider.terminate(pid, 0);
         EXPECT_FALSE(result.success) << pid;
-        EXPECT_EQ(result.message, "Could not open process " + std::to_string(pid) + " (error 3)");
+        EXPECT_EQ(result.message, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated");
     }
     EXPECT_TRUE(log.entries().empty());
 }
@@ -183,10 +195,14 @@ TEST(ProcessProviderLinuxTest, AnotherUsersProcessNeedsElevation) {
     // Unprivileged, as a user without rights over this process: run the
     // provider in a child that has given up root (when there is root to give up).
     const pid_t parent = ::getpid();
+    const std::vector<ProcessInfo> processes = ProcessProviderLinux().enumerate();
+    const ProcessInfo* self = find(processes, static_cast<std::uint32_t>(parent));
+    ASSERT_NE(self, nullptr);
+    const std::int64_t created = self->creationTime;
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const ActionResult result = ProcessProviderLinux().terminate(static_cast<std::uint32_t>(parent));
+        const ActionResult result = ProcessProviderLinux().terminate(static_cast<std::uint32_t>(parent), created);
         const bool expected = !result.success && result.requiresElevation &&
                               result.message == "Access denied: terminating this process requires elevation";
         ::_exit(expected ? 0 : 1);

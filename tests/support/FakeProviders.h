@@ -45,7 +45,9 @@ class FakeProcessProvider : public IProcessProvider {
 public:
     explicit FakeProcessProvider(CallLog& calls) : calls_(calls) {}
     std::vector<ProcessInfo> enumerate() override;
-    ActionResult terminate(std::uint32_t pid) override;
+    // Ends a process of `processes` (the fake's process table) only when its
+    // creation time matches, as the real providers do.
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ProcessInfo> processes;
     MetricStatus status = MetricStatus::Available;  // what the enumeration reports
@@ -65,6 +67,9 @@ public:
     MetricStatus status = MetricStatus::Available;
     ServiceActionSet actions;  // what queryActions offers
     ActionResult controlResult;
+    // Runs inside control before the call is logged, e.g. to hold a stop
+    // until the test lets it finish.
+    std::function<void()> duringControl;
 
 private:
     CallLog& calls_;
