@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         spelled.append(part);
         spelled += u'\0';
     }
-    const std::size_t end = list.find(std::u16string_view(u"\0\0", 2));
-    require(spelled == list.substr(0, end == 0 ? 0 : end + 1), "the parts spell the list");
+    // The list ends at its first empty string: a NUL at the start or right after another.
+    const std::size_t end = list[0] == u'\0' ? 0 : list.find(std::u16string_view(u"\0\0", 2)) + 1;
+    require(spelled == list.substr(0, end), "the parts spell the list");
     return 0;
 }
