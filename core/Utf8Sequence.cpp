@@ -30,6 +30,17 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+std::size_t lengthWithoutCutSequence(std::string_view text) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    std::size_t lead = text.size();
+    for (std::size_t back = 0; back < 3 && lead > 0 && (byte(lead - 1) & 0xC0) == 0x80; ++back) --lead;
+    if (lead == 0) return text.size();
+    --lead;
+    const unsigned char first = byte(lead);
+    const std::size_t expected = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return text.size() - lead < expected ? lead : text.size();
+}
+
 char32_t utf8CodePoint(std::string_view text, std::size_t i, std::size_t length) {
     const auto byte = [&](std::size_t at) { return static_cast<char32_t>(static_cast<unsigned char>(text[at])); };
     if (length == 1) return byte(i);

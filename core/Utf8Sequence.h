@@ -13,6 +13,10 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 // byte there starts none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 
+// The length of the text without a sequence cut short at its very end (as a
+// fixed buffer leaves it): the text's whole length when nothing was cut.
+std::size_t lengthWithoutCutSequence(std::string_view text);
+
 // The code point of a sequence that utf8SequenceLength accepted.
 char32_t utf8CodePoint(std::string_view text, std::size_t i, std::size_t length);
 

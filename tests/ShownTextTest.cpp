@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ShownText.h"
+#include "core/Utf8Sequence.h"
 
 namespace vtl {
 namespace {
@@ -57,6 +58,17 @@ TEST(ShownTextTest, CutsAfterTheGivenNumberOfCharacters) {
     EXPECT_EQ(shownText("abc", 0), "");
     const std::string description(64 * 1024, '\n');
     EXPECT_EQ(shownText(description, 95).size(), 94u);  // 47 whole escapes
+}
+
+TEST(ShownTextTest, ACutAtTheEndOfABufferLosesOnlyTheCutCharacter) {
+    EXPECT_EQ(lengthWithoutCutSequence("abc"), 3u);
+    EXPECT_EQ(lengthWithoutCutSequence("ab\xD0\x9F"), 4u);      // whole
+    EXPECT_EQ(lengthWithoutCutSequence("ab\xD0"), 2u);          // two-byte character cut after its lead
+    EXPECT_EQ(lengthWithoutCutSequence("ab\xE2\x80"), 2u);      // three-byte character cut after two
+    EXPECT_EQ(lengthWithoutCutSequence("ab\xF0\x9F\x98"), 2u);  // four-byte character cut after three
+    EXPECT_EQ(lengthWithoutCutSequence("ab\xF0\x9F\x98\x80"), 6u);
+    EXPECT_EQ(lengthWithoutCutSequence("ab\x80\x80"), 4u);      // stray continuations are not a cut
+    EXPECT_EQ(lengthWithoutCutSequence(""), 0u);
 }
 
 }  // namespace
