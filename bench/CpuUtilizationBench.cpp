@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuUtilization.h"
+#include "win/portable/ProcessorPerformanceBuffer.h"
 
 namespace vtl::win {
 namespace {
@@ -30,10 +31,10 @@ std::vector<std::uint8_t> performanceBuffer(std::uint64_t elapsedTicks) {
 
 // The computation alone, from decoded readings.
 void BM_UtilizationOf64Processors(benchmark::State& state) {
-    const std::vector<ProcessorTimes> before = decodeProcessorTimes(performanceBuffer(0));
-    const std::vector<ProcessorTimes> after = decodeProcessorTimes(performanceBuffer(2'000'000));
+    const std::vector<sampling::ProcessorTimes> before = decodeProcessorTimes(performanceBuffer(0));
+    const std::vector<sampling::ProcessorTimes> after = decodeProcessorTimes(performanceBuffer(2'000'000));
     for (auto _ : state) {
-        CpuUtilization result = utilizationBetween(before, after, kProcessors);
+        sampling::CpuUtilization result = sampling::utilizationBetween(before, after, kProcessors);
         benchmark::DoNotOptimize(result);
     }
 }
@@ -43,10 +44,10 @@ BENCHMARK(BM_UtilizationOf64Processors);
 // compare with the previous reading, keep it for the next call.
 void BM_DecodeAndUtilizationOf64Processors(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = performanceBuffer(2'000'000);
-    std::vector<ProcessorTimes> previous = decodeProcessorTimes(performanceBuffer(0));
+    std::vector<sampling::ProcessorTimes> previous = decodeProcessorTimes(performanceBuffer(0));
     for (auto _ : state) {
-        std::vector<ProcessorTimes> current = decodeProcessorTimes(bytes);
-        CpuUtilization result = utilizationBetween(previous, current, kProcessors);
+        std::vector<sampling::ProcessorTimes> current = decodeProcessorTimes(bytes);
+        sampling::CpuUtilization result = sampling::utilizationBetween(previous, current, kProcessors);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(current.data());
     }

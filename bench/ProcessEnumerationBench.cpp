@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "win/portable/ImagePathCache.h"
+#include "sampling/ImagePathCache.h"
 #include "win/portable/ProcessSampleState.h"
 #include "win/portable/ProcessSnapshot.h"
 
@@ -46,7 +46,7 @@ void BM_EnumerateWithPathCache(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const bool oneNewProcessEach = state.range(1) != 0;
     ProcessSampleState samples;
-    ImagePathCache paths;
+    sampling::ImagePathCache paths;
     std::int64_t opens = 0;
     std::int64_t generation = 1;
     std::vector<unsigned char> snapshot = fabricatedSnapshot(count, generation);

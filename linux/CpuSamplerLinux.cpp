@@ -67,14 +67,14 @@ CpuMetrics CpuSamplerLinux::sample() {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
     } else {
-        win::CpuUtilization utilization = utilizationFromStat(previous_, current);
+        sampling::CpuUtilization utilization = utilizationFromStat(previous_, current);
         metrics.utilization = utilization.total;
         metrics.cores = std::move(utilization.cores);
         metrics.logicalProcessors = static_cast<std::uint32_t>(current.cpus.size());
         if (!identityRead_) readIdentity(current);
         previous_ = std::move(current);
     }
-    win::applyTopology(metrics, topology_);
+    sampling::applyTopology(metrics, topology_);
     applyCurrentClocks(metrics);
     metrics.name = brand_;
     return metrics;

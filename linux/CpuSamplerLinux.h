@@ -5,7 +5,7 @@
 #include "core/TelemetryRecords.h"
 #include "linux/LinuxSources.h"
 #include "linux/portable/CpuStatText.h"
-#include "win/portable/CpuTopology.h"
+#include "sampling/CpuTopology.h"
 
 // CPU sampling from /proc/stat, the cpufreq and topology files of sysfs and
 // /proc/cpuinfo. Used only on the collector thread, so the stored reading
@@ -29,7 +29,7 @@ private:
     ProcStatCpus previous_;
     bool identityRead_ = false;
     bool clocksFromCpufreq_ = false;
-    win::CpuTopology topology_;
+    sampling::CpuTopology topology_;
     std::string brand_;
 };
 

@@ -55,7 +55,7 @@ NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addr
 
 std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
     const std::string classNet = sources_.sys("class/net");
-    std::vector<win::InterfaceRow> rows;
+    std::vector<sampling::InterfaceRow> rows;
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
         auto file = [&](const char* relative) { return readGeneratedText(directory + "/" + relative).value_or(""); };
@@ -74,16 +74,16 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
         rows.push_back(interfaceRowFrom(files));
     }
     std::sort(rows.begin(), rows.end(),
-              [](const win::InterfaceRow& a, const win::InterfaceRow& b) { return a.index < b.index; });
+              [](const sampling::InterfaceRow& a, const sampling::InterfaceRow& b) { return a.index < b.index; });
 
     std::map<std::uint32_t, std::vector<std::string>> addressesByIndex;
     std::map<std::string, std::vector<std::string>> byName = addresses_();
-    for (const win::InterfaceRow& row : rows) {
+    for (const sampling::InterfaceRow& row : rows) {
         if (auto found = byName.find(row.alias); found != byName.end()) {
             addressesByIndex[row.index] = std::move(found->second);
         }
     }
-    return win::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+    return sampling::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
 }
 
 }  // namespace vtl::lnx

@@ -7,7 +7,7 @@
 
 #include "core/TelemetryRecords.h"
 #include "linux/LinuxSources.h"
-#include "win/portable/NetworkRates.h"
+#include "sampling/NetworkRates.h"
 
 // Network sampling from /sys/class/net, with rates against the previous
 // call, and the unicast addresses of getifaddrs. Used only on the collector
@@ -29,7 +29,7 @@ public:
 private:
     LinuxSources sources_;
     AddressQuery addresses_;
-    win::NetworkRateState state_;
+    sampling::NetworkRateState state_;
 };
 
 // The unicast IPv4 and IPv6 addresses of this machine's interfaces, IPv6

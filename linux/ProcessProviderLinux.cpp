@@ -12,7 +12,7 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "linux/FileText.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -107,7 +107,7 @@ ActionResult ProcessProviderLinux::terminate(std::uint32_t pid) {
     const int error = ::kill(static_cast<pid_t>(pid), SIGTERM) == 0 ? 0 : errno;
     ActionResult result = terminationResult(pid, error);
     if (result.success) {
-        std::string text = "Process " + win::decimalUnsigned32(pid) + " terminated by user action";
+        std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";
         Logger::instance().log(LogLevel::INFO, "processes", text);
         ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
     }

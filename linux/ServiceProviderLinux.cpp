@@ -12,8 +12,8 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "linux/portable/UnitStates.h"
-#include "win/portable/DecimalText.h"
-#include "win/portable/ServiceStates.h"
+#include "sampling/DecimalText.h"
+#include "sampling/ServiceStates.h"
 
 namespace vtl::lnx {
 
@@ -152,7 +152,7 @@ int callUnitMethod(sd_bus* bus, const char* method, const std::string& name, Bus
     return result;
 }
 
-ActionResult failure(win::ServiceOperation operation, const BusError& error, int result) {
+ActionResult failure(sampling::ServiceOperation operation, const BusError& error, int result) {
     return unitCallFailed(operation, error.error.name != nullptr ? error.error.name : "", result);
 }
 
@@ -229,10 +229,10 @@ ServiceActionSet ServiceProviderLinux::queryActions(const std::string& serviceNa
 ActionResult ServiceProviderLinux::control(const std::string& serviceName, const char* operation) {
     int openError = 0;
     const BusConnection bus = openBus(busAddress_, openError);
-    if (!bus) return win::managerOpenFailure();
+    if (!bus) return sampling::managerOpenFailure();
     BusError error;
     const std::optional<std::string> path = unitPath(bus.get(), serviceName, error);
-    const win::ServiceOperation kind = win::parseServiceOperation(operation);
+    const sampling::ServiceOperation kind = sampling::parseServiceOperation(operation);
     if (!path) return failure(kind, error, sd_bus_error_get_errno(&error.error));
     auto activeState = [&] { return stringProperty(bus.get(), *path, kUnit, "ActiveState").value_or(""); };
 
@@ -245,7 +245,7 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
     };
     std::string outcome;
     switch (kind) {
-        case win::ServiceOperation::Start:
+        case sampling::ServiceOperation::Start:
             if (unitIsRunning(activeState())) {
                 outcome = "Service is already running";
             } else if (std::optional<ActionResult> refused = refusal("StartUnit")) {
@@ -254,27 +254,28 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
                 outcome = "Service started";
             }
             break;
-        case win::ServiceOperation::Stop:
+        case sampling::ServiceOperation::Stop:
             if (unitIsStopped(activeState())) {
                 outcome = "Service is not running";
                 break;
             }
             if (std::optional<ActionResult> refused = refusal("StopUnit")) return std::move(*refused);
-            win::waitUntilStopped(
-                [&](std::uint32_t& stateCode) {
-                    stateCode = unitIsStopped(activeState()) ? win::kServiceStopped : win::kServiceRunning;
+            sampling::waitUntilStopped(
+                [&](sampling::ServiceState& state) {
+                    state = unitIsStopped(activeState()) ? sampling::ServiceState::Stopped
+                                                         : sampling::ServiceState::Running;
                     return true;
                 },
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(win::kStopWaitPauseMs)); });
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(sampling::kStopWaitPauseMs)); });
             outcome = "Service stopped";
             break;
-        case win::ServiceOperation::Restart:
+        case sampling::ServiceOperation::Restart:
             if (std::optional<ActionResult> refused = refusal("RestartUnit")) return std::move(*refused);
             outcome = "Service started";
             break;
-        case win::ServiceOperation::Unknown: return {false, false, "Unknown operation"};
+        case sampling::ServiceOperation::Unknown: return {false, false, "Unknown operation"};
     }
-    const std::string text = win::serviceActionText(serviceName, operation);
+    const std::string text = sampling::serviceActionText(serviceName, operation);
     Logger::instance().log(LogLevel::INFO, "services", text);
     ActionEventQueue::instance().push({0, "services", text});
     return {true, false, std::move(outcome)};

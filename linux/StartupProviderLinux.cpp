@@ -15,7 +15,7 @@
 #include "core/Logger.h"
 #include "linux/FileText.h"
 #include "linux/portable/DesktopEntry.h"
-#include "win/portable/StartupRules.h"
+#include "sampling/StartupToggle.h"
 
 namespace vtl::lnx {
 
@@ -108,8 +108,8 @@ std::vector<StartupItem> StartupProviderLinux::enumerate() {
 
 ActionResult StartupProviderLinux::setEnabled(const std::string& itemId, bool enable) {
     const std::string fileName = autostartFileOfId(itemId);
-    if (fileName.empty()) return win::toggleNotRunEntry();
-    if (directories_.user.empty() || !ensureDirectory(directories_.user)) return win::toggleKeyRefused();
+    if (fileName.empty()) return sampling::toggleNotRunEntry();
+    if (directories_.user.empty() || !ensureDirectory(directories_.user)) return sampling::toggleKeyRefused();
 
     const std::string userPath = directories_.user + "/" + fileName;
     const std::optional<std::string> userText = readFileText(userPath);
@@ -129,7 +129,7 @@ ActionResult StartupProviderLinux::setEnabled(const std::string& itemId, bool en
     if (error != 0) return autostartWriteFailed(error);
 
     const DesktopEntry entry = parseDesktopEntry(userText ? *userText : *systemText);
-    std::string text = win::toggleText(entry.name.empty() ? fileName : entry.name, enable);
+    std::string text = sampling::toggleText(entry.name.empty() ? fileName : entry.name, enable);
     Logger::instance().log(LogLevel::INFO, "startup", text + " by user action");
     ActionEventQueue::instance().push(ActionEvent{0, "startup", text + " by user action"});
     return {true, false, std::move(text)};

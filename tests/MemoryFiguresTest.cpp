@@ -30,18 +30,6 @@ TEST(MemoryFiguresTest, StatusBlockGivesTotalsCommitAndLoad) {
     EXPECT_EQ(metrics.pagefileTotalBytes.status, MetricStatus::Unavailable);
 }
 
-TEST(MemoryFiguresTest, FailedStatusBlockMarksTotalAsProviderError) {
-    const MemoryMetrics metrics = memoryStatusFailed();
-    EXPECT_EQ(metrics.totalBytes.status, MetricStatus::ProviderError);
-    EXPECT_EQ(metrics.totalBytes.value, 0u);
-    for (const auto* value : {&metrics.usedBytes, &metrics.availableBytes, &metrics.cachedBytes,
-                              &metrics.committedBytes, &metrics.commitLimitBytes, &metrics.pagefileUsedBytes,
-                              &metrics.pagefileTotalBytes}) {
-        EXPECT_EQ(value->status, MetricStatus::Unavailable);
-    }
-    EXPECT_EQ(metrics.loadPercent.status, MetricStatus::Unavailable);
-}
-
 TEST(MemoryFiguresTest, CacheNeedsThePerformanceBlockAndAPageSize) {
     const MetricValue<std::uint64_t> cache = cacheBytesFrom(true, 250'000, 4096);
     EXPECT_EQ(cache.status, MetricStatus::Available);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuUtilization.h"
 #include "win/portable/ProcessorClocks.h"
 
 namespace vtl::win {
@@ -11,7 +11,7 @@ namespace {
 
 CpuMetrics withCores(std::size_t count) {
     CpuMetrics metrics;
-    metrics.cores = utilizationBetween({}, std::vector<ProcessorTimes>(count), static_cast<std::uint32_t>(count)).cores;
+    metrics.cores = sampling::utilizationBetween({}, std::vector<sampling::ProcessorTimes>(count), static_cast<std::uint32_t>(count)).cores;
     return metrics;
 }
 

@@ -141,17 +141,7 @@ TEST(StartupRulesTest, ToggleTargetParsing) {
     }
 }
 
-TEST(StartupRulesTest, ToggleResults) {
-    const ActionResult notRun = toggleNotRunEntry();
-    EXPECT_FALSE(notRun.success);
-    EXPECT_FALSE(notRun.requiresElevation);
-    EXPECT_EQ(notRun.message, "This startup item cannot be toggled (not a Run-key entry)");
-
-    const ActionResult refused = toggleKeyRefused();
-    EXPECT_FALSE(refused.success);
-    EXPECT_TRUE(refused.requiresElevation);
-    EXPECT_EQ(refused.message, "Access denied: toggling this startup item requires elevation");
-
+TEST(StartupRulesTest, FailedWrites) {
     const struct {
         std::int32_t code;
         bool requiresElevation;
@@ -167,9 +157,6 @@ TEST(StartupRulesTest, ToggleResults) {
         EXPECT_EQ(result.requiresElevation, w.requiresElevation) << w.code;
         EXPECT_EQ(result.message, w.text);
     }
-
-    EXPECT_EQ(toggleText("Updater", false), "Updater disabled");
-    EXPECT_EQ(toggleText("Updater", true), "Updater enabled");
 }
 
 }  // namespace

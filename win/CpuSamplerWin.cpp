@@ -10,8 +10,9 @@
 
 #include "core/Logger.h"
 #include "win/NtQuery.h"
-#include "win/portable/CpuTopology.h"
+#include "win/portable/LogicalProcessorEntries.h"
 #include "win/portable/ProcessorClocks.h"
+#include "win/portable/ProcessorPerformanceBuffer.h"
 
 namespace vtl::win {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::uint32_t kProcessorPerformanceClass = 8;
 static_assert(sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION) == kLogicalProcessorEntryBytes,
               "logical processor information entry is 32 bytes");
 
-CpuTopology readTopology() {
+sampling::CpuTopology readTopology() {
     DWORD requiredBytes = 0;
     GetLogicalProcessorInformation(nullptr, &requiredBytes);
     std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> entries(requiredBytes / kLogicalProcessorEntryBytes);
@@ -35,8 +36,8 @@ CpuTopology readTopology() {
 }
 
 // Never retried: a machine that cannot tell its topology will not learn it later.
-const CpuTopology& processTopology() {
-    static const CpuTopology topology = readTopology();
+const sampling::CpuTopology& processTopology() {
+    static const sampling::CpuTopology topology = readTopology();
     return topology;
 }
 
@@ -62,7 +63,7 @@ const std::string& processBrandText() {
     return brand;
 }
 
-bool readSystemTimes(ProcessorTimes& times) {
+bool readSystemTimes(sampling::ProcessorTimes& times) {
     FILETIME idle{};
     FILETIME kernel{};
     FILETIME user{};
@@ -88,7 +89,7 @@ CpuMetrics CpuSamplerWin::sample() {
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     metrics.logicalProcessors = system.dwNumberOfProcessors;
-    applyTopology(metrics, processTopology());
+    sampling::applyTopology(metrics, processTopology());
     if (ntQuerySystemInformation() != nullptr) {
         sampleProcessorTimes(metrics);
     } else {
@@ -114,14 +115,14 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
                        : query(kProcessorPerformanceClass, buffer.data(), static_cast<std::uint32_t>(buffer.size()),
                                &returnedBytes);
     if (status == 0 && returnedBytes != 0 && returnedBytes < buffer.size()) buffer.resize(returnedBytes);
-    std::vector<ProcessorTimes> current = status == 0 ? decodeProcessorTimes(buffer) : std::vector<ProcessorTimes>{};
+    std::vector<sampling::ProcessorTimes> current = status == 0 ? decodeProcessorTimes(buffer) : std::vector<sampling::ProcessorTimes>{};
     if (current.empty()) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "NtQuerySystemInformation(ProcessorPerformance) failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
         return;  // the older reading stays, so the next call measures the longer interval
     }
-    CpuUtilization utilization = utilizationBetween(
-        hasPrevious_ ? std::span<const ProcessorTimes>(previousProcessorTimes_) : std::span<const ProcessorTimes>{},
+    sampling::CpuUtilization utilization = sampling::utilizationBetween(
+        hasPrevious_ ? std::span<const sampling::ProcessorTimes>(previousProcessorTimes_) : std::span<const sampling::ProcessorTimes>{},
         current, metrics.logicalProcessors);
     metrics.utilization = utilization.total;
     metrics.cores = std::move(utilization.cores);
@@ -130,10 +131,10 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
 }
 
 void CpuSamplerWin::sampleSystemTimes(CpuMetrics& metrics) {
-    ProcessorTimes now;
+    sampling::ProcessorTimes now;
     bool read = readSystemTimes(now);
     if (read && hasPrevious_) {
-        metrics.utilization = systemUtilizationBetween(previousSystemTimes_, now);
+        metrics.utilization = sampling::systemUtilizationBetween(previousSystemTimes_, now);
         previousSystemTimes_ = now;
         return;
     }

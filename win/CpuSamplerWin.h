@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuUtilization.h"
 
 // CPU sampling: utilisation against the previous call, per-processor clocks,
 // topology and brand text. Used only on the collector thread, so the stored
@@ -23,8 +23,8 @@ private:
     void sampleSystemTimes(CpuMetrics& metrics);
 
     bool hasPrevious_ = false;
-    std::vector<ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
-    ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
+    std::vector<sampling::ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
+    sampling::ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
 };
 
 }  // namespace vtl::win

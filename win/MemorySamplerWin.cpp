@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "sampling/MemoryUnreadable.h"
 #include "win/NtQuery.h"
 #include "win/portable/MemoryFigures.h"
 #include "win/portable/PagefileEntries.h"
@@ -46,7 +47,7 @@ MemoryMetrics MemorySamplerWin::sample() {
     status.dwLength = sizeof status;
     if (!GlobalMemoryStatusEx(&status)) {
         Logger::instance().log(LogLevel::ERROR, "memory", "GlobalMemoryStatusEx failed");
-        return memoryStatusFailed();
+        return sampling::memoryUnreadable();
     }
     MemoryMetrics metrics = memoryFromStatus({status.dwMemoryLoad, status.ullTotalPhys, status.ullAvailPhys,
                                               status.ullTotalPageFile, status.ullAvailPageFile});

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "core/Logger.h"
+#include "sampling/DecimalText.h"
 #include "win/TextConversion.h"
-#include "win/portable/DecimalText.h"
 #include "win/portable/SteadyClock.h"
 
 namespace vtl::win {
@@ -28,17 +28,17 @@ void startWinsockOnce() {
     (void)started;
 }
 
-std::vector<InterfaceRow> interfaceRows(const MIB_IF_TABLE2& table) {
-    std::vector<InterfaceRow> rows;
+std::vector<sampling::InterfaceRow> interfaceRows(const MIB_IF_TABLE2& table) {
+    std::vector<sampling::InterfaceRow> rows;
     rows.reserve(table.NumEntries);
     for (ULONG i = 0; i < table.NumEntries; ++i) {
         const MIB_IF_ROW2& entry = table.Table[i];
-        InterfaceRow row;
+        sampling::InterfaceRow row;
         row.index = entry.InterfaceIndex;
         row.alias = fieldToUtf8(entry.Alias, std::size(entry.Alias));
         row.isFilter = entry.InterfaceAndOperStatusFlags.FilterInterface != 0;
-        row.operStatus = static_cast<std::uint32_t>(entry.OperStatus);
-        row.mediaConnectState = static_cast<std::uint32_t>(entry.MediaConnectState);
+        row.operationallyUp = entry.OperStatus == IfOperStatusUp;
+        row.mediaConnected = entry.MediaConnectState == MediaConnectStateConnected;
         row.transmitLinkSpeedBitsPerSec = entry.TransmitLinkSpeed;
         row.receivedBytes = entry.InOctets;
         row.sentBytes = entry.OutOctets;
@@ -56,7 +56,7 @@ std::vector<std::string> unicastAddressTexts(const IP_ADAPTER_ADDRESSES& adapter
         if (WSAAddressToStringA(address->Address.lpSockaddr, static_cast<DWORD>(address->Address.iSockaddrLength),
                                 nullptr, text, &textLength) != 0) {
             Logger::instance().log(LogLevel::DEBUG, "network",
-                                   "WSAAddressToString failed (err=" + decimalSigned32(WSAGetLastError()) + ")");
+                                   "WSAAddressToString failed (err=" + sampling::decimalSigned32(WSAGetLastError()) + ")");
             continue;
         }
         texts.emplace_back(text, strnlen(text, sizeof text));
@@ -80,7 +80,7 @@ std::map<std::uint32_t, std::vector<std::string>> adapterAddressesByIndex(std::u
             filled = true;
             break;
         }
-        Logger::instance().log(LogLevel::DEBUG, "network", "GetAdaptersAddresses rc=" + decimalUnsigned32(rc));
+        Logger::instance().log(LogLevel::DEBUG, "network", "GetAdaptersAddresses rc=" + sampling::decimalUnsigned32(rc));
         if (rc != ERROR_BUFFER_OVERFLOW) break;
         buffer.assign(bufferBytes, 0);
     }
@@ -101,11 +101,11 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerWin::sample() {
         return {};
     }
     const std::int64_t nowNs = steadyNowNs();
-    std::vector<InterfaceRow> rows = interfaceRows(*table);
+    std::vector<sampling::InterfaceRow> rows = interfaceRows(*table);
     FreeMibTable(table);
 
     const auto addresses = adapterAddressesByIndex();
-    return networkRecords(rows, addresses, nowNs, state_);
+    return sampling::networkRecords(rows, addresses, nowNs, state_);
 }
 
 }  // namespace vtl::win

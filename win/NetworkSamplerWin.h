@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
-#include "win/portable/NetworkRates.h"
+#include "sampling/NetworkRates.h"
 
 // Network sampling over the interface table and the adapter address list.
 // Used only on the collector thread; the byte counters of each call are kept
@@ -22,7 +22,7 @@ public:
     std::vector<NetworkInterfaceMetrics> sample();
 
 private:
-    NetworkRateState state_;
+    sampling::NetworkRateState state_;
 };
 
 // Unicast address texts by IPv4 interface index, in adapter order (a later

@@ -9,9 +9,9 @@
 
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
+#include "sampling/DecimalText.h"
 #include "win/NtQuery.h"
 #include "win/TextConversion.h"
-#include "win/portable/DecimalText.h"
 #include "win/portable/SessionUserText.h"
 #include "win/portable/SteadyClock.h"
 
@@ -124,7 +124,7 @@ std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
     std::vector<ProcessInfo> records = samples_.measure(entries, nowNs, sessionUsers, gpuSums, decodeImageName);
     for (std::size_t i = 0; i < records.size(); ++i) {
         ProcessInfo& record = records[i];
-        const ProcessIdentity identity{entries[i].pid, entries[i].createTime};
+        const sampling::ProcessIdentity identity{entries[i].pid, entries[i].createTime};
         record.imagePath = imagePaths_.pathFor(identity, [this, &record] { return readImagePath(record.pid); });
         if (record.name.empty() && !record.imagePath.empty()) record.name = fileNameOf(record.imagePath);
     }
@@ -139,20 +139,20 @@ ActionResult ProcessProviderWin::terminate(std::uint32_t pid) {
         error = GetLastError();
         if (error != ERROR_ACCESS_DENIED) {
             return {false, false,
-                    "Could not open process " + decimalUnsigned32(pid) + " (error " + decimalUnsigned32(error) + ")"};
+                    "Could not open process " + sampling::decimalUnsigned32(pid) + " (error " + sampling::decimalUnsigned32(error) + ")"};
         }
     } else {
         const BOOL terminated = TerminateProcess(process, 1);
         error = GetLastError();
         CloseHandle(process);
         if (terminated) {
-            std::string text = "Process " + decimalUnsigned32(pid) + " terminated by user action";
+            std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";
             Logger::instance().log(LogLevel::INFO, "processes", text);
             ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
-            return {true, false, "Process " + decimalUnsigned32(pid) + " terminated"};
+            return {true, false, "Process " + sampling::decimalUnsigned32(pid) + " terminated"};
         }
         if (error != ERROR_ACCESS_DENIED) {
-            return {false, false, "TerminateProcess failed (error " + decimalUnsigned32(error) + ")"};
+            return {false, false, "TerminateProcess failed (error " + sampling::decimalUnsigned32(error) + ")"};
         }
     }
     return {false, true, "Access denied: terminating this process requires elevation"};

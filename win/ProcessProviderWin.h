@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/ProviderInterfaces.h"
+#include "sampling/ImagePathCache.h"
 #include "win/PdhQuery.h"
-#include "win/portable/ImagePathCache.h"
 #include "win/portable/ProcessSampleState.h"
 
 // Processes from one native snapshot per enumeration, measured against the
@@ -39,7 +39,7 @@ private:
     ProcessSampleState samples_;
     PdhQuery gpuQuery_;
     bool gpuSetupOk_ = false;
-    ImagePathCache imagePaths_;
+    sampling::ImagePathCache imagePaths_;
     std::vector<unsigned char> snapshotBuffer_;
     std::uint64_t imagePathOpens_ = 0;
 };

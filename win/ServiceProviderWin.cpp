@@ -7,12 +7,12 @@
 
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
+#include "sampling/DecimalText.h"
+#include "sampling/ServiceControlRules.h"
 #include "win/TextConversion.h"
 #include "win/portable/ChunkedRead.h"
-#include "win/portable/DecimalText.h"
 #include "win/portable/MultiString.h"
-#include "win/portable/ServiceControlRules.h"
-#include "win/portable/ServiceStates.h"
+#include "win/portable/ServiceStateCodes.h"
 
 namespace vtl::win {
 
@@ -104,23 +104,23 @@ std::vector<std::string> dependenciesOf(SC_HANDLE service) {
     return dependencies;
 }
 
-ServiceOutcome startService(SC_HANDLE service) {
+sampling::ServiceOutcome startService(SC_HANDLE service) {
     const DWORD error = StartServiceW(service, 0, nullptr) ? ERROR_SUCCESS : GetLastError();
-    return startOutcome(error);
+    return sampling::startOutcome(error);
 }
 
-StopOutcome stopService(SC_HANDLE service) {
+sampling::StopOutcome stopService(SC_HANDLE service) {
     SERVICE_STATUS status{};
     const DWORD error = ControlService(service, SERVICE_CONTROL_STOP, &status) ? ERROR_SUCCESS : GetLastError();
-    return stopRoutine(error, [service] {
-        return waitUntilStopped(
-            [service](std::uint32_t& state) {
+    return sampling::stopRoutine(error, [service] {
+        return sampling::waitUntilStopped(
+            [service](sampling::ServiceState& state) {
                 SERVICE_STATUS current{};
                 if (!QueryServiceStatus(service, &current)) return false;
-                state = current.dwCurrentState;
+                state = serviceStateFromCode(current.dwCurrentState);
                 return true;
             },
-            [] { Sleep(kStopWaitPauseMs); });
+            [] { Sleep(sampling::kStopWaitPauseMs); });
     });
 }
 
@@ -131,7 +131,7 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
     ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
     if (!manager) {
         Logger::instance().log(LogLevel::ERROR, "services",
-                               "OpenSCManager failed (error " + decimalUnsigned32(GetLastError()) + ")");
+                               "OpenSCManager failed (error " + sampling::decimalUnsigned32(GetLastError()) + ")");
         ActionEventQueue::instance().push({1, "services", "Service enumeration requires sufficient privileges"});
         return result;
     }
@@ -147,7 +147,7 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
         ServiceInfo info;
         info.name = toUtf8(entry.name);
         info.displayName = std::move(entry.displayName);
-        info.state = serviceStateText(entry.state);
+        info.state = sampling::serviceStateText(serviceStateFromCode(entry.state));
         ScHandle service(OpenServiceW(manager.get(), entry.name.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
         if (service) {
             info.pid = hostProcessId(service.get());
@@ -172,30 +172,31 @@ ServiceActionSet ServiceProviderWin::queryActions(const std::string& serviceName
     // Only whether the manager grants each right matters, not the handles.
     const bool startOpened = static_cast<bool>(ScHandle(OpenServiceW(manager.get(), name.c_str(), SERVICE_START)));
     const bool stopOpened = static_cast<bool>(ScHandle(OpenServiceW(manager.get(), name.c_str(), SERVICE_STOP)));
-    return serviceActionsFor(startOpened, stopOpened, status.dwCurrentState, status.dwControlsAccepted);
+    return sampling::serviceActionsFor(startOpened, stopOpened, serviceStateFromCode(status.dwCurrentState),
+                                       acceptsStop(status.dwControlsAccepted));
 }
 
 ActionResult ServiceProviderWin::control(const std::string& serviceName, const char* operation) {
     ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (!manager) return managerOpenFailure();
+    if (!manager) return sampling::managerOpenFailure();
 
-    const ServiceOperation parsed = parseServiceOperation(operation);
-    const ServiceRights rights = rightsFor(parsed);
+    const sampling::ServiceOperation parsed = sampling::parseServiceOperation(operation);
+    const sampling::ServiceRights rights = sampling::rightsFor(parsed);
     DWORD access = SERVICE_QUERY_STATUS;
     if (rights.start) access |= SERVICE_START;
     if (rights.stop) access |= SERVICE_STOP;
 
-    ServiceOutcome outcome;
+    sampling::ServiceOutcome outcome;
     {
         ScHandle service(OpenServiceW(manager.get(), toUtf16(serviceName).c_str(), access));
-        if (!service) return serviceOpenFailure(GetLastError());
+        if (!service) return sampling::serviceOpenFailure(GetLastError());
         SC_HANDLE handle = service.get();
-        outcome = runServiceOperation(
+        outcome = sampling::runServiceOperation(
             parsed, [handle] { return startService(handle); }, [handle] { return stopService(handle); });
     }
 
     if (outcome.success) {
-        std::string text = serviceActionText(serviceName, operation);
+        std::string text = sampling::serviceActionText(serviceName, operation);
         Logger::instance().log(LogLevel::INFO, "services", text);
         ActionEventQueue::instance().push({0, "services", std::move(text)});
     }

@@ -7,6 +7,7 @@
 
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
+#include "sampling/StartupToggle.h"
 #include "win/TextConversion.h"
 #include "win/portable/StartupRules.h"
 
@@ -117,20 +118,20 @@ std::vector<StartupItem> StartupProviderWin::enumerate() {
 
 ActionResult StartupProviderWin::setEnabled(const std::string& itemId, bool enable) {
     const ToggleTarget target = parseToggleTarget(itemId);
-    if (!target.isRunEntry) return toggleNotRunEntry();
+    if (!target.isRunEntry) return sampling::toggleNotRunEntry();
 
     RegKey approval;
     if (RegCreateKeyExW(target.currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE,
                         toUtf16(kApprovalKeyPath).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                         nullptr, approval.out(), nullptr) != ERROR_SUCCESS) {
-        return toggleKeyRefused();
+        return sampling::toggleKeyRefused();
     }
     const auto value = approvalValue(enable);
     const LONG written = RegSetValueExW(approval.get(), toUtf16(target.valueName).c_str(), 0, REG_BINARY,
                                         value.data(), static_cast<DWORD>(value.size()));
     if (written != ERROR_SUCCESS) return toggleWriteFailed(static_cast<std::int32_t>(written));
 
-    const std::string text = toggleText(target.valueName, enable);
+    const std::string text = sampling::toggleText(target.valueName, enable);
     Logger::instance().log(LogLevel::INFO, "startup", text + " by user action");
     ActionEventQueue::instance().push({0, "startup", text + " by user action"});
     return {true, false, text};

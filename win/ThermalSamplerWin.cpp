@@ -12,7 +12,7 @@
 
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 #include "win/portable/ThermalZoneQuery.h"
 
 namespace vtl::win {
@@ -125,7 +125,7 @@ std::vector<ThermalSensor> ThermalSamplerWin::queryZones() {
 // refused now stays so.
 std::vector<ThermalSensor> ThermalSamplerWin::queryFailed(std::int32_t resultCode) {
     available_ = false;
-    announceUnavailable("Thermal zone query not supported (hr=" + decimalSigned32(resultCode) + ")",
+    announceUnavailable("Thermal zone query not supported (hr=" + sampling::decimalSigned32(resultCode) + ")",
                         "Thermal zone query is not supported on this system");
     return {};
 }

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "core/Logger.h"
+#include "sampling/DecimalText.h"
+#include "sampling/SessionStates.h"
 #include "win/TextConversion.h"
-#include "win/portable/DecimalText.h"
-#include "win/portable/SessionStates.h"
+#include "win/portable/SessionConnectCodes.h"
 
 namespace vtl::win {
 
@@ -36,15 +37,16 @@ std::vector<UserSession> UserProviderWin::enumerateSessions() {
     if (!WTSEnumerateSessionsW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count)) {
         const DWORD error = GetLastError();
         Logger::instance().log(LogLevel::DEBUG, "users",
-                               "WTSEnumerateSessions failed (err=" + decimalUnsigned32(error) + ")");
+                               "WTSEnumerateSessions failed (err=" + sampling::decimalUnsigned32(error) + ")");
         return {};
     }
     std::vector<UserSession> records;
     records.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         const WTS_SESSION_INFOW& entry = sessions[i];
-        records.push_back(userSession(entry.SessionId, static_cast<std::uint32_t>(entry.State),
-                                      sessionUserName(entry.SessionId)));
+        records.push_back(sampling::userSession(
+            entry.SessionId, sessionConnectionFromCode(static_cast<std::uint32_t>(entry.State)),
+            sessionUserName(entry.SessionId)));
     }
     if (sessions != nullptr) WTSFreeMemory(sessions);
     return records;

@@ -66,7 +66,7 @@ void applyClocks(CpuMetrics& metrics, const std::map<std::uint32_t, std::uint64_
     }
 }
 
-win::CpuTopology topologyFromSysfs(const std::vector<ProcessorTopologyText>& processors,
+sampling::CpuTopology topologyFromSysfs(const std::vector<ProcessorTopologyText>& processors,
                                    const std::vector<CacheIndexText>& caches) {
     std::set<std::string_view> packages;
     std::set<std::pair<std::string_view, std::string_view>> cores;
@@ -76,7 +76,7 @@ win::CpuTopology topologyFromSysfs(const std::vector<ProcessorTopologyText>& pro
         if (!package.empty()) packages.insert(package);
         if (!core.empty()) cores.insert({package, core});
     }
-    win::CpuTopology topology;
+    sampling::CpuTopology topology;
     topology.packages = static_cast<std::uint32_t>(packages.size());
     topology.physicalCores = static_cast<std::uint32_t>(cores.size());
     std::uint64_t largestL3 = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
-#include "win/portable/CpuTopology.h"
+#include "sampling/CpuTopology.h"
 
 // The processor's identity and clocks from /proc/cpuinfo and the cpufreq
 // and topology files of sysfs.
@@ -49,7 +49,7 @@ struct CacheIndexText {
 
 // Packages are the distinct package ids, physical cores the distinct
 // (package, core) pairs, the level-3 size the largest cache whose level is 3.
-win::CpuTopology topologyFromSysfs(const std::vector<ProcessorTopologyText>& processors,
+sampling::CpuTopology topologyFromSysfs(const std::vector<ProcessorTopologyText>& processors,
                                    const std::vector<CacheIndexText>& caches);
 
 // "32768K", "8M", "512" (bytes) as bytes.

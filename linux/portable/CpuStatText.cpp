@@ -23,12 +23,12 @@ std::optional<CpuTicks> ticksFrom(const std::vector<std::string_view>& fields) {
 
 // Busy and idle as the processor-times shape the shared arithmetic takes:
 // "kernel" time there includes the idle time.
-win::ProcessorTimes asProcessorTimes(const CpuTicks& ticks) {
+sampling::ProcessorTimes asProcessorTimes(const CpuTicks& ticks) {
     return {ticks.idleTicks, ticks.idleTicks + ticks.busyTicks, 0};
 }
 
-std::vector<win::ProcessorTimes> asProcessorTimes(const std::vector<CpuTicks>& cpus) {
-    std::vector<win::ProcessorTimes> times;
+std::vector<sampling::ProcessorTimes> asProcessorTimes(const std::vector<CpuTicks>& cpus) {
+    std::vector<sampling::ProcessorTimes> times;
     times.reserve(cpus.size());
     for (const CpuTicks& cpu : cpus) times.push_back(asProcessorTimes(cpu));
     return times;
@@ -60,16 +60,16 @@ ProcStatCpus parseProcStatCpus(std::string_view procStat) {
     return result;
 }
 
-win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current) {
-    const std::vector<win::ProcessorTimes> now = asProcessorTimes(current.cpus);
-    const std::vector<win::ProcessorTimes> before =
+sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current) {
+    const std::vector<sampling::ProcessorTimes> now = asProcessorTimes(current.cpus);
+    const std::vector<sampling::ProcessorTimes> before =
         sameProcessors(previous.cpus, current.cpus) ? asProcessorTimes(previous.cpus)
-                                                    : std::vector<win::ProcessorTimes>{};
-    win::CpuUtilization result =
-        win::utilizationBetween(before, now, static_cast<std::uint32_t>(current.cpus.size()));
+                                                    : std::vector<sampling::ProcessorTimes>{};
+    sampling::CpuUtilization result =
+        sampling::utilizationBetween(before, now, static_cast<std::uint32_t>(current.cpus.size()));
     for (std::size_t i = 0; i < result.cores.size(); ++i) result.cores[i].index = current.cpus[i].number;
     result.total = (previous.total && current.total)
-                       ? win::systemUtilizationBetween(asProcessorTimes(*previous.total),
+                       ? sampling::systemUtilizationBetween(asProcessorTimes(*previous.total),
                                                        asProcessorTimes(*current.total))
                        : MetricValue<double>{};
     return result;

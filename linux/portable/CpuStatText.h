@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win/portable/CpuUtilization.h"
+#include "sampling/CpuUtilization.h"
 
 // Processor busy shares from two readings of /proc/stat. The kernel counts
 // each processor's time in clock ticks per state; busy is user + nice +
@@ -35,6 +35,6 @@ ProcStatCpus parseProcStatCpus(std::string_view procStat);
 // empty before the first. Per-processor shares are compared only when both
 // readings list the same processors (a processor going on- or offline shifts
 // the lines), and each core's index is its processor number.
-win::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
+sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
 
 }  // namespace vtl::lnx

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -116,7 +116,7 @@ std::string autostartFileOfId(const std::string& itemId) {
 
 ActionResult autostartWriteFailed(int error) {
     return {false, error == EACCES || error == EPERM,
-            "Could not update startup state (error " + win::decimalSigned32(error) + ")"};
+            "Could not update startup state (error " + sampling::decimalSigned32(error) + ")"};
 }
 
 }  // namespace vtl::lnx

@@ -4,7 +4,7 @@
 
 namespace vtl::lnx {
 
-KnownProcesses::Lookup KnownProcesses::find(const win::ProcessIdentity& process) {
+KnownProcesses::Lookup KnownProcesses::find(const sampling::ProcessIdentity& process) {
     const auto [entry, inserted] = processes_.try_emplace(process);
     entry->second.lastSeen = generation_;
     return {entry->second.process, inserted};

@@ -7,7 +7,7 @@
 
 #include "core/MetricStatus.h"
 #include "linux/portable/ProcPidText.h"
-#include "win/portable/ImagePathCache.h"
+#include "sampling/ImagePathCache.h"
 
 // What the process provider has read about each living process and need not
 // read again every second. A process is known by its id and start time. Its
@@ -37,7 +37,7 @@ public:
 
     // The entry of this process, a default one when it was not seen before;
     // either way it counts as seen in this enumeration.
-    Lookup find(const win::ProcessIdentity& process);
+    Lookup find(const sampling::ProcessIdentity& process);
 
     // Drops the processes not asked about since the previous call: they have
     // exited. Called once after each enumeration.
@@ -47,7 +47,7 @@ public:
 
 private:
     struct IdentityHash {
-        std::size_t operator()(const win::ProcessIdentity& process) const {
+        std::size_t operator()(const sampling::ProcessIdentity& process) const {
             return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(process.createTime) * 0x9E3779B97F4A7C15ull ^
                                               process.pid);
         }
@@ -57,7 +57,7 @@ private:
         std::uint64_t lastSeen = 0;
     };
 
-    std::unordered_map<win::ProcessIdentity, Entry, IdentityHash> processes_;
+    std::unordered_map<sampling::ProcessIdentity, Entry, IdentityHash> processes_;
     std::uint64_t generation_ = 0;
 };
 

@@ -6,23 +6,19 @@
 #include <utility>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/SessionStates.h"
+#include "sampling/SessionStates.h"
 
 namespace vtl::lnx {
 
 namespace {
 
-// Connection-state codes of the shared session table.
-constexpr std::uint32_t kActive = 0;
-constexpr std::uint32_t kConnected = 1;
-constexpr std::uint32_t kUnknown = 2;
-constexpr std::uint32_t kDisconnected = 4;
+using sampling::SessionConnection;
 
-std::uint32_t stateCode(std::string_view state) {
-    if (state == "active") return kActive;
-    if (state == "online") return kConnected;
-    if (state == "closing") return kDisconnected;
-    return kUnknown;
+SessionConnection connectionOf(std::string_view state) {
+    if (state == "active") return SessionConnection::Active;
+    if (state == "online") return SessionConnection::Connected;
+    if (state == "closing") return SessionConnection::Disconnected;
+    return SessionConnection::Unknown;
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ std::uint32_t stateCode(std::string_view state) {
 UserSession logindSession(std::string_view id, std::string user, std::string_view state) {
     const std::optional<std::uint64_t> number = unsignedFrom(id);
     const std::uint32_t sessionId = (number && *number <= UINT32_MAX) ? static_cast<std::uint32_t>(*number) : 0;
-    return win::userSession(sessionId, stateCode(state), std::move(user));
+    return sampling::userSession(sessionId, connectionOf(state), std::move(user));
 }
 
 std::vector<UserSession> utmpSessions(std::span<const std::uint8_t> utmpBytes) {
@@ -41,7 +37,7 @@ std::vector<UserSession> utmpSessions(std::span<const std::uint8_t> utmpBytes) {
         if (record.ut_type != USER_PROCESS) continue;
         const std::string user(record.ut_user, strnlen(record.ut_user, sizeof record.ut_user));
         const auto session = static_cast<std::uint32_t>(record.ut_session != 0 ? record.ut_session : record.ut_pid);
-        sessions.push_back(win::userSession(session, kActive, user));
+        sessions.push_back(sampling::userSession(session, SessionConnection::Active, user));
     }
     return sessions;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/MemoryFigures.h"
+#include "sampling/MemoryUnreadable.h"
 
 namespace vtl::lnx {
 
@@ -51,7 +51,7 @@ void applySwaps(MemoryMetrics& memory, std::string_view swaps) {
 
 MemoryMetrics memoryFromMeminfo(std::string_view meminfo, std::string_view swaps) {
     const std::optional<std::uint64_t> total = meminfoBytes(meminfo, "MemTotal");
-    if (!total || *total == 0) return win::memoryStatusFailed();
+    if (!total || *total == 0) return sampling::memoryUnreadable();
 
     MemoryMetrics memory;
     memory.totalBytes = MetricValue<std::uint64_t>::of(*total);

@@ -6,10 +6,6 @@ namespace vtl::lnx {
 
 namespace {
 
-constexpr std::uint32_t kOperUp = 1;
-constexpr std::uint32_t kOperDown = 2;
-constexpr std::uint32_t kMediaConnected = 1;
-constexpr std::uint32_t kMediaDisconnected = 2;
 constexpr std::uint64_t kIffUp = 0x1;
 
 bool administrativelyUp(std::string_view flags) {
@@ -28,15 +24,15 @@ bool administrativelyUp(std::string_view flags) {
 
 bool operstateUndecided(std::string_view operstate) { return trimmed(operstate) == "unknown"; }
 
-win::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
-    win::InterfaceRow row;
+sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
+    sampling::InterfaceRow row;
     row.index = static_cast<std::uint32_t>(unsignedFrom(files.ifindex).value_or(0));
     row.alias = files.name;
     const bool up = trimmed(files.operstate) == "up" || (operstateUndecided(files.operstate) &&
                                                          administrativelyUp(files.flags) &&
                                                          trimmed(files.carrier) == "1");
-    row.operStatus = up ? kOperUp : kOperDown;
-    row.mediaConnectState = up ? kMediaConnected : kMediaDisconnected;
+    row.operationallyUp = up;
+    row.mediaConnected = up;
     const std::optional<std::int64_t> speedMbps = signedFrom(files.speed);
     row.transmitLinkSpeedBitsPerSec =
         (speedMbps && *speedMbps > 0) ? static_cast<std::uint64_t>(*speedMbps) * 1000000u : 0;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "win/portable/NetworkRates.h"
+#include "sampling/NetworkRates.h"
 
 // One network interface of /sys/class/net as a row of the interface table
 // the shared network rules take: the kernel's interface index and name, the
@@ -27,7 +27,7 @@ struct NetClassFiles {
 // Up means operationally up, which includes having a link. Loopback and
 // many virtual interfaces never report an operstate ("unknown"); for them
 // the administrative up flag together with a carrier counts as up.
-win::InterfaceRow interfaceRowFrom(const NetClassFiles& files);
+sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files);
 
 // Whether the operstate leaves the question to the flags and carrier.
 bool operstateUndecided(std::string_view operstate);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -73,13 +73,13 @@ std::string processName(const std::string& comm, std::string_view imagePath) {
 }
 
 ActionResult terminationResult(std::uint32_t pid, int error) {
-    const std::string id = win::decimalUnsigned32(pid);
+    const std::string id = sampling::decimalUnsigned32(pid);
     switch (error) {
         case 0: return {true, false, "Process " + id + " terminated"};
         case EPERM: return {false, true, "Access denied: terminating this process requires elevation"};
         default:
             return {false, false,
-                    "Could not open process " + id + " (error " + win::decimalUnsigned32(static_cast<std::uint32_t>(error)) +
+                    "Could not open process " + id + " (error " + sampling::decimalUnsigned32(static_cast<std::uint32_t>(error)) +
                         ")"};
     }
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "win/portable/ProcessSampleState.h"
+#include "sampling/ProcessUsage.h"
 
 namespace vtl::lnx {
 
@@ -35,15 +35,15 @@ std::vector<ProcessInfo> ProcessSampleStateLinux::measure(const std::vector<Proc
         const bool measured = hasPrevious_ && elapsedSeconds > 0.0 && before != previous.end() &&
                               before->second.startTicks == stat.startTicks;
         if (measured) {
-            info.cpuPercent = win::cpuSharePercent(before->second.cpuTicks * ticksTo100ns_,
-                                                   stat.cpuTicks * ticksTo100ns_, elapsedSeconds);
+            info.cpuPercent = sampling::cpuSharePercent(before->second.cpuTicks * ticksTo100ns_,
+                                                        stat.cpuTicks * ticksTo100ns_, elapsedSeconds);
         }
         if (!reading.io) {
             info.ioReadBytes = MetricValue<std::uint64_t>::missing(reading.ioMissing);
             info.ioWriteBytes = MetricValue<std::uint64_t>::missing(reading.ioMissing);
         } else if (measured && before->second.io) {
-            info.ioReadBytes = win::transferDelta(before->second.io->readBytes, reading.io->readBytes);
-            info.ioWriteBytes = win::transferDelta(before->second.io->writeBytes, reading.io->writeBytes);
+            info.ioReadBytes = sampling::transferDelta(before->second.io->readBytes, reading.io->readBytes);
+            info.ioWriteBytes = sampling::transferDelta(before->second.io->writeBytes, reading.io->writeBytes);
         }
         previousByPid_[stat.pid] = {stat.startTicks, stat.cpuTicks, reading.io};
         records.push_back(std::move(info));

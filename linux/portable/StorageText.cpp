@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/NetworkRates.h"
+#include "sampling/NetworkRates.h"
 
 namespace vtl::lnx {
 
@@ -33,7 +33,7 @@ std::string unescapeMountField(std::string_view field) {
 
 MetricValue<std::uint64_t> byteRate(std::uint64_t previousSectors, std::uint64_t sectors, double elapsedSeconds) {
     const std::uint64_t previousBytes = previousSectors * kSectorBytes;
-    return MetricValue<std::uint64_t>::of(win::counterRate(previousBytes, sectors * kSectorBytes, elapsedSeconds));
+    return MetricValue<std::uint64_t>::of(sampling::counterRate(previousBytes, sectors * kSectorBytes, elapsedSeconds));
 }
 
 MetricValue<double> busyShare(std::uint64_t previousTicksMs, std::uint64_t ticksMs, double elapsedSeconds) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "linux/portable/TextFields.h"
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
 
@@ -13,7 +13,7 @@ std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<std::optional<st
         if (!temp) continue;
         const std::optional<std::int64_t> millidegrees = signedFrom(*temp);
         if (!millidegrees) continue;
-        const std::string number = win::decimalUnsigned64(sensors.size());
+        const std::string number = sampling::decimalUnsigned64(sensors.size());
         ThermalSensor sensor;
         sensor.id = "acpi-thermal-" + number;
         sensor.name = "Thermal zone " + number;

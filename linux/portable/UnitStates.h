@@ -5,7 +5,7 @@
 
 #include "core/ActionResult.h"
 #include "core/TelemetryRecords.h"
-#include "win/portable/ServiceControlRules.h"
+#include "sampling/ServiceControlRules.h"
 
 // What the service list and the detail panel make of systemd's units: the
 // state text of a unit's ActiveState, which actions to offer, and how a
@@ -29,6 +29,6 @@ ServiceActionSet unitActions(bool managerAllows, bool canStart, bool canStop, st
 // The result of a start, stop or restart call the manager answered with the
 // error `errorName` (errno `error`): an authorisation refusal asks for
 // elevation; a unit that does not exist reads as on Windows.
-ActionResult unitCallFailed(win::ServiceOperation operation, std::string_view errorName, int error);
+ActionResult unitCallFailed(sampling::ServiceOperation operation, std::string_view errorName, int error);
 
 }  // namespace vtl::lnx

@@ -31,12 +31,12 @@ TEST(CpuTextTest, UtilizationBetweenTwoReadings) {
     const ProcStatCpus before = parseProcStatCpus(linuxFixtureText("laptop/proc/stat"));
     const ProcStatCpus after = parseProcStatCpus(linuxFixtureText("laptop/proc/stat-1s-later"));
 
-    const win::CpuUtilization first = utilizationFromStat({}, before);
+    const sampling::CpuUtilization first = utilizationFromStat({}, before);
     EXPECT_EQ(first.total.status, MetricStatus::Unavailable);
     ASSERT_EQ(first.cores.size(), 8u);
     for (const CpuCoreMetrics& core : first.cores) EXPECT_EQ(core.utilization.status, MetricStatus::Unavailable);
 
-    const win::CpuUtilization second = utilizationFromStat(before, after);
+    const sampling::CpuUtilization second = utilizationFromStat(before, after);
     ASSERT_TRUE(second.total.available());
     struct Case {
         std::size_t core;
@@ -50,7 +50,7 @@ TEST(CpuTextTest, UtilizationBetweenTwoReadings) {
     EXPECT_DOUBLE_EQ(second.total.value, (60.0 + 0 + 100 + 5 * 25.0) / 8.0);
 
     // No time passed: the cores are Stale, the total stays Unavailable.
-    const win::CpuUtilization still = utilizationFromStat(after, after);
+    const sampling::CpuUtilization still = utilizationFromStat(after, after);
     EXPECT_EQ(still.total.status, MetricStatus::Unavailable);
     EXPECT_EQ(still.cores[0].utilization.status, MetricStatus::Stale);
 }
@@ -60,7 +60,7 @@ TEST(CpuTextTest, ProcessorGoingOfflineRestartsThePerCoreComparison) {
                                                   "cpu0 5 0 5 40 0 0 0 0 0 0\ncpu1 5 0 5 40 0 0 0 0 0 0\n");
     const ProcStatCpus after = parseProcStatCpus("cpu  30 0 10 100 0 0 0 0 0 0\n"
                                                  "cpu0 25 0 5 60 0 0 0 0 0 0\ncpu3 5 0 5 40 0 0 0 0 0 0\n");
-    const win::CpuUtilization result = utilizationFromStat(before, after);
+    const sampling::CpuUtilization result = utilizationFromStat(before, after);
     ASSERT_EQ(result.cores.size(), 2u);
     EXPECT_EQ(result.cores[1].index, 3u);
     EXPECT_EQ(result.cores[0].utilization.status, MetricStatus::Unavailable);
@@ -126,7 +126,7 @@ TEST(CpuTextTest, TopologyCounts) {
          MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported)},
     };
     for (const Case& c : cases) {
-        const win::CpuTopology topology = topologyFromSysfs(c.processors, c.caches);
+        const sampling::CpuTopology topology = topologyFromSysfs(c.processors, c.caches);
         EXPECT_EQ(topology.packages, c.packages) << c.what;
         EXPECT_EQ(topology.physicalCores, c.cores) << c.what;
         EXPECT_EQ(topology.l3CacheBytes.status, c.l3.status) << c.what;

@@ -24,14 +24,14 @@ TEST(NetworkTextTest, InterfaceRows) {
         {"dormant (waiting for 802.1X)", {"wlan0", "4", "dormant", "1", "0x1003", "", "0", "0"}, false, 0},
     };
     for (const Case& c : cases) {
-        const win::InterfaceRow row = interfaceRowFrom(c.files);
-        const bool up = row.operStatus == 1 && row.mediaConnectState == 1;
+        const sampling::InterfaceRow row = interfaceRowFrom(c.files);
+        const bool up = row.operationallyUp && row.mediaConnected;
         EXPECT_EQ(up, c.isUp) << c.what;
         EXPECT_EQ(row.transmitLinkSpeedBitsPerSec, c.speedBits) << c.what;
         EXPECT_EQ(row.alias, c.files.name) << c.what;
         EXPECT_FALSE(row.isFilter) << c.what;
     }
-    const win::InterfaceRow eno1 = interfaceRowFrom({"eno1", "2", "up", "1", "0x1003", "10000", "88123312211",
+    const sampling::InterfaceRow eno1 = interfaceRowFrom({"eno1", "2", "up", "1", "0x1003", "10000", "88123312211",
                                                      "120991827731"});
     EXPECT_EQ(eno1.index, 2u);
     EXPECT_EQ(eno1.receivedBytes, 88123312211u);

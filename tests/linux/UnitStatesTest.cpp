@@ -44,7 +44,7 @@ TEST(UnitStatesTest, OfferedActions) {
 }
 
 TEST(UnitStatesTest, RefusedAndFailedCalls) {
-    using win::ServiceOperation;
+    using sampling::ServiceOperation;
     struct Case {
         ServiceOperation operation;
         const char* errorName;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "win/portable/WholeBytes.h"
+#include "sampling/WholeBytes.h"
 
 namespace vtl::win {
 namespace {
@@ -81,10 +81,10 @@ std::vector<DiskMetrics> buildDisks(const DiskCounterArrays& arrays, const Volum
         disk.id = name.id;
         disk.volumes = volumesOf(name, lookupVolume);
         if (const CounterSample* read = findSample(arrays.readBytesPerSec, instance)) {
-            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(read->value));
+            disk.readBytesPerSec = MetricValue<std::uint64_t>::of(sampling::wholeBytes(read->value));
         }
         if (const CounterSample* write = findSample(arrays.writeBytesPerSec, instance)) {
-            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(wholeBytes(write->value));
+            disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(sampling::wholeBytes(write->value));
         }
         if (const CounterSample* idle = findSample(arrays.idlePercent, instance)) {
             disk.busyPercent = MetricValue<double>::of(busyFromIdle(idle->value));

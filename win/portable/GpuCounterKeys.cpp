@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "win/portable/WholeBytes.h"
+#include "sampling/WholeBytes.h"
 
 namespace vtl::win {
 
@@ -63,7 +63,7 @@ void applyGpuSums(std::vector<GpuAdapterMetrics>& adapters, const std::vector<Gp
             adapter.utilization = MetricValue<double>::of(std::clamp(engine->sum, 0.0, 100.0));
         }
         if (const GpuKeySum* memory = findSum(memorySums, key)) {
-            adapter.dedicatedUsedBytes = MetricValue<std::uint64_t>::of(wholeBytes(memory->sum));
+            adapter.dedicatedUsedBytes = MetricValue<std::uint64_t>::of(sampling::wholeBytes(memory->sum));
         }
     }
 }

@@ -14,12 +14,6 @@ MemoryMetrics memoryFromStatus(const MemoryStatusFigures& status) {
     return metrics;
 }
 
-MemoryMetrics memoryStatusFailed() {
-    MemoryMetrics metrics;
-    metrics.totalBytes = MetricValue<std::uint64_t>::missing(MetricStatus::ProviderError);
-    return metrics;
-}
-
 MetricValue<std::uint64_t> cacheBytesFrom(bool performanceRead, std::uint64_t systemCachePages,
                                           std::uint64_t pageSizeBytes) {
     if (!performanceRead || pageSizeBytes == 0) return MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);

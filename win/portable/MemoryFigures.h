@@ -23,9 +23,6 @@ struct MemoryStatusFigures {
 // left Unavailable for the caller to fill.
 MemoryMetrics memoryFromStatus(const MemoryStatusFigures& status);
 
-// The status block could not be read: total ProviderError, the rest Unavailable.
-MemoryMetrics memoryStatusFailed();
-
 // The system file cache in bytes; NotSupported when the performance
 // information could not be read or reports a page size of 0.
 MetricValue<std::uint64_t> cacheBytesFrom(bool performanceRead, std::uint64_t systemCachePages,

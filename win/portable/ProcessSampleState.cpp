@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "sampling/ProcessUsage.h"
+
 namespace vtl::win {
-
-MetricValue<double> cpuSharePercent(std::uint64_t previousCpuTime, std::uint64_t currentCpuTime,
-                                    double elapsedSeconds) {
-    const double divisor = elapsedSeconds * 10'000'000.0;
-    if (!(divisor > 0.0)) return MetricValue<double>::missing(MetricStatus::Unavailable);
-    // A total below the previous one would wrap as an unsigned difference and
-    // read as a fully busy processor; it means no measurable use.
-    const std::uint64_t delta = currentCpuTime > previousCpuTime ? currentCpuTime - previousCpuTime : 0;
-    const double percent = static_cast<double>(delta) * 100.0 / divisor;
-    return MetricValue<double>::of(std::clamp(percent, 0.0, 100.0));
-}
-
-MetricValue<std::uint64_t> transferDelta(std::uint64_t previousBytes, std::uint64_t currentBytes) {
-    return MetricValue<std::uint64_t>::of(currentBytes > previousBytes ? currentBytes - previousBytes : 0);
-}
 
 std::vector<ProcessInfo> ProcessSampleState::measure(const std::vector<ProcessSnapshotEntry>& entries,
                                                      std::int64_t nowNs, const SessionUsers& sessionUsers,
@@ -49,10 +36,10 @@ std::vector<ProcessInfo> ProcessSampleState::measure(const std::vector<ProcessSn
                                 before->second.createTime == entry.createTime;
         if (measurable) {
             const PreviousReading& reading = before->second;
-            info.cpuPercent = cpuSharePercent(reading.userTime + reading.kernelTime,
-                                              entry.userTime + entry.kernelTime, elapsedSeconds);
-            info.ioReadBytes = transferDelta(reading.readTransferBytes, entry.readTransferBytes);
-            info.ioWriteBytes = transferDelta(reading.writeTransferBytes, entry.writeTransferBytes);
+            info.cpuPercent = sampling::cpuSharePercent(reading.userTime + reading.kernelTime,
+                                                        entry.userTime + entry.kernelTime, elapsedSeconds);
+            info.ioReadBytes = sampling::transferDelta(reading.readTransferBytes, entry.readTransferBytes);
+            info.ioWriteBytes = sampling::transferDelta(reading.writeTransferBytes, entry.writeTransferBytes);
         }
         previousByPid_[entry.pid] = {entry.createTime, entry.userTime, entry.kernelTime, entry.readTransferBytes,
                                      entry.writeTransferBytes};

@@ -1,6 +1,6 @@
 #include "win/portable/StartupRules.h"
 
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::win {
 
@@ -57,21 +57,9 @@ ToggleTarget parseToggleTarget(const std::string& itemId) {
     return target;
 }
 
-ActionResult toggleNotRunEntry() {
-    return {false, false, "This startup item cannot be toggled (not a Run-key entry)"};
-}
-
-ActionResult toggleKeyRefused() {
-    return {false, true, "Access denied: toggling this startup item requires elevation"};
-}
-
 ActionResult toggleWriteFailed(std::int32_t errorCode) {
     return {false, errorCode == kErrorAccessDenied,
-            "Could not update startup state (error " + decimalSigned32(errorCode) + ")"};
-}
-
-std::string toggleText(const std::string& valueName, bool enable) {
-    return valueName + (enable ? " enabled" : " disabled");
+            "Could not update startup state (error " + sampling::decimalSigned32(errorCode) + ")"};
 }
 
 }  // namespace vtl::win

@@ -67,11 +67,7 @@ struct ToggleTarget {
 };
 ToggleTarget parseToggleTarget(const std::string& itemId);
 
-// Results of a toggle.
-ActionResult toggleNotRunEntry();
-ActionResult toggleKeyRefused();
+// A toggle whose registry write failed with this error code.
 ActionResult toggleWriteFailed(std::int32_t errorCode);
-// "Updater disabled"; the log line and event add " by user action".
-std::string toggleText(const std::string& valueName, bool enable);
 
 }  // namespace vtl::win

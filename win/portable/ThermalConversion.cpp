@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "win/portable/DecimalText.h"
+#include "sampling/DecimalText.h"
 
 namespace vtl::win {
 
@@ -15,7 +15,7 @@ MetricValue<double> celsiusFromTenthsKelvin(std::int32_t tenthsKelvin) {
 
 bool appendThermalZone(std::vector<ThermalSensor>& sensors, std::optional<std::int32_t> tenthsKelvin) {
     if (!tenthsKelvin || *tenthsKelvin <= 0) return false;
-    const std::string number = decimalUnsigned64(sensors.size());
+    const std::string number = sampling::decimalUnsigned64(sensors.size());
     ThermalSensor sensor;
     sensor.id = "acpi-thermal-" + number;
     sensor.name = "Thermal zone " + number;
