@@ -56,14 +56,14 @@ echo "=== fuzz: building the libraries"
   cmake -S "$root" -B "$out/tree" -G Ninja -DCMAKE_BUILD_TYPE= \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" &&
-  cmake --build "$out/tree" --target vtl_core vtl_winportable vtl_linux vtl_cli
+  cmake --build "$out/tree" --target vtl_core vtl_sampling vtl_winportable vtl_linux vtl_cli
 } >"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log"; echo "fuzz: build failed"; exit 1; }
 
 libraries_of() {
   case "$1" in
     core) echo "$out/tree/libvtl_core.a" ;;
-    winportable) echo "$out/tree/libvtl_winportable.a $out/tree/libvtl_core.a" ;;
-    linux) echo "$out/tree/libvtl_linux.a $out/tree/libvtl_winportable.a $out/tree/libvtl_core.a -lsystemd" ;;
+    winportable) echo "$out/tree/libvtl_winportable.a $out/tree/libvtl_sampling.a $out/tree/libvtl_core.a" ;;
+    linux) echo "$out/tree/libvtl_linux.a $out/tree/libvtl_sampling.a $out/tree/libvtl_core.a -lsystemd" ;;
     cli) echo "$out/tree/app/libvtl_cli.a $out/tree/libvtl_core.a" ;;
   esac
 }

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzCheck.h"
-#include "win/portable/CpuTopology.h"
+#include "sampling/CpuTopology.h"
+#include "win/portable/LogicalProcessorEntries.h"
 
 using vtl::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> entries(data, data + size);
-    const vtl::win::CpuTopology topology = vtl::win::topologyFromEntries(entries);
+    const vtl::sampling::CpuTopology topology = vtl::win::topologyFromEntries(entries);
     const std::size_t whole = size / vtl::win::kLogicalProcessorEntryBytes;
     require(topology.packages + topology.physicalCores <= whole, "no more packages and cores than entries");
     vtl::CpuMetrics metrics;
-    vtl::win::applyTopology(metrics, topology);
+    vtl::sampling::applyTopology(metrics, topology);
     require(metrics.packages >= 1, "at least one package");
     return 0;
 }
