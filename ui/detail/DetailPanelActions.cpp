@@ -23,7 +23,7 @@ void askToTerminate(Ui& ui) {
                                    "Process %u is no longer running; nothing was terminated", pid);
                                return;
                            }
-                           ui.state.detail.detailMessage = toUtf16(provider->terminate(pid).message);
+                           ui.state.detail.detailMessage = shownUtf16(provider->terminate(pid).message);
                        });
 }
 
@@ -40,9 +40,9 @@ void askServiceControl(Ui& ui, const std::u16string& label) {
     if (!provider) return;
     const char* operation = label == u"Start" ? "start" : label == u"Stop" ? "stop" : "restart";
     const std::string& name = ui.state.detail.detailService;
-    ui.AskConfirmation(u"Service '" + toUtf16(name) + u"': " + label + u"?",
+    ui.AskConfirmation(u"Service '" + shownUtf16(name) + u"': " + label + u"?",
                        [&ui, provider, name, operation] {
-                           ui.state.detail.detailMessage = toUtf16(provider->control(name, operation).message);
+                           ui.state.detail.detailMessage = shownUtf16(provider->control(name, operation).message);
                        });
 }
 
@@ -51,7 +51,7 @@ void askStartupToggle(Ui& ui, bool enable) {
     if (!provider) return;
     ui.AskConfirmation(enable ? u"Enable this startup item?" : u"Disable this startup item?",
                        [&ui, provider, id = ui.state.detail.detailStartup, enable] {
-                           ui.state.detail.detailMessage = toUtf16(provider->setEnabled(id, enable).message);
+                           ui.state.detail.detailMessage = shownUtf16(provider->setEnabled(id, enable).message);
                        });
 }
 
