@@ -186,14 +186,13 @@ class VantrelWindow:
         colour = colour.upper()
         return wait_until(lambda: self.pixel(x, y) == colour, timeout, 0.3, f"pixel ({x},{y}) to be {colour}")
 
-    def read_text(self, left, top, width, height, shot=None, page_mode=7):
-        """Text in a region of the window, read by OCR (scaled up, as tesseract likes); page mode 7
-        reads one line, 6 a block of lines."""
+    def read_text(self, left, top, width, height, shot=None):
+        """Text in a region of the window, read by OCR (scaled up, as tesseract likes)."""
         shot = shot or self.screenshot("ocr-probe", keep=False)
         crop = self.path("ocr-crop.png")
         _run("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-colorspace", "Gray",
              "-negate", "-resize", "300%", crop)
-        return _run("tesseract", crop, "-", "--psm", str(page_mode), check=False).stdout.strip()
+        return _run("tesseract", crop, "-", "--psm", "7", check=False).stdout.strip()
 
     def status_bar_text(self, shot=None):
         size = self.client_size()
