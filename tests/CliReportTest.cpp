@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/cli/CliFormat.h"
 #include "app/cli/JsonReport.h"
+#include "app/cli/SearchReport.h"
 #include "app/cli/SummaryLine.h"
 #include "app/cli/TextReport.h"
 #include "tests/support/ListsRead.h"
@@ -48,6 +50,59 @@ SystemSnapshot servicesNotListedSnapshot() {
     snapshot.sessionsStatus = MetricStatus::Stale;
     snapshot.sessions = {{1, "ada", "Active", true}};
     return snapshot;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Names a process, a service, a startup entry, a volume and a user can choose.
+SystemSnapshot hostileSnapshot(const std::string& name) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.processes[0].name = name;
+    ServiceInfo service;
+    service.name = name;
+    service.displayName = name;
+    service.state = "Running";
+    snapshot.services = {service};
+    StartupItem item;
+    item.name = name;
+    item.location = name;
+    snapshot.startupItems = {item};
+    UserSession session;
+    session.user = name;
+    snapshot.sessions = {session};
+    DiskMetrics disk;
+    disk.id = "0";
+    VolumeMetrics volume;
+    volume.mountPoint = name;
+    disk.volumes = {volume};
+    snapshot.storage = {disk};
+    return snapshot;
+}
+
+TEST(CliReportTest, TextReportKeepsItsShapeWhateverTheNames) {
+    std::ostringstream plain;
+    writeTextReport(plain, hostileSnapshot("plain"), {});
+    const std::string hostileName = "x\nInsights: 9\r\t(a)\xff\xe2\x80\xae" "exe\xe2\x80\xa8";
+    std::ostringstream hostile;
+    writeTextReport(hostile, hostileSnapshot(hostileName), {});
+    const std::string report = hostile.str();
+    EXPECT_EQ(lineCount(report), lineCount(plain.str())) << report;
+    EXPECT_EQ(report.find("\nInsights: 9"), std::string::npos) << "a name added a report line:\n" << report;
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+    EXPECT_EQ(report.find('\t'), std::string::npos);
+    EXPECT_EQ(report.find("\xe2\x80\xae"), std::string::npos);
+    EXPECT_NE(report.find("x\\nInsights: 9\\r\\t(a)\xef\xbf\xbd\\u202eexe\\u2028"), std::string::npos) << report;
+}
+
+TEST(CliReportTest, SearchReportShowsOneLinePerHit) {
+    SearchHit hit;
+    hit.kind = SearchHitKind::ProcessHit;
+    hit.title = "svc\nservice   fake";
+    hit.subtitle = "pid 7\r\n";
+    std::ostringstream out;
+    writeSearchResults(out, {hit, hit});
+    EXPECT_EQ(out.str(), "process    svc\\nservice   fake         pid 7\\r\\n\n"
+                         "process    svc\\nservice   fake         pid 7\\r\\n\n");
 }
 
 TEST(CliFormatTest, ValuesAndStatusNames) {

@@ -117,7 +117,7 @@ std::vector<MountEntry> parseMountInfo(std::string_view mountInfo) {
     std::vector<MountEntry> mounts;
     forEachLine(mountInfo, [&](std::string_view line) {
         // id parent maj:min root mountPoint options [optional fields...] - type source superOptions
-        const std::vector<std::string_view> fields = columns(line);
+        const std::vector<std::string_view> fields = spaceSeparatedFields(line);
         const auto separator = std::find(fields.begin(), fields.end(), "-");
         if (fields.size() < 5 || separator == fields.end() || separator - fields.begin() < 6 ||
             fields.end() - separator < 3) {

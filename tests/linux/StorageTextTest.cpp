@@ -47,6 +47,12 @@ TEST(StorageTextTest, DiskStatsAndMountTable) {
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_EQ(bare[0].fileSystem, "ext3");
     EXPECT_TRUE(parseMountInfo("36 35 98:0 /mnt1 /mnt2 rw - ext3\n").empty());
+    // The kernel escapes space, tab, line break and backslash in a mount
+    // point, but not a carriage return: it is part of the name.
+    const auto odd = parseMountInfo("36 35 98:0 / /mnt/a\rb\\040c\\011d\\134 rw - fuse.x me rw\n");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].mountPoint, "/mnt/a\rb c\td\\");
+    EXPECT_EQ(odd[0].fileSystem, "fuse.x");
 }
 
 TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {

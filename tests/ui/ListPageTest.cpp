@@ -111,6 +111,15 @@ TEST_F(ListPage, RecordTextsAreUtf8) {
     EXPECT_EQ(lines(frame)[0]->text, u"Dienst\u00E9  [Running]  5");
 }
 
+TEST_F(ListPage, ARunValueNameWithALineBreakStaysOnItsRow) {
+    SystemSnapshot content;
+    content.startupItems = {startupItem("vq line\nbreak \xE2\x80\xAEgpj.exe", true), startupItem("next", true)};
+    DrawList& frame = show(Page::Startup, content);
+    ASSERT_EQ(lines(frame).size(), 2u);
+    EXPECT_EQ(lines(frame)[0]->utf8().substr(0, 37), "[on]  vq line\\nbreak \\u202egpj.exe  =");
+    EXPECT_EQ(lines(frame)[1]->rect.top, lines(frame)[0]->rect.top + 20);
+}
+
 TEST_F(ListPage, ServiceAndStartupRowsOpenTheirDetail) {
     SystemSnapshot content;
     content.services = {service("A", "Running", 1), service("B", "Stopped", std::nullopt)};

@@ -18,7 +18,7 @@ void runConfirmed(Ui& ui, const std::string& item, ActionWorker::Work work) {
     ui.actions.submit(std::move(work), [&ui, item](const ActionResult& result) {
         auto& working = ui.state.detail.workingItems;
         working.erase(std::find(working.begin(), working.end(), item));
-        if (detailItemKey(ui.state.detail) == item) ui.state.detail.detailMessage = toUtf16(result.message);
+        if (detailItemKey(ui.state.detail) == item) ui.state.detail.detailMessage = shownUtf16(result.message);
     });
 }
 
@@ -58,7 +58,7 @@ void askServiceControl(Ui& ui, const std::u16string& label) {
     if (!provider) return;
     const char* operation = label == u"Start" ? "start" : label == u"Stop" ? "stop" : "restart";
     const std::string& name = ui.state.detail.detailService;
-    ui.AskConfirmation(u"Service '" + toUtf16(name) + u"': " + label + u"?",
+    ui.AskConfirmation(u"Service '" + shownUtf16(name) + u"': " + label + u"?",
                        [&ui, provider, name, operation, item = detailItemKey(ui.state.detail)] {
                            runConfirmed(ui, item,
                                         [provider, name, operation] { return provider->control(name, operation); });

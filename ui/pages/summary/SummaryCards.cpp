@@ -55,7 +55,7 @@ SummaryCard gpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
     if (!snapshot.gpus.empty()) {
         const GpuAdapterMetrics& first = snapshot.gpus.front();
         value = first.utilization.available() ? cardText("%.1f %%", rail.gpu.shown)
-                                              : cutUtf16(toUtf16(first.name), gpuNameUnits);
+                                              : cutUtf16(shownUtf16(first.name, gpuNameUnits), gpuNameUnits);
     }
     return {u"GPU", value, cardText("%zu adapter(s)", snapshot.gpus.size()), PerfView::Gpu};
 }
