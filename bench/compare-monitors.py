@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """CPU time of vantrel-cli next to htop and btop over the same minute of the same machine.
 
-Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--processes 375]
+Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--rounds 3] [--processes 375]
 
 Starts idle processes until the machine runs about --processes of them, then runs each monitor
 in turn for --seconds in a pseudo-terminal of its own (80x24 or larger, as an interactive user
 would), with a fresh home directory so that every one keeps its default refresh rate: htop
 1.5 s, btop 2 s, vantrel-cli its default sample rates with one summary line a second. The CPU
-time each used (user + system, all threads) is read from /proc before it is stopped. htop and
-btop are Debian's packages; run as root, the script installs them when they are missing.
+time each used (user + system, all threads) is read from /proc before it is stopped. The three
+run interleaved, --rounds times (each round in another order, so that no monitor always meets
+the same neighbours' load), and the median of each is printed last. htop and btop are Debian's
+packages, which scripts/install-deps.sh installs.
 """
+import statistics
 import argparse
 import fcntl
 import os
@@ -40,12 +43,8 @@ def cpu_seconds(pid):
 
 
 def ensure_installed(program):
-    if shutil.which(program):
-        return
-    if os.geteuid() != 0:
-        sys.exit(f"{program} is missing: apt-get install {program}")
-    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", program], check=True,
-                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), stdout=subprocess.DEVNULL)
+    if not shutil.which(program):
+        sys.exit(f"{program} is missing: run scripts/install-deps.sh")
 
 
 def run_in_terminal(command, seconds, home):
@@ -84,6 +83,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build/native/app/vantrel-cli"))
     parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--processes", type=int, default=375)
     arguments = parser.parse_args()
     if not os.access(arguments.cli, os.X_OK):
@@ -97,13 +97,19 @@ def main():
             idle.append(subprocess.Popen(["sleep", "100000"]))
         print(f"{process_count()} processes running; {len(idle)} idle ones started for this comparison")
         monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
-        results = []
-        for name, command in monitors:
-            with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
-                seconds = run_in_terminal(command, arguments.seconds, home)
-            results.append((name, seconds))
-            print(f"{name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
-                  f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
+        results = {name: [] for name, _ in monitors}
+        for round_number in range(arguments.rounds):
+            shift = round_number % len(monitors)
+            for name, command in monitors[shift:] + monitors[:shift]:
+                with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
+                    seconds = run_in_terminal(command, arguments.seconds, home)
+                results[name].append(seconds)
+                print(f"round {round_number + 1}  {name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
+                      f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
+        print(f"median of {arguments.rounds} rounds:")
+        for name, _ in monitors:
+            median = statistics.median(results[name])
+            print(f"  {name:12} {median:7.2f} s CPU ({100 * median / arguments.seconds:5.2f} % of one processor)")
     finally:
         for child in idle:
             child.kill()
