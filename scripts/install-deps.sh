@@ -12,6 +12,7 @@ packages=(
   icoutils tesseract-ocr tesseract-ocr-eng
   libboost-dev prometheus
   pkgconf libsystemd-dev dbus-daemon ccache
+  libgtk-4-dev
 )
 
 missing=()
