@@ -154,7 +154,6 @@ void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backen
     GtkWidget* window = gtk_application_window_new(application);
     gtk_window_set_title(GTK_WINDOW(window), "Vantrel");
     gtk_window_set_default_size(GTK_WINDOW(window), windowWidth, windowHeight);
-    gtk_window_set_icon_name(GTK_WINDOW(window), "vantrel");
 
     GtkWidget* area = gtk_drawing_area_new();
     gtk_widget_set_focusable(area, TRUE);
