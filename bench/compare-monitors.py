@@ -10,42 +10,20 @@ would), with a fresh home directory so that every one keeps its default refresh 
 time each used (user + system, all threads) is read from /proc before it is stopped. htop and
 btop are Debian's packages; run as root, the script installs them when they are missing.
 """
-import argparse
 import fcntl
 import os
 import pty
 import select
-import shutil
 import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def process_count():
-    return sum(1 for name in os.listdir("/proc") if name.isdigit())
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    # Fields 14 and 15 (utime, stime) counted from 1; the name ends at field 2.
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def ensure_installed(program):
-    if shutil.which(program):
-        return
-    if os.geteuid() != 0:
-        sys.exit(f"{program} is missing: apt-get install {program}")
-    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", program], check=True,
-                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), stdout=subprocess.DEVNULL)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from idle_machine import IdleProcesses, comparison_arguments, cpu_seconds, ensure_installed  # noqa: E402
 
 
 def run_in_terminal(command, seconds, home):
@@ -81,22 +59,12 @@ def run_in_terminal(command, seconds, home):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build/native/app/vantrel-cli"))
-    parser.add_argument("--seconds", type=float, default=60.0)
-    parser.add_argument("--processes", type=int, default=375)
-    arguments = parser.parse_args()
-    if not os.access(arguments.cli, os.X_OK):
-        sys.exit(f"no vantrel-cli at {arguments.cli}; build it first (see README)")
-    for program in ("htop", "btop"):
-        ensure_installed(program)
+    arguments = comparison_arguments(__doc__.splitlines()[0], "vantrel-cli",
+                                     os.path.join(ROOT, "build/native/app/vantrel-cli"))
+    ensure_installed("htop", "btop")
 
-    idle = []
-    try:
-        while process_count() < arguments.processes:
-            idle.append(subprocess.Popen(["sleep", "100000"]))
-        print(f"{process_count()} processes running; {len(idle)} idle ones started for this comparison")
-        monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
+    with IdleProcesses(arguments.processes):
+        monitors = [("vantrel-cli", [os.path.abspath(arguments.program)]), ("htop", ["htop"]), ("btop", ["btop"])]
         results = []
         for name, command in monitors:
             with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
@@ -104,11 +72,6 @@ def main():
             results.append((name, seconds))
             print(f"{name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
                   f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
-    finally:
-        for child in idle:
-            child.kill()
-        for child in idle:
-            child.wait()
     return results
 
 
