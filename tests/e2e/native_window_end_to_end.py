@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The Linux window, end to end: the real `vantrel` under Xvfb, driven with
 xdotool and read back from screenshots, its standard error and its
-configuration file, with a child process of the test's own to find and end.
+configuration file, with a child process of the test's own to find and end
+and a unit of the service manager's stand-in, on a private bus, to start.
 
-Usage: native_window_end_to_end.py VANTREL SCREENSHOT_DIR
+Usage: native_window_end_to_end.py VANTREL SYSTEMD_STAND_IN SCREENSHOT_DIR
 """
 import os
 import re
@@ -17,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from native_window_driver import NativeVantrelWindow  # noqa: E402
 from window_driver import Panel, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
-EXE, SHOTS = sys.argv[1], sys.argv[2]
+EXE, STAND_IN, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 
 GREEN = {"panel": "102410", "highlight": "1A3D1A"}
 AMBER_BACKGROUND = "140D05"
@@ -25,6 +26,7 @@ CHILD_NAME = "aaa-vtl-child"  # sorts first by name; fits the kernel's 15-charac
 TABLE_TOP = 60
 NAME_HEADER = (200, 50)
 ROW = 20
+LIST_LEFT, LIST_TOP = 180, 10
 
 
 def tab_probe(index):
@@ -118,7 +120,40 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 child.wait(timeout=30)
             shutil.rmtree(folder, ignore_errors=True)
 
+    def test_a_service_is_started_from_its_panel(self):
+        stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            address = stand_in.stdout.readline().strip()
+            self.assertTrue(address, "the stand-in's bus address")
+            app = self.window("native-window-service")
+            app.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+            with app:
+                app.wait_status(r"1 services", timeout=60)
+                panel = Panel(*app.client_size())
+                self.open_page(app, 4)
+                row = (LIST_LEFT, LIST_TOP, 560, ROW)
+                wait_until(lambda: "vtl demo service" in plain(app.read_text(*row)), 30, 0.5, "the unit's row")
+                app.click(600, LIST_TOP + ROW // 2)
+                wait_until(lambda: "vtl demo" in plain(app.read_text(panel.text_left, panel.top + 12, 540, 30)), 30,
+                           0.5, "the unit's panel")
+                app.screenshot("service-panel")
+
+                app.click(*panel.button(0))  # Start: the only button of a stopped unit
+                wait_until(lambda: "start" in plain(
+                    app.read_text(panel.dialog_left + 14, panel.dialog_top + 12, 412, 24)), 30, 0.5, "the question")
+                app.click(*panel.confirm)
+                wait_until(lambda: "service started" in plain(app.read_text(panel.text_left, panel.bottom - 76, 560, 26)),
+                           30, 0.3, "Service started")
+                app.screenshot("service-started")
+                self.assertEqual(app.close()[0], 0)
+            calls, _ = stand_in.communicate(timeout=30)
+            self.assertIn("StartUnit vtl-demo.service", calls.splitlines())
+        finally:
+            if stand_in.poll() is None:
+                stand_in.kill()
+                stand_in.wait(timeout=30)
+
 
 if __name__ == "__main__":
     with VirtualDisplay():
-        unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+        unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
