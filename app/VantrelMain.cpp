@@ -17,8 +17,8 @@
 #include "core/Domain.h"
 #include "core/Logger.h"
 #include "core/SnapshotSlot.h"
-#include "ui/Ui.h"
-#include "ui/d2d/Direct2DBackendWin.h"
+#include "ui/draw/d2d/Direct2DBackendWin.h"
+#include "ui/frame/Ui.h"
 #include "win/WindowsProviders.h"
 
 namespace {

@@ -41,14 +41,14 @@ void fillWorkstation(testing::UiFixture& f) {
         for (const char* key : keys) f.history.append(key, t, static_cast<double>(t / 2'500'000 % 97));
     }
     for (int i = 0; i < 200; ++i) f.history.appendEvent(f.wallTicks - i * 4'000'000'000ll, "processes", "Terminated");
-    f.ui.state.page = Page::Performance;
-    f.ui.state.perfView = PerfView::Cpu;
+    f.ui.state.navigation.page = Page::Performance;
+    f.ui.state.navigation.perfView = PerfView::Cpu;
 }
 
 void BM_PerformancePageFrame(benchmark::State& state) {
     testing::UiFixture f;
     fillWorkstation(f);
-    f.ui.state.historySpanMs = state.range(0);
+    f.ui.state.historyView.historySpanMs = state.range(0);
     f.ui.PointerMove(800, 600);  // hovering the chart
     PaintFrames(state, f);
 }

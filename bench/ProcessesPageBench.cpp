@@ -28,14 +28,14 @@ std::shared_ptr<const SystemSnapshot> thousandProcesses() {
 }
 
 // One whole frame of the Processes page (rail, status bar and table), drawn
-// into the recorder.
+// into the draw list.
 void processesFrame(benchmark::State& state, bool treeView) {
     testing::UiFixture f;
     f.snapshot = thousandProcesses();
-    f.ui.state.page = Page::Processes;
-    f.ui.state.treeView = treeView;
+    f.ui.state.navigation.page = Page::Processes;
+    f.ui.state.processTable.treeView = treeView;
     for (auto _ : state) {
-        DrawRecorder& frame = f.paint();
+        DrawList& frame = f.paint();
         benchmark::DoNotOptimize(frame.calls().data());
     }
 }

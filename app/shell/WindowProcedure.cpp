@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "ui/Ui.h"
+#include "ui/frame/Ui.h"
 
 namespace vtl::win {
 
@@ -67,7 +67,7 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
     case WM_LBUTTONDOWN:
         ui.Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         // A drag must end even when the button comes up outside the window.
-        if (ui.state.dragging) SetCapture(window);
+        if (ui.state.historyView.dragging) SetCapture(window);
         ui.Paint();
         return 0;
     case WM_LBUTTONUP:
@@ -75,7 +75,7 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
         if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_CAPTURECHANGED:
-        if (ui.state.dragging) ui.ButtonUp(0, 0);
+        if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
         return 0;
     case WM_MOUSEWHEEL:
         ui.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));

@@ -4,7 +4,7 @@ namespace vtl::testing {
 
 UiFixture::UiFixture(float width, float height)
     : ui(UiClocks{[this] { return steadyNs; }, [this] { return wallTicks; }}) {
-    auto backend = std::make_unique<DrawRecorder>(width, height);
+    auto backend = std::make_unique<DrawList>(width, height);
     recorder = backend.get();
     ui.history = &history;
     ui.insights = &insights;
@@ -16,7 +16,7 @@ UiFixture::UiFixture(float width, float height)
         });
 }
 
-DrawRecorder& UiFixture::paint() {
+DrawList& UiFixture::paint() {
     recorder->clear();
     ui.Paint();
     return *recorder;

@@ -6,19 +6,19 @@
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "core/SystemSnapshot.h"
-#include "ui/DrawRecorder.h"
-#include "ui/Ui.h"
+#include "ui/draw/DrawList.h"
+#include "ui/frame/Ui.h"
 
 namespace vtl::testing {
 
-// A UI object drawing into a recorder, with clocks the test sets and its own
+// A UI object drawing into a draw list, with clocks the test sets and its own
 // history store and insight engine. `snapshot` is what the next frame sees
 // (null: before the first publication).
 struct UiFixture {
     explicit UiFixture(float width = 1180, float height = 760);
 
-    // Paints one frame into a cleared recorder and returns it.
-    DrawRecorder& paint();
+    // Paints one frame into a cleared draw list and returns it.
+    DrawList& paint();
 
     std::int64_t steadyNs = 1'000'000'000;
     std::int64_t wallTicks = 17'000'000'000'000'000;  // 2023-11-14
@@ -27,7 +27,7 @@ struct UiFixture {
     int themeSaves = 0;
     HistoryStore history;
     InsightEngine insights;
-    DrawRecorder* recorder = nullptr;  // owned by ui.renderer
+    DrawList* recorder = nullptr;  // owned by ui.renderer
     Ui ui;
 };
 

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/ProviderRegistry.h"
+#include "tests/support/FakeProviders.h"
+#include "tests/support/UiFixture.h"
+#include "ui/frame/KeyCodes.h"
+#include "ui/text/TextUtf16.h"
+
+namespace vtl {
+namespace {
+
+using testing::UiFixture;
+using Kind = DrawCall::Kind;
+
+// The default window (1180 x 760) centres the panel at 280..900 x 190..570
+// and the dialog at 370..810 x 305..455.
+constexpr RectF panelRect{280, 190, 900, 570};
+constexpr float textLeft = 296;
+constexpr float buttonTop = 522;
+
+// The registry lends the fakes for one test and gets its providers back.
+class RegistryFakes {
+public:
+    RegistryFakes() {
+        ProviderRegistry& registry = ProviderRegistry::instance();
+        saved_ = {registry.processes, registry.services, registry.startup};
+        registry.setProcesses(std::shared_ptr<IProcessProvider>(std::shared_ptr<void>(), &fakes.processes));
+        registry.setServices(std::shared_ptr<IServiceProvider>(std::shared_ptr<void>(), &fakes.services));
+        registry.setStartup(std::shared_ptr<IStartupProvider>(std::shared_ptr<void>(), &fakes.startup));
+    }
+    ~RegistryFakes() {
+        ProviderRegistry& registry = ProviderRegistry::instance();
+        registry.setProcesses(std::move(saved_.processes));
+        registry.setServices(std::move(saved_.services));
+        registry.setStartup(std::move(saved_.startup));
+    }
+    RegistryFakes(const RegistryFakes&) = delete;
+    RegistryFakes& operator=(const RegistryFakes&) = delete;
+
+    // The calls that act on the machine, leaving out the per-frame queries.
+    std::vector<std::string> actions() const {
+        std::vector<std::string> acting;
+        std::copy_if(fakes.calls.begin(), fakes.calls.end(), std::back_inserter(acting),
+                     [](const std::string& call) { return call.find("queryActions") == std::string::npos; });
+        return acting;
+    }
+
+    test::FakeProviderSet fakes;
+
+private:
+    struct {
+        std::shared_ptr<IProcessProvider> processes;
+        std::shared_ptr<IServiceProvider> services;
+        std::shared_ptr<IStartupProvider> startup;
+    } saved_;
+};
+
+ProcessInfo process(std::uint32_t pid, const char* name, std::uint32_t parent = 0, const char* path = "") {
+    ProcessInfo info;
+    info.pid = pid;
+    info.parentPid = parent;
+    info.name = name;
+    info.imagePath = path;
+    return info;
+}
+
+ServiceInfo service(const char* name, const char* state) {
+    ServiceInfo info;
+    info.name = name;
+    info.displayName = std::string(name) + " display";
+    info.state = state;
+    return info;
+}
+
+struct DetailPanel : ::testing::Test {
+    DrawList& show(const SystemSnapshot& content) {
+        auto snapshot = std::make_shared<SystemSnapshot>(content);
+        snapshot->sequence = 1;
+        f.snapshot = snapshot;
+        return f.paint();
+    }
+
+    // The panel's lines from the title down, as drawn.
+    static std::vector<std::string> panelLines(const DrawList& frame) {
+        std::vector<std::string> lines;
+        for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+            if (text->rect.left == textLeft && text->rect.top < buttonTop - 52) lines.push_back(text->utf8());
+        }
+        return lines;
+    }
+
+    // A snapshot of just this process, shown with its panel open.
+    SystemSnapshot showProcessPanel(const ProcessInfo& shown) {
+        SystemSnapshot content;
+        content.processes = {shown};
+        f.ui.OpenProcessDetail(shown.pid);
+        show(content);
+        return content;
+    }
+
+    // One process (4242), the Spooler service and one Run entry.
+    static SystemSnapshot oneOfEach(const char* spoolerState, const StartupItem& entry) {
+        SystemSnapshot content;
+        content.processes = {process(4242, "tool.exe")};
+        content.services = {service("Spooler", spoolerState)};
+        content.startupItems = {entry};
+        return content;
+    }
+
+    // Opens the panel of the first item of that kind.
+    void openFirst(DetailKind kind, const SystemSnapshot& content) {
+        if (kind == DetailKind::Process) f.ui.OpenProcessDetail(content.processes.front().pid);
+        if (kind == DetailKind::Service) f.ui.OpenServiceDetail(content.services.front().name);
+        if (kind == DetailKind::StartupItem) f.ui.OpenStartupDetail(content.startupItems.front().id);
+    }
+
+    std::vector<DetailButton> buttons() const {
+        const UiState& state = f.ui.state;
+        return {state.detail.detailButtons.begin(), state.detail.detailButtons.begin() + state.detail.detailButtonCount};
+    }
+
+    void clickButton(const char16_t* label) {
+        for (const DetailButton& button : buttons()) {
+            if (button.label == label) {
+                return f.ui.Click(static_cast<int>(button.rect.left + 5), static_cast<int>(button.rect.top + 5));
+            }
+        }
+        ADD_FAILURE() << "no such button";
+    }
+
+    void clickConfirm() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.confirmButton.left + 5), 420); }
+    void clickCancel() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.cancelButton.left + 5), 420); }
+
+    RegistryFakes registry;
+    UiFixture f;
+};
+
+TEST_F(DetailPanel, ProcessLines) {
+    SystemSnapshot content;
+    ProcessInfo full = process(4242, "tool.exe", 4, "C:\\Tools\\tool.exe");
+    full.user = "DESK\\alice";
+    full.sessionId = 1;
+    full.cpuPercent = MetricValue<double>::of(12.345678);
+    full.workingSetBytes = MetricValue<std::uint64_t>::of(1048576);
+    full.threadCount = MetricValue<std::uint32_t>::of(9);
+    full.ioReadBytes = MetricValue<std::uint64_t>::of(2048);
+    content.processes = {process(4, "System"), full};
+    ServiceInfo owner = service("ToolSvc", "Running");
+    owner.pid = MetricValue<std::uint32_t>::of(4242);
+    content.services = {service("Other", "Stopped"), owner};
+    f.ui.OpenProcessDetail(4242);
+    DrawList& frame = show(content);
+
+    const std::vector<std::string> expected = {
+        "PROCESS: tool.exe   (pid 4242)",
+        "Path: C:\\Tools\\tool.exe",
+        "Parent: 4 System (4)",
+        "User: DESK\\alice   Session: 1",
+        "CPU: 12.34 %",
+        "Memory: 1.0 MiB",
+        "Threads: 9",
+        "Disk: 2.0 KiB/s read, 0 B/s written",
+        "Owning service: ToolSvc  (click-through on the Services page)",
+    };
+    EXPECT_EQ(panelLines(frame), expected);
+    const DrawCall* title = frame.findText("PROCESS:");
+    EXPECT_EQ(title->rect, (RectF{296, 204, 840, 228}));
+    EXPECT_EQ(title->style, TextStyle::Heading);
+    EXPECT_EQ(title->slot, PaletteSlot::Accent);
+    EXPECT_EQ(frame.findText("Path:")->rect, (RectF{296, 236, 884, 256}));
+    EXPECT_EQ(frame.findText("Owning service")->slot, PaletteSlot::TextDim);
+    EXPECT_EQ(f.ui.state.detail.detailPanel, panelRect);
+    EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 198, 888, 220}));
+    ASSERT_EQ(buttons().size(), 2u);
+    EXPECT_EQ(buttons()[0].label, u"Terminate process");
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
+    EXPECT_EQ(buttons()[1].label, u"Open file location");
+    EXPECT_EQ(buttons()[1].rect, (RectF{458, 522, 626, 550}));
+    EXPECT_EQ(frame.findText("Open file location")->slot, PaletteSlot::Accent);
+}
+
+TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
+    SystemSnapshot content;
+    content.processes = {process(77, "orphan.exe", 0), process(78, "lost.exe", 999)};
+    for (std::uint32_t pid : {77u, 78u}) {
+        f.ui.OpenProcessDetail(pid);
+        DrawList& frame = show(content);
+        std::vector<std::string> lines = panelLines(frame);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[1], "Path: (unavailable)");
+        EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
+        EXPECT_EQ(lines[3], "User: (unavailable)   Session: 0");
+        ASSERT_EQ(buttons().size(), 1u);
+        EXPECT_EQ(buttons()[0].label, u"Terminate process");
+    }
+}
+
+TEST_F(DetailPanel, CpuShowsTheFirstFiveCharacters) {
+    struct Case {
+        double percent;
+        const char* line;
+    } cases[] = {{12.345678, "CPU: 12.34 %"}, {100.0, "CPU: 100.0 %"}, {0.0, "CPU: 0.000 %"}, {5.5, "CPU: 5.500 %"}};
+    for (const Case& c : cases) {
+        SystemSnapshot content;
+        content.processes = {process(1, "a")};
+        content.processes[0].cpuPercent = MetricValue<double>::of(c.percent);
+        f.ui.OpenProcessDetail(1);
+        EXPECT_NE(show(content).findText(c.line), nullptr) << c.line;
+    }
+}
+
+TEST_F(DetailPanel, ServiceActionsOffered) {
+    struct Case {
+        const char* name;
+        ServiceActionSet actions;
+        const char* line;
+        std::vector<std::u16string> labels;
+    } cases[] = {
+        {"no rights", {}, "Available actions: none (insufficient rights or not applicable)", {}},
+        {"stop and restart", {false, true, true}, "Available actions: [stop] [restart]", {u"Stop", u"Restart"}},
+        {"start only", {true, false, false}, "Available actions: [start] ", {u"Start"}},
+        {"all three", {true, true, true}, "Available actions: [start] [stop] [restart]", {u"Start", u"Stop", u"Restart"}},
+    };
+    SystemSnapshot content;
+    ServiceInfo spooler = service("Spooler", "Stopped");
+    spooler.dependencies = {"RPCSS", "http"};
+    content.services = {spooler};
+    for (const Case& c : cases) {
+        registry.fakes.services.actions = c.actions;
+        f.ui.OpenServiceDetail("Spooler");
+        DrawList& frame = show(content);
+        const std::vector<std::string> expected = {"SERVICE: Spooler", "Display name: Spooler display",
+                                                   "State: Stopped", "Owning process: not running / shared",
+                                                   "Dependencies: RPCSS, http", c.line};
+        EXPECT_EQ(panelLines(frame), expected) << c.name;
+        EXPECT_EQ(frame.findText("Available actions")->slot, PaletteSlot::TextDim);
+        std::vector<DetailButton> offered = buttons();
+        ASSERT_EQ(offered.size(), c.labels.size()) << c.name;
+        for (std::size_t i = 0; i < offered.size(); ++i) {
+            EXPECT_EQ(offered[i].label, c.labels[i]) << c.name;
+            const float left = textLeft + 122 * static_cast<float>(i);
+            EXPECT_EQ(offered[i].rect, (RectF{left, 522, left + 110, 550})) << c.name;
+        }
+    }
+    EXPECT_EQ(registry.fakes.calls.back(), "services.queryActions Spooler");
+}
+
+TEST_F(DetailPanel, ServiceOwningProcessAndNoDependencies) {
+    SystemSnapshot content;
+    ServiceInfo running = service("EventLog", "Running");
+    running.pid = MetricValue<std::uint32_t>::of(880);
+    content.services = {running};
+    f.ui.OpenServiceDetail("EventLog");
+    std::vector<std::string> lines = panelLines(show(content));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "Owning process: pid 880");
+    EXPECT_EQ(lines[4], "Dependencies: none");
+}
+
+TEST_F(DetailPanel, StartupItemStateAndButton) {
+    SystemSnapshot content;
+    content.startupItems = {{"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}},
+                            {"HKCU\\Run\\Off", "Off", "off.exe -q", "HKCU\\Run", false, {}}};
+    f.ui.OpenStartupDetail("HKCU\\Run\\On");
+    DrawList& enabled = show(content);
+    EXPECT_EQ(panelLines(enabled),
+              (std::vector<std::string>{"STARTUP ITEM: On", "Command: on.exe", "Location: HKCU\\Run", "State: enabled"}));
+    EXPECT_EQ(enabled.findText("State: enabled")->slot, PaletteSlot::Good);
+    ASSERT_EQ(buttons().size(), 1u);
+    EXPECT_EQ(buttons()[0].label, u"Disable");
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
+
+    f.ui.OpenStartupDetail("HKCU\\Run\\Off");
+    DrawList& disabled = show(content);
+    EXPECT_EQ(disabled.findText("State: disabled")->slot, PaletteSlot::Warning);
+    EXPECT_EQ(buttons()[0].label, u"Enable");
+}
+
+TEST_F(DetailPanel, CancelCallsNoProvider) {
+    const SystemSnapshot content = oneOfEach("Running", {"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}});
+    registry.fakes.services.actions = {true, true, true};
+    struct Case {
+        DetailKind kind;
+        const char16_t* button;
+        const char16_t* question;
+    } cases[] = {
+        {DetailKind::Process, u"Terminate process", u"Terminate process 4242? The process will be killed."},
+        {DetailKind::Service, u"Start", u"Service 'Spooler': Start?"},
+        {DetailKind::Service, u"Stop", u"Service 'Spooler': Stop?"},
+        {DetailKind::Service, u"Restart", u"Service 'Spooler': Restart?"},
+        {DetailKind::StartupItem, u"Disable", u"Disable this startup item?"},
+    };
+    for (const Case& c : cases) {
+        openFirst(c.kind, content);
+        f.ui.state.detail.detailMessage = u"earlier message";
+        show(content);
+        clickButton(c.button);
+        ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+        EXPECT_EQ(f.ui.state.confirmation.confirmText, c.question);
+        DrawList& dialog = show(content);
+        const DrawCall* question = dialog.findText(toUtf8(c.question));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->rect, (RectF{386, 319, 794, 375}));
+        clickCancel();
+        EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+        EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
+        EXPECT_EQ(f.ui.state.detail.detailMessage, u"earlier message");
+    }
+    EXPECT_TRUE(registry.actions().empty());
+}
+
+TEST_F(DetailPanel, ConfirmationDialogDrawing) {
+    SystemSnapshot content = showProcessPanel(process(9, "a.exe"));
+    clickButton(u"Terminate process");
+    DrawList& frame = show(content);
+    const DrawCall* scrim = frame.ofKind(Kind::FillRectColor).front();
+    EXPECT_EQ(scrim->rect, (RectF{0, 0, 1180, 760}));
+    EXPECT_EQ(scrim->color, (Color{0, 0, 0, 0.55f}));
+    EXPECT_EQ(f.ui.state.confirmation.confirmButton, (RectF{410, 405, 530, 437}));
+    EXPECT_EQ(f.ui.state.confirmation.cancelButton, (RectF{650, 405, 770, 437}));
+    EXPECT_EQ(frame.findText("Confirm")->slot, PaletteSlot::Critical);
+    EXPECT_EQ(frame.findText("Cancel")->slot, PaletteSlot::Text);
+    const auto outlines = frame.ofKind(Kind::OutlineRect);
+    EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(), [](const DrawCall* outline) {
+        return outline->rect == RectF{370, 305, 810, 455} && outline->slot == PaletteSlot::Critical &&
+               outline->stroke == 2.0f;
+    }));
+    // The dialog is drawn last, over the panel.
+    EXPECT_EQ(frame.calls().back().utf8(), "Cancel");
+    // Modal: a tab click is ignored.
+    f.ui.Click(50, 20);
+    EXPECT_TRUE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
+}
+
+TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
+    const SystemSnapshot content =
+        oneOfEach("Stopped", {"HKCU\\Run\\Off", "Off", "off.exe", "HKCU\\Run", false, {}});
+    registry.fakes.services.actions = {true, false, false};
+    registry.fakes.services.controlResult = {true, false, "Service started"};
+    registry.fakes.startup.setEnabledResult = {false, true, "Access denied; try running as administrator"};
+    struct Case {
+        DetailKind kind;
+        const char16_t* button;
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {DetailKind::Service, u"Start", "services.control Spooler start", "Service started"},
+        {DetailKind::StartupItem, u"Enable", "startup.setEnabled HKCU\\Run\\Off on",
+         "Access denied; try running as administrator"},
+        {DetailKind::Process, u"Terminate process", "processes.terminate 4242", "Process 4242 terminated"},
+    };
+    for (const Case& c : cases) {
+        registry.fakes.calls.clear();
+        openFirst(c.kind, content);
+        show(content);
+        clickButton(c.button);
+        show(content);
+        clickConfirm();
+        EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+        EXPECT_EQ(registry.actions(), (std::vector<std::string>{c.call}));
+        // The next click on Confirm's place does not run it again.
+        clickConfirm();
+        EXPECT_EQ(registry.actions().size(), 1u);
+        DrawList& frame = show(content);
+        const DrawCall* message = frame.findText(c.message);
+        ASSERT_NE(message, nullptr) << c.message;
+        EXPECT_EQ(message->utf8(), c.message);
+        EXPECT_EQ(message->rect, (RectF{296, 496, 884, 518}));
+        EXPECT_EQ(message->style, TextStyle::Small);
+        EXPECT_EQ(message->slot, PaletteSlot::TextDim);
+    }
+}
+
+TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
+    SystemSnapshot content;
+    content.processes = {process(50, "gone.exe")};
+    content.services = {service("Temp", "Running")};
+    f.ui.OpenProcessDetail(50);
+    EXPECT_NE(show(content).findText("PROCESS: gone.exe"), nullptr);
+    content.processes.clear();
+    DrawList& frame = show(content);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+    EXPECT_EQ(frame.findText("PROCESS:"), nullptr);
+    EXPECT_TRUE(frame.ofKind(Kind::OutlineRect).empty() ||
+                std::none_of(frame.ofKind(Kind::OutlineRect).begin(), frame.ofKind(Kind::OutlineRect).end(),
+                             [](const DrawCall* outline) { return outline->rect == panelRect; }));
+
+    f.ui.OpenServiceDetail("Temp");
+    show(content);
+    content.services.clear();
+    show(content);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+}
+
+TEST_F(DetailPanel, AClosingPanelWithdrawsItsQuestion) {
+    SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    clickButton(u"Terminate process");
+    ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+    // The process exits; later its pid is handed to another program.
+    content.processes.clear();
+    DrawList& frame = show(content);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
+    EXPECT_EQ(frame.findText("Confirm"), nullptr);
+    content.processes = {process(4242, "innocent.exe")};
+    show(content);
+    clickConfirm();
+    EXPECT_TRUE(registry.actions().empty());
+}
+
+TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
+    struct Case {
+        const char* name;
+        std::vector<ProcessInfo> atConfirm;
+        bool terminates;
+    } cases[] = {
+        {"still running", {process(4242, "tool.exe")}, true},
+        {"pid given to another program", {process(4242, "innocent.exe")}, false},
+        {"gone", {process(1, "other.exe")}, false},
+    };
+    for (const Case& c : cases) {
+        registry.fakes.calls.clear();
+        SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+        clickButton(u"Terminate process");
+        // Escape closes the panel but leaves the question on screen.
+        f.ui.KeyDown(keys::Escape, false);
+        ASSERT_TRUE(f.ui.state.confirmation.confirmPending) << c.name;
+        content.processes = c.atConfirm;
+        show(content);
+        clickConfirm();
+        if (c.terminates) {
+            EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.terminate 4242"})) << c.name;
+            EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 terminated");
+        } else {
+            EXPECT_TRUE(registry.actions().empty()) << c.name;
+            EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 is no longer running; nothing was terminated")
+                << c.name;
+        }
+    }
+}
+
+TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
+    const std::string path = "C:\\Program Files\\Caf\xC3\xA9, Ltd\\app.exe";
+    SystemSnapshot content;
+    content.processes = {process(31, "app.exe", 0, path.c_str())};
+    std::vector<std::string> revealed;
+    bool shellWorks = true;
+    f.ui.platform.revealFile = [&](const std::string& utf8Path) {
+        revealed.push_back(utf8Path);
+        return shellWorks;
+    };
+    f.ui.OpenProcessDetail(31);
+    show(content);
+    clickButton(u"Open file location");
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(revealed, (std::vector<std::string>{path}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Opened in Explorer");
+    EXPECT_NE(show(content).findText("Opened in Explorer"), nullptr);
+
+    shellWorks = false;
+    clickButton(u"Open file location");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
+
+    f.ui.platform.revealFile = nullptr;
+    f.ui.state.detail.detailMessage.clear();
+    clickButton(u"Open file location");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
+    EXPECT_TRUE(registry.actions().empty());
+}
+
+TEST_F(DetailPanel, ClicksBesideTheButtonsAreIgnoredWhileOpen) {
+    showProcessPanel(process(4242, "tool.exe"));
+    f.ui.Click(50, 50);  // the Performance tab, behind the panel's modality
+    EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
+    f.ui.Click(870, 205);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+}
+
+TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
+    // A source whose every fetch is a newer snapshot, in which the process
+    // has been replaced: a second fetch within the frame would show it.
+    auto first = std::make_shared<SystemSnapshot>();
+    first->sequence = 1;
+    first->processes = {process(7, "first.exe")};
+    auto second = std::make_shared<SystemSnapshot>();
+    second->sequence = 2;
+    second->processes = {process(7, "second.exe")};
+    int fetches = 0;
+    auto backend = std::make_unique<DrawList>();
+    DrawList* recorder = backend.get();
+    f.ui.renderer.Initialize(
+        std::move(backend),
+        [&]() -> std::shared_ptr<const SystemSnapshot> { return ++fetches == 1 ? first : second; },
+        Theme::GreenPhosphor, nullptr);
+    f.ui.state.navigation.page = Page::Processes;
+    f.ui.OpenProcessDetail(7);
+    f.ui.Paint();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_NE(recorder->findText("PROCESS: first.exe"), nullptr);
+    EXPECT_EQ(recorder->findText("second.exe"), nullptr);
+}
+
+}  // namespace
+}  // namespace vtl

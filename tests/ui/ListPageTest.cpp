@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/UiFixture.h"
+#include "ui/frame/KeyCodes.h"
+
+namespace vtl {
+namespace {
+
+using testing::UiFixture;
+using Kind = DrawCall::Kind;
+
+// The default window's list: 180..1170 wide, 10..728 high.
+constexpr RectF listClip{180, 10, 1170, 728};
+
+ServiceInfo service(const char* name, const char* state, std::optional<std::uint32_t> pid) {
+    ServiceInfo info;
+    info.name = name;
+    info.state = state;
+    if (pid) info.pid = MetricValue<std::uint32_t>::of(*pid);
+    return info;
+}
+
+StartupItem startupItem(const char* name, bool enabled) {
+    StartupItem item;
+    item.id = std::string("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\") + name;
+    item.name = name;
+    item.command = "C:\\Tools\\tool.exe /quiet";
+    item.location = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    item.enabled = enabled;
+    return item;
+}
+
+struct ListPage : ::testing::Test {
+    DrawList& show(Page page, const SystemSnapshot& content) {
+        f.ui.state.navigation.page = page;
+        auto snapshot = std::make_shared<SystemSnapshot>(content);
+        snapshot->sequence = 1;
+        f.snapshot = snapshot;
+        return f.paint();
+    }
+
+    // The texts drawn inside the list, in order.
+    static std::vector<const DrawCall*> lines(const DrawList& frame) {
+        std::vector<const DrawCall*> found;
+        for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+            if (text->rect.left == listClip.left) found.push_back(text);
+        }
+        return found;
+    }
+
+    static SystemSnapshot manyServices(int count) {
+        SystemSnapshot content;
+        for (int i = 0; i < count; ++i) {
+            std::string name = "svc" + std::to_string(i);
+            content.services.push_back(service(name.c_str(), "Running", 1000 + static_cast<std::uint32_t>(i)));
+        }
+        return content;
+    }
+
+    UiFixture f;
+};
+
+TEST_F(ListPage, LineFormatsOfTheThreePages) {
+    SystemSnapshot content;
+    content.services = {service("Spooler", "Running", 1234), service("EventLog", "Stopped", std::nullopt)};
+    content.startupItems = {startupItem("Tool", true), startupItem("Updater", false)};
+    content.sessions = {{0, "services", "Disconnected", false}, {1, "alice", "Active", true}};
+    struct Expected {
+        const char* text;
+        PaletteSlot slot;
+    };
+    struct Case {
+        Page page;
+        std::vector<Expected> lines;
+    } cases[] = {
+        {Page::Services,
+         {{"Spooler  [Running]  1234", PaletteSlot::Text}, {"EventLog  [Stopped]  --", PaletteSlot::Text}}},
+        {Page::Startup,
+         {{"[on]  Tool  =  C:\\Tools\\tool.exe /quiet   (HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run)",
+           PaletteSlot::Text},
+          {"[off] Updater  =  C:\\Tools\\tool.exe /quiet   (HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run)",
+           PaletteSlot::TextDim}}},
+        {Page::Users,
+         {{"session 0  services  [Disconnected]", PaletteSlot::Text},
+          {"session 1  alice  [Active]  (active)", PaletteSlot::Text}}},
+    };
+    for (const Case& c : cases) {
+        DrawList& frame = show(c.page, content);
+        std::vector<const DrawCall*> drawn = lines(frame);
+        ASSERT_EQ(drawn.size(), c.lines.size()) << pageLabel(c.page);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i]->utf8(), c.lines[i].text);
+            EXPECT_EQ(drawn[i]->slot, c.lines[i].slot) << c.lines[i].text;
+            EXPECT_EQ(drawn[i]->style, TextStyle::Body);
+            const float top = listClip.top + 20 * static_cast<float>(i);
+            EXPECT_EQ(drawn[i]->rect, (RectF{listClip.left, top, listClip.right, top + 20}));
+        }
+        EXPECT_EQ(frame.ofKind(Kind::PushClip).back()->rect, listClip) << pageLabel(c.page);
+    }
+}
+
+TEST_F(ListPage, RecordTextsAreUtf8) {
+    SystemSnapshot content;
+    content.services = {service("Dienst\xC3\xA9", "Running", 5)};
+    DrawList& frame = show(Page::Services, content);
+    ASSERT_EQ(lines(frame).size(), 1u);
+    EXPECT_EQ(lines(frame)[0]->text, u"Dienst\u00E9  [Running]  5");
+}
+
+TEST_F(ListPage, ServiceAndStartupRowsOpenTheirDetail) {
+    SystemSnapshot content;
+    content.services = {service("A", "Running", 1), service("B", "Stopped", std::nullopt)};
+    content.startupItems = {startupItem("Tool", true), startupItem("Updater", false)};
+    show(Page::Services, content);
+    ASSERT_EQ(f.ui.state.lists.serviceRegions.size(), 2u);
+    EXPECT_EQ(f.ui.state.lists.serviceRegions[1].rect, (RectF{180, 30, 1170, 50}));
+    f.ui.Click(500, 35);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
+    EXPECT_EQ(f.ui.state.detail.detailService, "B");
+
+    f.ui.KeyDown(keys::Escape, false);
+    show(Page::Startup, content);
+    EXPECT_TRUE(f.ui.state.lists.serviceRegions.empty());
+    f.ui.Click(500, 15);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::StartupItem);
+    EXPECT_EQ(f.ui.state.detail.detailStartup, content.startupItems[0].id);
+}
+
+TEST_F(ListPage, UserLinesOpenNothing) {
+    SystemSnapshot content;
+    content.sessions = {{1, "alice", "Active", true}};
+    show(Page::Users, content);
+    EXPECT_TRUE(f.ui.state.lists.serviceRegions.empty());
+    EXPECT_TRUE(f.ui.state.lists.startupRegions.empty());
+    f.ui.Click(500, 15);
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+}
+
+TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
+    SystemSnapshot content = manyServices(200);
+    show(Page::Services, content);
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 4000 - listClip.height());
+    for (int i = 0; i < 100; ++i) f.ui.Wheel(-120);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
+    DrawList& frame = show(Page::Services, content);
+    const DrawCall* last = lines(frame).back();
+    EXPECT_EQ(last->utf8(), "svc199  [Running]  1199");
+    EXPECT_EQ(last->rect.bottom, listClip.bottom);
+}
+
+TEST_F(ListPage, EmptyListsLeaveNoScroll) {
+    f.ui.state.scroll.scrollOffset = 300;
+    show(Page::Startup, SystemSnapshot{});
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
+}
+
+TEST_F(ListPage, ClicksOutsideTheListOpenNothing) {
+    SystemSnapshot content = manyServices(200);
+    // Scrolled by half a row: the first line straddles the top margin and the
+    // last visible one reaches under the status bar (734..760).
+    f.ui.state.scroll.scrollOffset = 710;
+    show(Page::Services, content);
+    for (const NamedRowRegion& region : f.ui.state.lists.serviceRegions) {
+        EXPECT_GE(region.rect.top, listClip.top);
+        EXPECT_LE(region.rect.bottom, listClip.bottom);
+    }
+    struct Case {
+        int y;
+        const char* opens;
+    } cases[] = {{5, ""}, {12, "svc35"}, {736, ""}, {745, ""}, {726, "svc71"}};
+    for (const Case& c : cases) {
+        f.ui.state.detail.detailKind = DetailKind::None;
+        f.ui.state.detail.detailService.clear();
+        f.ui.Click(600, c.y);
+        EXPECT_EQ(f.ui.state.detail.detailService, c.opens) << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace vtl

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/UiFixture.h"
+
+namespace vtl {
+namespace {
+
+using testing::UiFixture;
+using Kind = DrawCall::Kind;
+
+TEST(UiPaint, WaitsForTheFirstSnapshotWithoutStatusBar) {
+    UiFixture f;
+    DrawList& frame = f.paint();
+    const DrawCall* waiting = frame.findText("Collecting initial snapshot...");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->rect, (RectF{190, 20, 1180, 60}));
+    EXPECT_EQ(waiting->slot, PaletteSlot::TextDim);
+    EXPECT_EQ(waiting->style, TextStyle::Body);
+    EXPECT_EQ(frame.findText("snapshot #"), nullptr);
+    EXPECT_EQ(frame.framesEnded(), 1);
+}
+
+TEST(UiPaint, RailAndStatusBarOfOneFrame) {
+    UiFixture f;
+    auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1234));
+    snapshot->processes.resize(3);
+    snapshot->services.resize(2);
+    snapshot->sessions.resize(1);
+    f.snapshot = snapshot;
+    f.ui.state.navigation.page = Page::Processes;
+    f.ui.KeyDown('T', true);  // amber
+    DrawList& frame = f.paint();
+
+    const std::vector<std::string> expected = {
+        "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
+        "1-9: pages  Ctrl+F: search", "T: tree  Ctrl+T: theme",
+        " snapshot #1234   3 processes   2 services   1 sessions", "0 fps  0 dropped  v0.1.0  amber ",
+    };
+    // The rail and the status bar come first; the page follows them.
+    const std::vector<std::string> texts = frame.texts();
+    ASSERT_GE(texts.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
+
+    const DrawCall* current = frame.findText("Processes");
+    EXPECT_EQ(current->slot, PaletteSlot::Accent);
+    EXPECT_EQ(current->rect, (RectF{8, 70, 162, 96}));
+    EXPECT_EQ(frame.findText("Services")->slot, PaletteSlot::Text);
+    const auto highlights = frame.ofKind(Kind::FillRect);
+    int highlighted = 0;
+    for (const DrawCall* fill : highlights) {
+        if (fill->slot == PaletteSlot::Highlight) {
+            ++highlighted;
+            EXPECT_EQ(fill->rect, (RectF{8, 70, 162, 96}));
+        }
+    }
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_EQ(frame.findText(" snapshot #")->rect, (RectF{8, 737, 620, 760}));
+    EXPECT_EQ(frame.findText("fps")->rect, (RectF{820, 737, 1176, 760}));
+    EXPECT_EQ(frame.findText("1-9")->rect, (RectF{8, 670, 162, 726}));
+    EXPECT_EQ(frame.lastPalette()[PaletteSlot::Background], colorFromRgb(0x140D05));
+}
+
+TEST(UiPaint, StatusBarCountsFramesAndDrops) {
+    UiFixture f;
+    f.snapshot = testing::snapshotNumbered(1);
+    for (int i = 0; i < 30; ++i) {
+        f.steadyNs += i == 10 ? 40'000'000 : 16'000'000;
+        f.paint();
+    }
+    f.steadyNs += 600'000'000;
+    const DrawCall* stats = f.paint().findText("fps");
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->utf8(), "28 fps  2 dropped  v0.1.0  green-phosphor ");
+}
+
+TEST(UiPaint, LiveHistoryEndsNowAndAPausedOneStays) {
+    UiFixture f;
+    f.paint();
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 300'000LL * 10'000);
+    f.ui.state.historyView.historyLive = false;
+    f.wallTicks += 50'000'000;
+    f.paint();
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 50'000'000 - 300'000LL * 10'000);
+}
+
+TEST(UiPaint, NothingIsDrawnWithoutATarget) {
+    Ui ui(UiClocks{[] { return std::int64_t{0}; }, [] { return std::int64_t{0}; }});
+    ui.Paint();  // must not touch a backend that does not exist
+    EXPECT_FALSE(ui.renderer.hasTarget());
+    EXPECT_FALSE(ui.renderer.Initialize(nullptr, {}, Theme::Blue, {}));
+}
+
+}  // namespace
+}  // namespace vtl

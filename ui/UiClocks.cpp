@@ -1,9 +1,0 @@
-#include "ui/UiClocks.h"
-
-#include "core/Clocks.h"
-
-namespace vtl {
-
-UiClocks UiClocks::system() { return {steadyNowNs, wallNowTicks}; }
-
-}  // namespace vtl

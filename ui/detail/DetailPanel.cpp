@@ -1,0 +1,69 @@
+#include "ui/detail/DetailPanel.h"
+
+#include "ui/detail/DetailItemLookup.h"
+#include "ui/detail/DetailPanelSections.h"
+
+namespace vtl {
+
+namespace {
+
+DetailPanelWriter openPanel(IDrawSurface& surface, DetailState& detail, float width, float height) {
+    detail.detailPanel = {(width - 620) / 2, (height - 380) / 2, (width + 620) / 2, (height + 380) / 2};
+    surface.fillRect(detail.detailPanel, PaletteSlot::Background);
+    surface.outlineRect(detail.detailPanel, PaletteSlot::Border, 2.0f);
+    return DetailPanelWriter(surface, detail);
+}
+
+void finishPanel(IDrawSurface& surface, DetailState& detail) {
+    const RectF& panel = detail.detailPanel;
+    const float x = panel.left + 16;
+    if (!detail.detailMessage.empty()) {
+        surface.drawText(detail.detailMessage, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52},
+                         TextStyle::Small, PaletteSlot::TextDim);
+    }
+    detail.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
+    surface.outlineRect(detail.detailClose, PaletteSlot::Border, 1.0f);
+    surface.drawText(u"X", detail.detailClose, TextStyle::Body, PaletteSlot::Text);
+    for (int i = 0; i < detail.detailButtonCount; ++i) {
+        const DetailButton& button = detail.detailButtons[static_cast<std::size_t>(i)];
+        surface.fillRect(button.rect, PaletteSlot::Panel);
+        surface.outlineRect(button.rect, PaletteSlot::Border, 1.0f);
+        surface.drawText(button.label, button.rect, TextStyle::Body, PaletteSlot::Accent);
+    }
+}
+
+}  // namespace
+
+bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const SystemSnapshot& snapshot,
+                     DetailState& detail, IServiceProvider* services) {
+    switch (detail.detailKind) {
+    case DetailKind::None: return true;
+    case DetailKind::Process:
+        if (const ProcessInfo* process = findProcess(snapshot, detail.detailPid)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
+            describeProcess(out, *process, snapshot);
+            finishPanel(surface, detail);
+            return true;
+        }
+        break;
+    case DetailKind::Service:
+        if (const ServiceInfo* service = findService(snapshot, detail.detailService)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
+            describeService(out, *service, services ? services->queryActions(service->name) : ServiceActionSet{});
+            finishPanel(surface, detail);
+            return true;
+        }
+        break;
+    case DetailKind::StartupItem:
+        if (const StartupItem* item = findStartupItem(snapshot, detail.detailStartup)) {
+            DetailPanelWriter out = openPanel(surface, detail, width, height);
+            describeStartupItem(out, *item);
+            finishPanel(surface, detail);
+            return true;
+        }
+        break;
+    }
+    return false;
+}
+
+}  // namespace vtl

@@ -1,0 +1,51 @@
+#include <string>
+
+#include "ui/detail/DetailPanelSections.h"
+#include "ui/text/FormatBounded.h"
+
+namespace vtl {
+
+namespace {
+
+std::u16string dependenciesLine(const ServiceInfo& service) {
+    if (service.dependencies.empty()) return u"Dependencies: none";
+    std::u16string line = u"Dependencies: ";
+    for (std::size_t i = 0; i < service.dependencies.size(); ++i) {
+        if (i > 0) line += u", ";
+        line += toUtf16(service.dependencies[i]);
+    }
+    return line;
+}
+
+std::u16string actionsLine(const ServiceActionSet& actions) {
+    std::u16string line = u"Available actions: ";
+    if (!actions.canStart && !actions.canStop && !actions.canRestart) {
+        return line + u"none (insufficient rights or not applicable)";
+    }
+    if (actions.canStart) line += u"[start] ";
+    if (actions.canStop) line += u"[stop] ";
+    if (actions.canRestart) line += u"[restart]";
+    return line;
+}
+
+}  // namespace
+
+void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions) {
+    out.title(formatBounded<320>("SERVICE: %s", service.name.c_str()));
+    out.line(u"Display name: " + toUtf16(service.displayName));
+    out.line(u"State: " + toUtf16(service.state));
+    out.line(service.pid.available() ? formatBounded<48>("Owning process: pid %u", service.pid.value)
+                                     : u"Owning process: not running / shared");
+    out.line(dependenciesLine(service));
+    out.line(actionsLine(actions), PaletteSlot::TextDim);
+    // The offered buttons close up from the left, 122 apart.
+    float offset = 0;
+    for (auto [offered, label] : {std::pair{actions.canStart, u"Start"}, std::pair{actions.canStop, u"Stop"},
+                                  std::pair{actions.canRestart, u"Restart"}}) {
+        if (!offered) continue;
+        out.button(label, offset, 110);
+        offset += 122;
+    }
+}
+
+}  // namespace vtl

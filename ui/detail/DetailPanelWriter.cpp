@@ -1,0 +1,28 @@
+#include "ui/detail/DetailPanelWriter.h"
+
+namespace vtl {
+
+DetailPanelWriter::DetailPanelWriter(IDrawSurface& surface, DetailState& detail)
+    : surface_(surface), detail_(detail), x_(detail.detailPanel.left + 16), y_(detail.detailPanel.top + 14) {
+    detail_.detailButtonCount = 0;
+}
+
+void DetailPanelWriter::title(std::u16string_view text) {
+    surface_.drawText(text, {x_, y_, detail_.detailPanel.right - 60, y_ + 24}, TextStyle::Heading, PaletteSlot::Accent);
+    y_ += 32;
+}
+
+void DetailPanelWriter::line(std::u16string_view text, PaletteSlot slot) {
+    surface_.drawText(text, {x_, y_, detail_.detailPanel.right - 16, y_ + 20}, TextStyle::Body, slot);
+    y_ += 20;
+}
+
+void DetailPanelWriter::button(std::u16string label, float offset, float width) {
+    auto count = static_cast<std::size_t>(detail_.detailButtonCount);
+    if (count >= detail_.detailButtons.size()) return;
+    const float bottom = detail_.detailPanel.bottom;
+    detail_.detailButtons[count] = {{x_ + offset, bottom - 48, x_ + offset + width, bottom - 20}, std::move(label)};
+    ++detail_.detailButtonCount;
+}
+
+}  // namespace vtl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/draw/Geometry.h"
+#include "ui/frame/Pages.h"
+
+namespace vtl {
+
+struct DetailButton {
+    RectF rect;
+    std::u16string label;
+};
+
+// The detail panel: which item it shows, the message of its last action, and
+// the regions its last frame drew for the click that follows.
+struct DetailState {
+    DetailKind detailKind = DetailKind::None;
+    std::uint32_t detailPid = 0;
+    std::string detailService;
+    std::string detailStartup;
+    std::u16string detailMessage;
+    RectF detailPanel;
+    RectF detailClose;
+    std::array<DetailButton, 4> detailButtons{};
+    int detailButtonCount = 0;
+};
+
+// The question asked before an action runs, and the action it guards.
+struct ConfirmationState {
+    bool confirmPending = false;
+    std::u16string confirmText;
+    std::function<void()> confirmAction;
+    RectF confirmButton;
+    RectF cancelButton;
+};
+
+}  // namespace vtl

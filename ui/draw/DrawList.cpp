@@ -1,0 +1,96 @@
+#include "ui/draw/DrawList.h"
+
+#include <algorithm>
+
+#include "ui/text/TextUtf16.h"
+
+namespace vtl {
+
+std::string DrawCall::utf8() const { return toUtf8(text); }
+
+DrawCall& DrawList::add(DrawCall::Kind kind) {
+    DrawCall& call = calls_.emplace_back();
+    call.kind = kind;
+    return call;
+}
+
+void DrawList::fillRect(const RectF& rect, PaletteSlot slot) {
+    DrawCall& call = add(DrawCall::Kind::FillRect);
+    call.rect = rect;
+    call.slot = slot;
+}
+
+void DrawList::fillRectColor(const RectF& rect, const Color& color) {
+    DrawCall& call = add(DrawCall::Kind::FillRectColor);
+    call.rect = rect;
+    call.color = color;
+}
+
+void DrawList::outlineRect(const RectF& rect, PaletteSlot slot, float stroke) {
+    DrawCall& call = add(DrawCall::Kind::OutlineRect);
+    call.rect = rect;
+    call.slot = slot;
+    call.stroke = stroke;
+}
+
+void DrawList::drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) {
+    DrawCall& call = add(DrawCall::Kind::Line);
+    call.rect = {from.x, from.y, to.x, to.y};
+    call.slot = slot;
+    call.stroke = stroke;
+}
+
+void DrawList::drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) {
+    DrawCall& call = add(DrawCall::Kind::Text);
+    call.text = text;
+    call.rect = rect;
+    call.style = style;
+    call.slot = slot;
+}
+
+void DrawList::pushClip(const RectF& rect) { add(DrawCall::Kind::PushClip).rect = rect; }
+
+void DrawList::popClip() { add(DrawCall::Kind::PopClip); }
+
+void DrawList::drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) {
+    DrawCall& call = add(DrawCall::Kind::Polyline);
+    call.points.assign(points.begin(), points.end());
+    call.slot = slot;
+    call.stroke = stroke;
+}
+
+bool DrawList::beginFrame(const Palette& palette) {
+    palette_ = palette;
+    add(DrawCall::Kind::Clear).slot = PaletteSlot::Background;
+    return true;
+}
+
+void DrawList::resize(unsigned width, unsigned height) {
+    width_ = static_cast<float>(std::max(1u, width));
+    height_ = static_cast<float>(std::max(1u, height));
+}
+
+std::vector<std::string> DrawList::texts() const {
+    std::vector<std::string> out;
+    for (const DrawCall& call : calls_) {
+        if (call.kind == DrawCall::Kind::Text) out.push_back(call.utf8());
+    }
+    return out;
+}
+
+const DrawCall* DrawList::findText(std::string_view part) const {
+    for (const DrawCall& call : calls_) {
+        if (call.kind == DrawCall::Kind::Text && call.utf8().find(part) != std::string::npos) return &call;
+    }
+    return nullptr;
+}
+
+std::vector<const DrawCall*> DrawList::ofKind(DrawCall::Kind kind) const {
+    std::vector<const DrawCall*> out;
+    for (const DrawCall& call : calls_) {
+        if (call.kind == kind) out.push_back(&call);
+    }
+    return out;
+}
+
+}  // namespace vtl

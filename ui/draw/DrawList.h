@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/draw/DrawSurface.h"
+
+namespace vtl {
+
+// One drawing call kept as data, for tests that ask what a frame drew.
+struct DrawCall {
+    enum class Kind : std::uint8_t { Clear, FillRect, FillRectColor, OutlineRect, Line, Text, PushClip, PopClip, Polyline };
+
+    Kind kind = Kind::Clear;
+    RectF rect;  // also the two end points of a line: left/top and right/bottom
+    PaletteSlot slot = PaletteSlot::Background;
+    Color color;  // FillRectColor only
+    float stroke = 0;
+    TextStyle style = TextStyle::Body;
+    std::u16string text;
+    std::vector<PointF> points;
+
+    std::string utf8() const;
+};
+
+// The frame's draw list: a render backend with no pixels that keeps every
+// call of every frame since the last clear() as data, so two frames can be
+// compared and tests can ask what a frame drew. It has a target of the size
+// given.
+class DrawList final : public IRenderBackend {
+public:
+    explicit DrawList(float width = 1180, float height = 760) : width_(width), height_(height) {}
+
+    void fillRect(const RectF& rect, PaletteSlot slot) override;
+    void fillRectColor(const RectF& rect, const Color& color) override;
+    void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override;
+    void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override;
+    void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override;
+    void pushClip(const RectF& rect) override;
+    void popClip() override;
+    void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) override;
+
+    float width() const override { return width_; }
+    float height() const override { return height_; }
+    bool hasTarget() const override { return true; }
+    bool beginFrame(const Palette& palette) override;
+    void endFrame() override { ++framesEnded_; }
+    void resize(unsigned width, unsigned height) override;
+    void releasePaletteResources() override { ++paletteReleases_; }
+
+    const std::vector<DrawCall>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+    // Every text call, in order, as UTF-8.
+    std::vector<std::string> texts() const;
+    // The first text call whose text contains `part`; null when none does.
+    const DrawCall* findText(std::string_view part) const;
+    std::vector<const DrawCall*> ofKind(DrawCall::Kind kind) const;
+    const Palette& lastPalette() const { return palette_; }
+    int framesEnded() const { return framesEnded_; }
+    int paletteReleases() const { return paletteReleases_; }
+
+private:
+    DrawCall& add(DrawCall::Kind kind);
+
+    float width_;
+    float height_;
+    Palette palette_{};
+    std::vector<DrawCall> calls_;
+    int framesEnded_ = 0;
+    int paletteReleases_ = 0;
+};
+
+}  // namespace vtl

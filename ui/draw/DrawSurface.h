@@ -1,0 +1,49 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "ui/draw/Geometry.h"
+#include "ui/draw/Palette.h"
+
+namespace vtl {
+
+// The three text formats: one monospaced family, 13, 12 and 20 DIP (the last
+// bold). Text is drawn from the top-left of its rectangle and never wraps.
+enum class TextStyle : std::uint8_t { Body = 0, Small = 1, Heading = 2 };
+
+// Everything a page may draw. Colours are palette slots so the current theme
+// applies; the one exception is the confirmation scrim, a translucent black.
+// Nothing outside a pushed clip is drawn.
+class IDrawSurface {
+public:
+    virtual void fillRect(const RectF& rect, PaletteSlot slot) = 0;
+    virtual void fillRectColor(const RectF& rect, const Color& color) = 0;
+    virtual void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) = 0;
+    virtual void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) = 0;
+    virtual void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) = 0;
+    virtual void pushClip(const RectF& rect) = 0;
+    virtual void popClip() = 0;
+    // An open figure through the points in order.
+    virtual void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) = 0;
+    virtual ~IDrawSurface() = default;
+};
+
+// A drawing surface that belongs to a window: the frame bracket and the size.
+class IRenderBackend : public IDrawSurface {
+public:
+    // Size of the drawing area in pixels; 0 x 0 until a target exists.
+    virtual float width() const = 0;
+    virtual float height() const = 0;
+    virtual bool hasTarget() const = 0;
+    // Starts a frame cleared to the palette's background; brushes follow the
+    // palette given. False when there is nothing to draw on this time (a
+    // lost device that could not be re-created yet): skip the frame.
+    virtual bool beginFrame(const Palette& palette) = 0;
+    virtual void endFrame() = 0;
+    virtual void resize(unsigned width, unsigned height) = 0;
+    // The palette changed: colours made for the old one must not be used again.
+    virtual void releasePaletteResources() = 0;
+};
+
+}  // namespace vtl

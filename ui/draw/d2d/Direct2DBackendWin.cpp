@@ -1,0 +1,167 @@
+#include "ui/draw/d2d/Direct2DBackendWin.h"
+
+#include <d2d1.h>
+#include <dwrite.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <array>
+
+namespace vtl::win {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+D2D1_RECT_F toD2D(const RectF& rect) { return D2D1::RectF(rect.left, rect.top, rect.right, rect.bottom); }
+
+D2D1_COLOR_F toD2D(const Color& color) { return D2D1::ColorF(color.r, color.g, color.b, color.a); }
+
+struct TextFormatSpec {
+    float sizeDip;
+    DWRITE_FONT_WEIGHT weight;
+};
+
+// Indexed by TextStyle: body, small, heading.
+constexpr TextFormatSpec textFormats[] = {
+    {13.0f, DWRITE_FONT_WEIGHT_NORMAL},
+    {12.0f, DWRITE_FONT_WEIGHT_NORMAL},
+    {20.0f, DWRITE_FONT_WEIGHT_BOLD},
+};
+
+// UI thread only, like everything that draws. The render target is made at
+// 96 DPI whatever the display's scale, so drawing coordinates are the same
+// physical pixels the pointer messages carry in this DPI-aware process.
+class Direct2DBackendWin final : public IRenderBackend {
+public:
+    explicit Direct2DBackendWin(HWND window) : window_(window) {}
+
+    bool initialize() {
+        if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_.GetAddressOf()))) return false;
+        if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                       reinterpret_cast<IUnknown**>(writeFactory_.GetAddressOf())))) {
+            return false;
+        }
+        for (std::size_t i = 0; i < formats_.size(); ++i) {
+            if (FAILED(writeFactory_->CreateTextFormat(L"Consolas", nullptr, textFormats[i].weight,
+                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                                       textFormats[i].sizeDip, L"en-us",
+                                                       formats_[i].ReleaseAndGetAddressOf()))) {
+                return false;
+            }
+            formats_[i]->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+        }
+        return createTarget();
+    }
+
+    void fillRect(const RectF& rect, PaletteSlot slot) override { target_->FillRectangle(toD2D(rect), brush(slot)); }
+
+    void fillRectColor(const RectF& rect, const Color& color) override {
+        ComPtr<ID2D1SolidColorBrush> scrim;
+        if (SUCCEEDED(target_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
+            target_->FillRectangle(toD2D(rect), scrim.Get());
+        }
+    }
+
+    void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
+        target_->DrawRectangle(toD2D(rect), brush(slot), stroke);
+    }
+
+    void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override {
+        target_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
+    }
+
+    void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override {
+        static_assert(sizeof(wchar_t) == sizeof(char16_t));
+        target_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
+                          formats_[static_cast<std::size_t>(style)].Get(), toD2D(rect), brush(slot),
+                          D2D1_DRAW_TEXT_OPTIONS_NONE, DWRITE_MEASURING_MODE_NATURAL);
+    }
+
+    void pushClip(const RectF& rect) override {
+        target_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    }
+
+    void popClip() override { target_->PopAxisAlignedClip(); }
+
+    void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) override {
+        if (points.size() < 2) return;
+        ComPtr<ID2D1PathGeometry> path;
+        ComPtr<ID2D1GeometrySink> sink;
+        if (FAILED(factory_->CreatePathGeometry(path.GetAddressOf())) || FAILED(path->Open(sink.GetAddressOf()))) {
+            return;
+        }
+        sink->BeginFigure(D2D1::Point2F(points[0].x, points[0].y), D2D1_FIGURE_BEGIN_HOLLOW);
+        for (std::size_t i = 1; i < points.size(); ++i) sink->AddLine(D2D1::Point2F(points[i].x, points[i].y));
+        sink->EndFigure(D2D1_FIGURE_END_OPEN);
+        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke);
+    }
+
+    float width() const override { return target_ ? target_->GetSize().width : 0.0f; }
+    float height() const override { return target_ ? target_->GetSize().height : 0.0f; }
+    bool hasTarget() const override { return true; }
+
+    bool beginFrame(const Palette& palette) override {
+        if (!target_ && !createTarget()) return false;
+        target_->BeginDraw();
+        target_->Clear(toD2D(palette[PaletteSlot::Background]));
+        if (!brushes_[0]) createBrushes(palette);
+        return true;
+    }
+
+    void endFrame() override {
+        // After a display-driver reset every device resource is dead; the
+        // next frame builds them again instead of drawing nothing forever.
+        if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
+            releasePaletteResources();
+            target_.Reset();
+        }
+    }
+
+    void resize(unsigned width, unsigned height) override {
+        if (target_) target_->Resize(D2D1::SizeU(std::max(1u, width), std::max(1u, height)));
+    }
+
+    void releasePaletteResources() override {
+        for (auto& brush : brushes_) brush.Reset();
+    }
+
+private:
+    bool createTarget() {
+        RECT client{};
+        GetClientRect(window_, &client);
+        auto width = static_cast<UINT32>(std::max<LONG>(1, client.right - client.left));
+        auto height = static_cast<UINT32>(std::max<LONG>(1, client.bottom - client.top));
+        D2D1_RENDER_TARGET_PROPERTIES properties =
+            D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), 96.0f, 96.0f);
+        return SUCCEEDED(factory_->CreateHwndRenderTarget(
+            properties, D2D1::HwndRenderTargetProperties(window_, D2D1::SizeU(width, height)),
+            target_.ReleaseAndGetAddressOf()));
+    }
+
+    void createBrushes(const Palette& palette) {
+        for (std::size_t i = 0; i < brushes_.size(); ++i) {
+            brushes_[i].Reset();
+            target_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
+        }
+    }
+
+    ID2D1SolidColorBrush* brush(PaletteSlot slot) const { return brushes_[static_cast<std::size_t>(slot)].Get(); }
+
+    HWND window_;
+    ComPtr<ID2D1Factory> factory_;
+    ComPtr<IDWriteFactory> writeFactory_;
+    ComPtr<ID2D1HwndRenderTarget> target_;
+    std::array<ComPtr<IDWriteTextFormat>, 3> formats_;
+    std::array<ComPtr<ID2D1SolidColorBrush>, paletteSlotCount> brushes_;
+};
+
+}  // namespace
+
+std::unique_ptr<IRenderBackend> createDirect2DBackend(HWND window) {
+    auto backend = std::make_unique<Direct2DBackendWin>(window);
+    if (!backend->initialize()) return nullptr;
+    return backend;
+}
+
+}  // namespace vtl::win

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+#include "ui/draw/Geometry.h"
+#include "ui/frame/Pages.h"
+
+namespace vtl {
+
+// The geometry of one frame. The fixed rectangles follow from the page and
+// the window size; the pages fill in the regions they draw (Summary cards,
+// the Processes view toggle and column headers) so that clicks test what was
+// last drawn. Rectangles a page does not use stay all zero.
+struct FrameLayout {
+    RectF navRail;
+    RectF content;
+    RectF perfRail;
+    RectF statusBar;
+    std::array<RectF, 9> tabs{};
+    std::array<RectF, 8> perfButtons{};
+    std::array<RectF, 8> summaryCards{};
+    int summaryCardCount = 0;
+    RectF processViewToggle;
+    std::array<RectF, 6> processColumns{};
+    RectF historyPanel;
+    RectF historyPlot;
+    std::array<RectF, 4> historyRangeButtons{};
+};
+
+FrameLayout ComputeLayout(Page page, float width, float height);
+
+}  // namespace vtl

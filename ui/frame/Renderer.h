@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/AppConfig.h"
+#include "core/SnapshotSlot.h"
+#include "ui/draw/DrawSurface.h"
+#include "ui/draw/Palette.h"
+#include "ui/frame/FrameLayout.h"
+#include "ui/frame/FrameStats.h"
+
+namespace vtl {
+
+// The drawing foundation of the window: the theme and its palette, the frame
+// statistics, and the backend that turns drawing calls into pixels (Direct2D
+// in the program, a draw list in tests). UI thread only.
+class Renderer {
+public:
+    using ThemeChanged = std::function<void(Theme)>;
+
+    // Takes the backend the shell made for its window; false (and no target)
+    // when there is none.
+    bool Initialize(std::unique_ptr<IRenderBackend> backend, SnapshotSource source, Theme theme,
+                    ThemeChanged onThemeChanged);
+
+    // Replaces the palette; brushes follow on the next frame.
+    void ApplyTheme(Theme theme);
+    // Client size in pixels; nothing happens before there is a target.
+    void Resize(unsigned width, unsigned height);
+    FrameLayout ComputeLayout(Page page) const;
+    // False: no frame this time.
+    bool BeginFrame();
+    void EndFrame();
+
+    bool hasTarget() const { return backend_ && backend_->hasTarget(); }
+    IDrawSurface& surface() { return *backend_; }
+    IRenderBackend* backend() { return backend_.get(); }
+    Theme theme() const { return theme_; }
+    const Palette& palette() const { return palette_; }
+    std::shared_ptr<const SystemSnapshot> latestSnapshot() const;
+    void notifyThemeChanged() const;
+
+    FrameStats stats;
+
+private:
+    std::unique_ptr<IRenderBackend> backend_;
+    SnapshotSource snapshotSource_;
+    ThemeChanged onThemeChanged_;
+    Theme theme_ = Theme::GreenPhosphor;
+    Palette palette_ = paletteFor(Theme::GreenPhosphor);
+};
+
+}  // namespace vtl

@@ -1,0 +1,23 @@
+#include "ui/frame/Ui.h"
+#include "ui/text/Formatters.h"
+
+namespace vtl {
+
+void Ui::DrawStatusBar(const SystemSnapshot& snapshot) {
+    IDrawSurface& surface = renderer.surface();
+    const RectF& bar = state.layout.statusBar;
+    surface.fillRect(bar, PaletteSlot::Panel);
+    surface.drawLine({bar.left, bar.top}, {bar.right, bar.top}, PaletteSlot::Border, 1.0f);
+    surface.drawText(formatBounded<160>(" snapshot #%llu   %zu processes   %zu services   %zu sessions",
+                                        static_cast<unsigned long long>(snapshot.sequence), snapshot.processes.size(),
+                                        snapshot.services.size(), snapshot.sessions.size()),
+                     {bar.left + 8, bar.top + 3, bar.left + 620, bar.bottom}, TextStyle::Small,
+                     PaletteSlot::TextDim);
+    const FrameStats& stats = renderer.stats;
+    surface.drawText(formatBounded<128>("%d fps  %d dropped  v%s  %s ", stats.framesPerSecond, stats.droppedFrames,
+                                        "0.1.0", themeName(renderer.theme())),
+                     {bar.right - 360, bar.top + 3, bar.right - 4, bar.bottom}, TextStyle::Small,
+                     PaletteSlot::TextDim);
+}
+
+}  // namespace vtl

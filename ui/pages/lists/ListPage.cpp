@@ -1,0 +1,80 @@
+#include "ui/pages/lists/ListPage.h"
+
+#include "ui/pages/RowRegions.h"
+#include "ui/pages/ScrolledList.h"
+#include "ui/text/FormatBounded.h"
+
+namespace vtl {
+
+namespace {
+
+struct Line {
+    std::u16string text;
+    PaletteSlot slot = PaletteSlot::Text;
+};
+
+Line lineOf(const ServiceInfo& service) {
+    std::string pid = service.pid.available() ? std::to_string(service.pid.value) : "--";
+    return {formatBounded<300>("%s  [%s]  %s", service.name.c_str(), service.state.c_str(), pid.c_str())};
+}
+
+// "[off] " has one blank fewer than "[on]  " so that the names line up.
+Line lineOf(const StartupItem& item) {
+    return {formatBounded<300>("%s%s  =  %s   (%s)", item.enabled ? "[on]  " : "[off] ", item.name.c_str(),
+                               item.command.c_str(), item.location.c_str()),
+            item.enabled ? PaletteSlot::Text : PaletteSlot::TextDim};
+}
+
+Line lineOf(const UserSession& session) {
+    return {formatBounded<300>("session %u  %s  [%s]%s", session.sessionId, session.user.c_str(),
+                               session.state.c_str(), session.isActive ? "  (active)" : "")};
+}
+
+// Draws the visible lines of `records`; with `regions`, each visible line is
+// also recorded as clickable under the key `keyOf` gives.
+template <typename Record, typename Key>
+void drawLines(IDrawSurface& surface, const RectF& list, float offset, const std::vector<Record>& records,
+               std::vector<NamedRowRegion>* regions, Key keyOf) {
+    forVisibleRows(records.size(), list, offset, [&](std::size_t i, const RectF& row) {
+        const Record& record = records[i];
+        if (regions != nullptr) {
+            if (auto region = visibleRegion(row, list)) regions->push_back({*region, keyOf(record)});
+        }
+        Line line = lineOf(record);
+        surface.drawText(line.text, row, TextStyle::Body, line.slot);
+    });
+}
+
+}  // namespace
+
+void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
+                  ListPageState& lists, ScrollState& scroll) {
+    const RectF& content = layout.content;
+    const RectF list{content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
+    surface.pushClip(list);
+    lists.serviceRegions.clear();
+    lists.startupRegions.clear();
+    const float offset = scroll.scrollOffset;
+    std::size_t rowCount = 0;
+    switch (page) {
+    case Page::Services:
+        drawLines(surface, list, offset, snapshot.services, &lists.serviceRegions,
+                  [](const ServiceInfo& service) { return service.name; });
+        rowCount = snapshot.services.size();
+        break;
+    case Page::Startup:
+        drawLines(surface, list, offset, snapshot.startupItems, &lists.startupRegions,
+                  [](const StartupItem& item) { return item.id; });
+        rowCount = snapshot.startupItems.size();
+        break;
+    case Page::Users:
+        drawLines(surface, list, offset, snapshot.sessions, nullptr, [](const UserSession&) { return std::string(); });
+        rowCount = snapshot.sessions.size();
+        break;
+    default: break;
+    }
+    clampScroll(scroll, static_cast<float>(rowCount) * listRowHeight, list);
+    surface.popClip();
+}
+
+}  // namespace vtl

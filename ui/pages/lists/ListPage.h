@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/SystemSnapshot.h"
+#include "ui/draw/DrawSurface.h"
+#include "ui/frame/FrameLayout.h"
+#include "ui/pages/ScrollRange.h"
+
+namespace vtl {
+
+struct NamedRowRegion {
+    RectF rect;
+    std::string name;  // service name or startup item id
+};
+
+// The rows of the Services and Startup pages the last frame showed, for the
+// click that follows; Users rows open nothing.
+struct ListPageState {
+    std::vector<NamedRowRegion> serviceRegions;
+    std::vector<NamedRowRegion> startupRegions;
+};
+
+// Services, Startup and Users (by `page`): one line per record.
+void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
+                  ListPageState& lists, ScrollState& scroll);
+
+}  // namespace vtl

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/HistorySeries.h"
+#include "ui/draw/Geometry.h"
+#include "ui/draw/Palette.h"
+#include "ui/frame/Pages.h"
+#include "ui/pages/performance/HistoryView.h"
+
+// The arithmetic of the history chart: which window it shows, how many points
+// it asks for, its vertical scale, where a point lands and what hovering
+// over the plot reads out. Pure functions of the view's state and the points.
+
+namespace vtl {
+
+struct HistoryWindow {
+    std::int64_t fromTicks = 0;  // 100 ns since 1970
+    std::int64_t toTicks = 0;
+    std::int64_t fromMs() const { return fromTicks / 10'000; }
+    std::int64_t toMs() const { return toTicks / 10'000; }
+};
+
+// Live: the span ending now. Paused: the span around the remembered centre.
+HistoryWindow historyWindow(const HistoryViewState& state, std::int64_t nowTicks);
+
+// Half a point per pixel of plot width, 10 to 600.
+int historyMaxPoints(float plotWidth);
+
+// The value drawn at the plot's top edge: 100 for percentages, else 15 %
+// above the largest value shown (1 when nothing is above 0).
+double historyScaleTop(PerfView view, double largestValue);
+
+// One series of the chart as queried from the store.
+struct PlottedSeries {
+    PaletteSlot slot = PaletteSlot::Series;
+    std::vector<HistoryPoint> points;
+};
+
+struct HistoryPlotMapping {
+    RectF plot;
+    std::int64_t fromMs = 0;
+    std::int64_t spanMs = 1;
+    double top = 1;
+
+    PointF at(const HistoryPoint& point) const;
+    // The whole millisecond under a horizontal position of the plot.
+    std::int64_t timeAt(float x) const;
+};
+
+// The point nearest in time to timeMs over all series, the first of equals;
+// null when there is none.
+const HistoryPoint* nearestPoint(const std::vector<PlottedSeries>& series, std::int64_t timeMs);
+
+// "HH:MM:SS  12.5 %", "HH:MM:SS  41.0 C" or "HH:MM:SS  1.91 MiB/s".
+std::u16string hoverText(PerfView view, const HistoryPoint& point);
+
+// The 170 x 22 read-out beside the pointer, kept inside the plot.
+RectF hoverBox(const RectF& plot, float pointerX, float pointerY);
+
+}  // namespace vtl

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/draw/DrawSurface.h"
+#include "ui/frame/FrameLayout.h"
+#include "ui/frame/NavigationState.h"
+
+namespace vtl {
+
+class HistoryStore;
+
+// The history chart's window: live (ending now) or paused around a centre,
+// and a drag in progress across the plot.
+struct HistoryViewState {
+    std::int64_t historySpanMs = 600'000;
+    std::int64_t historyCentre = 0;  // 100 ns ticks since 1970
+    bool historyLive = true;
+    bool dragging = false;
+    int dragLastX = 0;
+};
+
+// The chart of `view`'s series from `store` over the window `historyView`
+// gives at `nowTicks` (100 ns since 1970), with the events of the window and
+// a read-out where the pointer hovers.
+void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView view,
+                     const HistoryViewState& historyView, const PointerState& pointer, const HistoryStore& store,
+                     std::int64_t nowTicks);
+
+}  // namespace vtl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/SystemSnapshot.h"
+#include "ui/draw/DrawSurface.h"
+#include "ui/frame/FrameLayout.h"
+#include "ui/pages/ScrollRange.h"
+
+namespace vtl {
+
+struct ProcessRowRegion {
+    RectF rect;
+    std::uint32_t pid = 0;
+};
+
+// The process table's view (flat and sorted, or the tree) and the rows its
+// last frame showed, for the click that follows.
+struct ProcessTableState {
+    bool treeView = false;
+    int sortColumn = 2;
+    bool sortAscending = false;
+    std::vector<ProcessRowRegion> processRegions;
+};
+
+// The view toggle, the column headers and the visible rows; records the
+// toggle and headers into `layout` and the clickable rows into `processTable`.
+void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
+                       ProcessTableState& processTable, ScrollState& scroll);
+
+}  // namespace vtl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/SearchHit.h"
+#include "ui/draw/Geometry.h"
+
+namespace vtl {
+
+struct SearchHitRegion {
+    RectF rect;
+    SearchHitKind kind = SearchHitKind::ProcessHit;
+    std::string key;
+};
+
+// The Search page's memory between frames. Searching scans every name in the
+// snapshot, so it is re-run only every 200 ms or for a new snapshot, and the
+// rows in between come from the last run. UI thread only.
+struct SearchState {
+    std::u16string searchText;
+    std::int64_t lastSearchTime = 0;         // monotonic ns of the last run
+    std::uint64_t lastSearchSequence = 0;    // sequence of the snapshot searched last
+    std::vector<SearchHit> searchResults;    // of the last run, best first
+    std::vector<SearchHitRegion> searchRegions;  // the hits the last frame showed
+};
+
+}  // namespace vtl

@@ -1,0 +1,122 @@
+#include "ui/pages/system/SystemPage.h"
+
+#include "ui/text/Formatters.h"
+
+namespace vtl {
+
+namespace {
+
+// The page's lines share one cursor: each step advances it and the content
+// height whether or not it shows, so scrolling sees the whole list.
+class SystemLines {
+public:
+    SystemLines(IDrawSurface& surface, const RectF& view, float top) : surface_(surface), view_(view), y_(top) {}
+
+    void SystemHeading(std::u16string_view text) { step(text, 26, TextStyle::Heading, PaletteSlot::Accent); }
+
+    void SystemLine(std::u16string_view text, int indent) {
+        std::u16string line(static_cast<std::size_t>(indent) * 2, u' ');
+        line += text;
+        step(line, 20, TextStyle::Body, PaletteSlot::Text);
+    }
+
+    float height() const { return height_; }
+
+private:
+    void step(std::u16string_view text, float advance, TextStyle style, PaletteSlot slot) {
+        if (y_ + 20 >= view_.top && y_ <= view_.bottom) {
+            surface_.drawText(text, {view_.left + 4, y_, view_.right, y_ + 20}, style, slot);
+        }
+        y_ += advance;
+        height_ += advance;
+    }
+
+    IDrawSurface& surface_;
+    RectF view_;
+    float y_;
+    float height_ = 0;
+};
+
+std::u16string uptimeText(const PlatformServices& platform) {
+    if (!platform.uptimeMs) return {};
+    const unsigned long long ms = platform.uptimeMs();
+    return formatBounded<64>("%llu d %llu h %llu m", ms / 86'400'000, ms / 3'600'000 % 24, ms / 60'000 % 60);
+}
+
+void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
+    const CpuMetrics& cpu = snapshot.cpu;
+    lines.SystemHeading(u"HARDWARE");
+    lines.SystemLine(u"Processor: " + toUtf16(cpu.name), 1);
+    lines.SystemLine(formatBounded<128>("Cores: %u physical, %u logical, %u package(s)", cpu.physicalCores,
+                                        cpu.logicalProcessors, cpu.packages),
+                     2);
+    lines.SystemLine(u"L3 cache: " + (cpu.l3CacheBytes.available() ? FormatBytes(cpu.l3CacheBytes.value)
+                                                                    : std::u16string(u"not exposed")),
+                     2);
+    if (snapshot.memory.totalBytes.available()) {
+        lines.SystemLine(u"Memory: " + FormatBytes(snapshot.memory.totalBytes.value), 1);
+    }
+    for (const GpuAdapterMetrics& gpu : snapshot.gpus) {
+        lines.SystemLine(u"Graphics adapter: " + toUtf16(gpu.name), 1);
+        if (gpu.dedicatedTotalBytes.available()) {
+            lines.SystemLine(u"Video memory: " + FormatBytes(gpu.dedicatedTotalBytes.value), 2);
+        }
+    }
+}
+
+void StorageLines(SystemLines& lines, const SystemSnapshot& snapshot) {
+    lines.SystemHeading(u"STORAGE");
+    for (const DiskMetrics& disk : snapshot.storage) {
+        lines.SystemLine(u"Disk " + toUtf16(disk.id), 1);
+        for (const VolumeMetrics& volume : disk.volumes) {
+            const std::u16string size =
+                volume.totalBytes.available() ? FormatBytes(volume.totalBytes.value) : std::u16string(u"--");
+            lines.SystemLine(
+                u"Volume " + toUtf16(volume.mountPoint) + u"  " + toUtf16(volume.fileSystem) + u"  " + size, 2);
+        }
+    }
+}
+
+void NetworkLines(SystemLines& lines, const SystemSnapshot& snapshot) {
+    lines.SystemHeading(u"NETWORK");
+    for (const NetworkInterfaceMetrics& link : snapshot.network) {
+        // A disconnected adapter with nothing assigned says nothing about the machine.
+        if (!link.isUp && link.addresses.empty()) continue;
+        lines.SystemLine(u"Interface " + toUtf16(link.name) + u" (" + toUtf16(link.id) + u")", 1);
+        for (const std::string& address : link.addresses) lines.SystemLine(u"Address " + toUtf16(address), 2);
+    }
+}
+
+void readSystemIdentity(std::string& systemIdentity, const PlatformServices& platform) {
+    if (!systemIdentity.empty()) return;
+    std::string name = platform.computerName ? platform.computerName() : std::string();
+    std::string os = platform.osVersionText ? platform.osVersionText() : std::string();
+    // Never empty from here on, so the look-up happens once even when both
+    // parts are unknown.
+    systemIdentity = name + "|" + os;
+}
+
+}  // namespace
+
+void DrawSystemPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
+                    std::string& systemIdentity, const PlatformServices& platform, ScrollState& scroll) {
+    readSystemIdentity(systemIdentity, platform);
+    const std::size_t bar = systemIdentity.find('|');
+    const std::string_view identity = systemIdentity;
+
+    const RectF& content = layout.content;
+    const RectF view{content.left + 12, content.top + 10, content.right - 10, content.bottom - 6};
+    surface.pushClip(view);
+    SystemLines lines(surface, view, content.top + 10 - scroll.scrollOffset);
+    lines.SystemHeading(u"SYSTEM");
+    lines.SystemLine(u"Computer: " + toUtf16(identity.substr(0, bar)), 1);
+    lines.SystemLine(u"Operating system: " + toUtf16(identity.substr(bar + 1)), 1);
+    lines.SystemLine(u"Uptime: " + uptimeText(platform), 1);
+    HardwareLines(lines, snapshot);
+    StorageLines(lines, snapshot);
+    NetworkLines(lines, snapshot);
+    clampScroll(scroll, lines.height(), view);
+    surface.popClip();
+}
+
+}  // namespace vtl
