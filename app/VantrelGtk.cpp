@@ -20,8 +20,8 @@
 #include "core/Logger.h"
 #include "core/SnapshotSlot.h"
 #include "linux/LinuxProviders.h"
-#include "ui/Ui.h"
-#include "ui/cairo/CairoBackend.h"
+#include "ui/frame/Ui.h"
+#include "ui/draw/cairo/CairoBackend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PlatformServices.h"
+#include "ui/frame/PlatformServices.h"
 
 namespace vtl::gtk {
 

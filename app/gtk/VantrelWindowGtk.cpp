@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "app/gtk/KeyMapGtk.h"
-#include "ui/TextUtf16.h"
-#include "ui/Ui.h"
+#include "ui/text/TextUtf16.h"
+#include "ui/frame/Ui.h"
 
 namespace vtl::gtk {
 
@@ -102,7 +102,7 @@ void buttonReleased(GtkGestureClick*, int, double x, double y, gpointer data) {
 // lost mouse capture.
 void gestureCancelled(GtkGesture*, GdkEventSequence*, gpointer data) {
     Ui& ui = Ui::instance();
-    if (ui.state.dragging) ui.ButtonUp(0, 0);
+    if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
     redraw(static_cast<WindowContext*>(data));
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/cairo/CairoBackend.h"
+#include "ui/draw/cairo/CairoBackend.h"
 
 namespace vtl::gtk {
 

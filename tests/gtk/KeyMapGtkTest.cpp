@@ -3,7 +3,7 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
-#include "ui/KeyCodes.h"
+#include "ui/frame/KeyCodes.h"
 
 namespace vtl::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/cairo/CairoBackend.h"
+#include "ui/draw/cairo/CairoBackend.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "ui/TextUtf16.h"
+#include "ui/text/TextUtf16.h"
 
 namespace vtl::cairo {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/DrawSurface.h"
+#include "ui/draw/DrawSurface.h"
 
 using cairo_t = struct _cairo;
 
