@@ -18,9 +18,10 @@ struct TextFormatSpec {
     PangoWeight weight;
 };
 
-// Indexed by TextStyle: body, small, heading. The family is the metric-
-// compatible stand-in for the monospaced face the Windows build uses, so
-// columns measured for one fit the other.
+// Indexed by TextStyle: body, small, heading. The family stands in for the
+// monospaced face of the Windows build at the same sizes; its advance is
+// 0.60 em against that face's 0.55, so a line near its rectangle's edge is
+// cut a few characters earlier here.
 constexpr const char* monospacedFamily = "Liberation Mono";
 constexpr TextFormatSpec textFormats[] = {
     {13.0, PANGO_WEIGHT_NORMAL},
