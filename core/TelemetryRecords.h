@@ -18,6 +18,20 @@ struct CpuCoreMetrics {
     MetricValue<std::uint64_t> frequencyKHz;
 };
 
+// Processor time since boot, all processors together, by what they spent it
+// on. Each grows for as long as the program runs (see the providers); a mode
+// the platform does not count stays NotSupported.
+struct CpuModeSeconds {
+    MetricValue<double> user;
+    MetricValue<double> nice;
+    MetricValue<double> system;
+    MetricValue<double> idle;
+    MetricValue<double> iowait;
+    MetricValue<double> irq;
+    MetricValue<double> softirq;
+    MetricValue<double> steal;
+};
+
 struct CpuMetrics {
     MetricValue<double> utilization;
     MetricValue<std::uint64_t> frequencyKHz;
@@ -27,6 +41,7 @@ struct CpuMetrics {
     std::uint32_t physicalCores = 0;
     MetricValue<std::uint64_t> l3CacheBytes;
     std::string name;
+    CpuModeSeconds secondsByMode{};
 };
 
 struct MemoryMetrics {
@@ -67,6 +82,9 @@ struct DiskMetrics {
     MetricValue<std::uint64_t> writeBytesPerSec;
     MetricValue<double> busyPercent;
     std::vector<VolumeMetrics> volumes;
+    // Bytes moved since boot; they never go back while the program runs.
+    MetricValue<std::uint64_t> readBytesTotal{};
+    MetricValue<std::uint64_t> writtenBytesTotal{};
 };
 
 struct NetworkInterfaceMetrics {
@@ -77,6 +95,10 @@ struct NetworkInterfaceMetrics {
     MetricValue<std::uint64_t> linkSpeedMbps;
     bool isUp = false;
     std::vector<std::string> addresses;
+    // Bytes moved since the interface came up; they never go back while the
+    // program runs.
+    MetricValue<std::uint64_t> rxBytesTotal{};
+    MetricValue<std::uint64_t> txBytesTotal{};
 };
 
 struct PowerMetrics {

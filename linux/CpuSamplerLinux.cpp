@@ -1,5 +1,7 @@
 #include "linux/CpuSamplerLinux.h"
 
+#include <unistd.h>
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -20,7 +22,9 @@ std::string fileOrEmpty(const std::string& path) { return readGeneratedText(path
 
 }  // namespace
 
-CpuSamplerLinux::CpuSamplerLinux(LinuxSources sources) : sources_(std::move(sources)) {}
+// /proc/stat counts in USER_HZ ticks, which the C library reports.
+CpuSamplerLinux::CpuSamplerLinux(LinuxSources sources)
+    : sources_(std::move(sources)), ticksPerSecond_(static_cast<double>(::sysconf(_SC_CLK_TCK))) {}
 
 void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
     identityRead_ = true;
@@ -66,10 +70,12 @@ CpuMetrics CpuSamplerLinux::sample() {
     if (current.cpus.empty() || !current.total) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
+        metrics.secondsByMode = sampling::cpuModesMissing(MetricStatus::ProviderError);
     } else {
         sampling::CpuUtilization utilization = utilizationFromStat(previous_, current);
         metrics.utilization = utilization.total;
         metrics.cores = std::move(utilization.cores);
+        metrics.secondsByMode = modeTotals_.advance(modeTicksOf(*current.total), ticksPerSecond_);
         metrics.logicalProcessors = static_cast<std::uint32_t>(current.cpus.size());
         if (!identityRead_) readIdentity(current);
         previous_ = std::move(current);

@@ -26,9 +26,11 @@ private:
     void applyCurrentClocks(CpuMetrics& metrics);
 
     LinuxSources sources_;
+    double ticksPerSecond_;
     ProcStatCpus previous_;
     bool identityRead_ = false;
     bool clocksFromCpufreq_ = false;
+    sampling::CpuModeTotals modeTotals_;
     sampling::CpuTopology topology_;
     std::string brand_;
 };

@@ -50,13 +50,25 @@ std::vector<NetworkInterfaceMetrics> networkRecords(
         record.linkSpeedMbps = linkSpeedMbps(row.transmitLinkSpeedBitsPerSec);
 
         const InterfaceCounters* before = findCounters(previous, row.index);
-        if (state.hasPrevious && elapsedSeconds > 0.0 && before != nullptr) {
-            record.rxBytesPerSec = MetricValue<std::uint64_t>::of(
-                counterRate(before->receivedBytes, row.receivedBytes, elapsedSeconds));
-            record.txBytesPerSec =
-                MetricValue<std::uint64_t>::of(counterRate(before->sentBytes, row.sentBytes, elapsedSeconds));
+        if (!row.countersRead) {
+            record.rxBytesTotal = record.txBytesTotal = MetricValue<std::uint64_t>::missing(MetricStatus::ProviderError);
+            if (before != nullptr) {
+                state.previousCounters.push_back(*before);
+                state.previousCounters.back().readLastCall = false;
+            }
+        } else {
+            if (state.hasPrevious && elapsedSeconds > 0.0 && before != nullptr && before->readLastCall) {
+                record.rxBytesPerSec = MetricValue<std::uint64_t>::of(
+                    counterRate(before->received.reading(), row.receivedBytes, elapsedSeconds));
+                record.txBytesPerSec = MetricValue<std::uint64_t>::of(
+                    counterRate(before->sent.reading(), row.sentBytes, elapsedSeconds));
+            }
+            InterfaceCounters counters = before != nullptr ? *before : InterfaceCounters{row.index, {}, {}, true};
+            counters.readLastCall = true;
+            record.rxBytesTotal = MetricValue<std::uint64_t>::of(counters.received.advance(row.receivedBytes));
+            record.txBytesTotal = MetricValue<std::uint64_t>::of(counters.sent.advance(row.sentBytes));
+            state.previousCounters.push_back(counters);
         }
-        state.previousCounters.push_back({row.index, row.receivedBytes, row.sentBytes});
 
         const auto addresses = addressesByIndex.find(row.index);
         if (addresses != addressesByIndex.end()) record.addresses = addresses->second;

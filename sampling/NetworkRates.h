@@ -7,6 +7,7 @@
 
 #include "core/MetricValue.h"
 #include "core/TelemetryRecords.h"
+#include "sampling/CounterTotal.h"
 
 // The network sampling rules over plain numbers: one row per entry of the
 // interface table as the system reports it, the address texts by interface
@@ -25,12 +26,15 @@ struct InterfaceRow {
     std::uint64_t transmitLinkSpeedBitsPerSec = 0;
     std::uint64_t receivedBytes = 0;
     std::uint64_t sentBytes = 0;
+    bool countersRead = true;  // false when the byte counters could not be read
 };
 
+// An interface's byte counters as kept from one call to the next.
 struct InterfaceCounters {
     std::uint32_t index = 0;
-    std::uint64_t receivedBytes = 0;
-    std::uint64_t sentBytes = 0;
+    CounterTotal received;
+    CounterTotal sent;
+    bool readLastCall = true;  // false: the readings are older than the last call, no rate from them
 };
 
 // What one call leaves for the next, owned by the sampler.
@@ -50,7 +54,8 @@ MetricValue<std::uint64_t> linkSpeedMbps(std::uint64_t bitsPerSecond);
 
 // The records for one call, in table order, filter interfaces left out.
 // Rates are measured against `state` and `state` is replaced by this call's
-// counters and time.
+// counters and time. The byte totals run on from the interface's previous
+// totals; an interface seen for the first time starts from its counters.
 std::vector<NetworkInterfaceMetrics> networkRecords(
     const std::vector<InterfaceRow>& rows,
     const std::map<std::uint32_t, std::vector<std::string>>& addressesByIndex, std::int64_t nowNs,

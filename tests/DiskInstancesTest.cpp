@@ -84,6 +84,8 @@ TEST(DiskInstancesTest, BuildsDisksWithVolumesAndRates) {
     arrays.readBytesPerSec = {{"0 C:", 1000.7}, {"1 D: E:", -3.0}, {"_Total", 5000}, {"2", 42.0}, {"3 F:", 1.0}};
     arrays.writeBytesPerSec = {{"0 C:", 10.0}, {"1 D: E:", 20.0}, {"0 C:", 30.0}};
     arrays.idlePercent = {{"1 D: E:", 103.2}, {"0 C:", 60.0}, {"3 F:", -1.0}};
+    arrays.readBytesTotal = {{"0 C:", 7'000'000'000.0}, {"_Total", 9e9}};
+    arrays.writtenBytesTotal = {{"0 C:", 123'456.0}};
     FakeVolumes fake;
     const std::vector<DiskMetrics> disks = buildDisks(arrays, std::ref(fake));
 
@@ -93,6 +95,8 @@ TEST(DiskInstancesTest, BuildsDisksWithVolumesAndRates) {
     EXPECT_EQ(c.readBytesPerSec.value, 1000u);
     EXPECT_EQ(c.writeBytesPerSec.value, 30u) << "a later sample of the same name wins";
     EXPECT_DOUBLE_EQ(c.busyPercent.value, 40.0);
+    EXPECT_EQ(c.readBytesTotal.value, 7'000'000'000u);
+    EXPECT_EQ(c.writtenBytesTotal.value, 123'456u);
     ASSERT_EQ(c.volumes.size(), 1u);
     EXPECT_EQ(c.volumes[0].mountPoint, "C:\\");
     EXPECT_EQ(c.volumes[0].fileSystem, "NTFS");
@@ -117,6 +121,7 @@ TEST(DiskInstancesTest, BuildsDisksWithVolumesAndRates) {
     EXPECT_EQ(bare.readBytesPerSec.value, 42u);
     EXPECT_EQ(bare.writeBytesPerSec.status, MetricStatus::Unavailable) << "no write sample for it";
     EXPECT_EQ(bare.busyPercent.status, MetricStatus::Unavailable);
+    EXPECT_EQ(bare.readBytesTotal.status, MetricStatus::Unavailable) << "no raw count for it";
 
     const DiskMetrics& reader = disks[3];
     EXPECT_EQ(reader.id, "3");

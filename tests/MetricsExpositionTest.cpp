@@ -34,6 +34,8 @@ SystemSnapshot fullSnapshot() {
     cpu.physicalCores = 1;
     cpu.l3CacheBytes = U64::of(8 << 20);
     cpu.name = "Test CPU";
+    cpu.secondsByMode = {Real::of(3183.5), Real::of(15.11), Real::of(912.8), Real::of(64324.46),
+                         Real::of(176.26), Real::of(0.0), Real::of(27.78), Real::of(0.0)};
     MemoryMetrics& memory = snapshot.memory;
     memory.totalBytes = U64::of(16ull << 30);
     memory.usedBytes = U64::of(4ull << 30);
@@ -48,8 +50,14 @@ SystemSnapshot fullSnapshot() {
     snapshot.storage = {{"0", U64::of(1 << 20), U64::of(1 << 19), Real::of(5.0),
                          {{"C:\\", "NTFS", U64::of(500'000'000'000), U64::of(200'000'000'000), U64::of(300'000'000'000)},
                           {"D:\\", "FAT32", U64::of(1000), U64::of(400), U64::of(600)}}}};
+    snapshot.storage[0].readBytesTotal = U64::of(7'000'000'000);
+    snapshot.storage[0].writtenBytesTotal = U64::of(123'456);
     snapshot.network = {{"3", "Ethernet", U64::of(1000), U64::of(2000), U64::of(1000), true, {"192.0.2.7"}},
                         {"7", "Wi-Fi", U64::of(0), U64::of(0), U64::of(300), false, {}}};
+    snapshot.network[0].rxBytesTotal = U64::of(18'446'744'073'709'551'615ull);  // exact, not rounded to a double
+    snapshot.network[0].txBytesTotal = U64::of(2000);
+    snapshot.network[1].rxBytesTotal = U64::of(0);
+    snapshot.network[1].txBytesTotal = U64::of(0);
     snapshot.power = {Real::of(80.0), U64::of(3600), true};
     snapshot.thermals = {{"acpi-thermal-0", "Thermal zone 0", Real::of(45.5)}};
     snapshot.processes.resize(3);
@@ -98,6 +106,16 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_cpu_frequency_hertz Current clock of processor 0.",
         "# TYPE vantrel_cpu_frequency_hertz gauge",
         "vantrel_cpu_frequency_hertz 3600000000",
+        "# HELP vantrel_cpu_seconds_total Processor time since boot, all processors together, by mode.",
+        "# TYPE vantrel_cpu_seconds_total counter",
+        "vantrel_cpu_seconds_total{mode=\"user\"} 3183.5",
+        "vantrel_cpu_seconds_total{mode=\"nice\"} 15.11",
+        "vantrel_cpu_seconds_total{mode=\"system\"} 912.8",
+        "vantrel_cpu_seconds_total{mode=\"idle\"} 64324.46",
+        "vantrel_cpu_seconds_total{mode=\"iowait\"} 176.26",
+        "vantrel_cpu_seconds_total{mode=\"irq\"} 0",
+        "vantrel_cpu_seconds_total{mode=\"softirq\"} 27.78",
+        "vantrel_cpu_seconds_total{mode=\"steal\"} 0",
         "# HELP vantrel_cpu_core_utilization_ratio Share of time a logical processor was busy.",
         "# TYPE vantrel_cpu_core_utilization_ratio gauge",
         "vantrel_cpu_core_utilization_ratio{core=\"0\"} 0.5",
@@ -163,6 +181,12 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_disk_busy_ratio Share of time a physical disk was busy.",
         "# TYPE vantrel_disk_busy_ratio gauge",
         "vantrel_disk_busy_ratio{disk=\"0\"} 0.05",
+        "# HELP vantrel_disk_read_bytes_total Bytes read from a physical disk since boot.",
+        "# TYPE vantrel_disk_read_bytes_total counter",
+        "vantrel_disk_read_bytes_total{disk=\"0\"} 7000000000",
+        "# HELP vantrel_disk_written_bytes_total Bytes written to a physical disk since boot.",
+        "# TYPE vantrel_disk_written_bytes_total counter",
+        "vantrel_disk_written_bytes_total{disk=\"0\"} 123456",
         "# HELP vantrel_volume_total_bytes Size of a volume.",
         "# TYPE vantrel_volume_total_bytes gauge",
         "vantrel_volume_total_bytes{disk=\"0\",volume=\"C:\\\\\"} 500000000000",
@@ -183,6 +207,14 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# TYPE vantrel_network_transmit_bytes_per_second gauge",
         "vantrel_network_transmit_bytes_per_second{interface=\"Ethernet\"} 2000",
         "vantrel_network_transmit_bytes_per_second{interface=\"Wi-Fi\"} 0",
+        "# HELP vantrel_network_receive_bytes_total Bytes received on a network interface.",
+        "# TYPE vantrel_network_receive_bytes_total counter",
+        "vantrel_network_receive_bytes_total{interface=\"Ethernet\"} 18446744073709551615",
+        "vantrel_network_receive_bytes_total{interface=\"Wi-Fi\"} 0",
+        "# HELP vantrel_network_transmit_bytes_total Bytes sent on a network interface.",
+        "# TYPE vantrel_network_transmit_bytes_total counter",
+        "vantrel_network_transmit_bytes_total{interface=\"Ethernet\"} 2000",
+        "vantrel_network_transmit_bytes_total{interface=\"Wi-Fi\"} 0",
         "# HELP vantrel_network_link_speed_bytes_per_second Transmit link speed of a network interface.",
         "# TYPE vantrel_network_link_speed_bytes_per_second gauge",
         "vantrel_network_link_speed_bytes_per_second{interface=\"Ethernet\"} 125000000",
@@ -238,9 +270,11 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
     snapshot.cpu.utilization = Real::missing(MetricStatus::Unavailable);
     snapshot.cpu.cores[1].utilization = Real::missing(MetricStatus::Stale);
     snapshot.cpu.physicalCores = 0;
+    snapshot.cpu.secondsByMode.steal = Real::missing(MetricStatus::NotSupported);
     snapshot.memory.pagefileTotalBytes = U64::missing(MetricStatus::NotSupported);
     snapshot.storage[0].volumes[1].freeBytes = U64::missing(MetricStatus::PermissionDenied);
     snapshot.network[1].linkSpeedMbps = U64::missing(MetricStatus::Unavailable);
+    snapshot.network[1].rxBytesTotal = U64::missing(MetricStatus::ProviderError);
     snapshot.power.batteryPercent = Real::missing(MetricStatus::NotSupported);
     snapshot.power.remainingSeconds = U64::missing(MetricStatus::NotSupported);
     snapshot.thermals[0].celsius = Real::missing(MetricStatus::ProviderError);
@@ -253,6 +287,8 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
     } cases[] = {
         {"vantrel_cpu_utilization_ratio", "vantrel_cpu_utilization_ratio ",
          "vantrel_metric_status{metric=\"vantrel_cpu_utilization_ratio\",instance=\"\",status=\"Unavailable\"} 1"},
+        {"vantrel_cpu_seconds_total", "vantrel_cpu_seconds_total{mode=\"steal\"}",
+         "vantrel_metric_status{metric=\"vantrel_cpu_seconds_total\",instance=\"steal\",status=\"Not supported\"} 1"},
         {"vantrel_cpu_core_utilization_ratio", "vantrel_cpu_core_utilization_ratio{core=\"1\"}",
          "vantrel_metric_status{metric=\"vantrel_cpu_core_utilization_ratio\",instance=\"1\",status=\"Stale\"} 1"},
         {"vantrel_cpu_physical_cores", "vantrel_cpu_physical_cores ",
@@ -261,6 +297,8 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
          "vantrel_metric_status{metric=\"vantrel_memory_pagefile_total_bytes\",instance=\"\",status=\"Not supported\"} 1"},
         {"vantrel_volume_free_bytes", "vantrel_volume_free_bytes{disk=\"0\",volume=\"D:\\\\\"}",
          "vantrel_metric_status{metric=\"vantrel_volume_free_bytes\",instance=\"D:\\\\\",status=\"Permission denied\"} 1"},
+        {"vantrel_network_receive_bytes_total", "vantrel_network_receive_bytes_total{interface=\"Wi-Fi\"}",
+         "vantrel_metric_status{metric=\"vantrel_network_receive_bytes_total\",instance=\"Wi-Fi\",status=\"Provider error\"} 1"},
         {"vantrel_network_link_speed_bytes_per_second",
          "vantrel_network_link_speed_bytes_per_second{interface=\"Wi-Fi\"}",
          "vantrel_metric_status{metric=\"vantrel_network_link_speed_bytes_per_second\",instance=\"Wi-Fi\",status=\"Unavailable\"} 1"},

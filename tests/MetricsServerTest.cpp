@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,10 @@ protected:
         server_ = std::make_unique<MetricsServer>(
             [this]() -> std::optional<std::string> {
                 ++renders_;
+                if (failingRenders_ > 0) {
+                    --failingRenders_;
+                    throw std::bad_alloc();
+                }
                 if (!published_) return std::nullopt;
                 return std::string(kExposition);
             },
@@ -69,6 +74,7 @@ protected:
     std::uint16_t port_ = 0;
     std::atomic<bool> published_{true};
     std::atomic<int> renders_{0};
+    std::atomic<int> failingRenders_{0};
 };
 
 TEST_F(MetricsServerTest, Routes) {
@@ -183,6 +189,60 @@ TEST_F(MetricsServerTest, IdleConnectionsAreBoundedInCountAndTime) {
     EXPECT_EQ(timedOut, quickLimits().maxConnections);
     EXPECT_EQ(refused, opened - quickLimits().maxConnections);
     expectNormalScrape();
+}
+
+// The per-address share is reached before the whole limit, and the whole
+// limit holds across addresses.
+TEST_F(MetricsServerTest, OnePeerAddressHoldsOnlyItsShare) {
+    MetricsServerLimits limits = quickLimits();
+    limits.maxConnections = 4;
+    limits.maxConnectionsPerPeer = 2;
+    start(limits);
+    const struct {
+        const char* from;
+        bool served;
+    } clients[] = {
+        {"127.0.0.1", true}, {"127.0.0.1", true}, {"127.0.0.1", false},  // its share is 2
+        {"127.0.0.2", true}, {"127.0.0.2", true},                        // now all 4 are taken
+        {"127.0.0.3", false},
+    };
+    std::vector<std::unique_ptr<LoopbackClient>> open;
+    for (const auto& c : clients) open.push_back(std::make_unique<LoopbackClient>(port_, c.from));
+    for (std::size_t i = 0; i < std::size(clients); ++i) {
+        SCOPED_TRACE(std::string(clients[i].from) + " #" + std::to_string(i));
+        const std::string response = open[i]->readUntilClosed();
+        EXPECT_EQ(test::statusLine(response), clients[i].served ? "" : "HTTP/1.1 503 Service Unavailable");
+    }
+    expectNormalScrape();
+}
+
+// A refused client that already sent its request still reads the 503: the
+// unread request must not turn the close into a reset.
+TEST_F(MetricsServerTest, RefusalArrivesBeforeTheClose) {
+    MetricsServerLimits limits = quickLimits();
+    limits.maxConnections = 1;
+    limits.requestTimeout = std::chrono::milliseconds(30'000);  // the holder keeps its place throughout
+    start(limits);
+    LoopbackClient holder(port_);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        LoopbackClient refused(port_);
+        refused.send("GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+        // Gives the server time to answer and close before anything is read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(test::statusLine(refused.readUntilClosed()), "HTTP/1.1 503 Service Unavailable");
+    }
+}
+
+// Memory running out while one answer is built closes that connection only.
+TEST_F(MetricsServerTest, AFailingAnswerClosesOnlyItsConnection) {
+    start();
+    LoopbackClient waiting(port_);
+    failingRenders_ = 1;
+    EXPECT_EQ(exchange("GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"), "");
+    expectNormalScrape();
+    waiting.send("GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(test::statusLine(waiting.readUntilClosed()), "HTTP/1.1 200 OK") << "a connection open meanwhile";
 }
 
 // A client that sends its request a little at a time gets no more than the

@@ -18,6 +18,7 @@ namespace vtl::win {
 namespace {
 
 constexpr std::uint32_t kProcessorPerformanceClass = 8;
+constexpr double kProcessorTicksPerSecond = 1e7;  // processor times count 100 ns ticks
 
 static_assert(sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION) == kLogicalProcessorEntryBytes,
               "logical processor information entry is 32 bytes");
@@ -119,6 +120,7 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
     if (current.empty()) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "NtQuerySystemInformation(ProcessorPerformance) failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
+        metrics.secondsByMode = sampling::cpuModesMissing(MetricStatus::ProviderError);
         return;  // the older reading stays, so the next call measures the longer interval
     }
     sampling::CpuUtilization utilization = sampling::utilizationBetween(
@@ -126,6 +128,9 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
         current, metrics.logicalProcessors);
     metrics.utilization = utilization.total;
     metrics.cores = std::move(utilization.cores);
+    const std::size_t counted = std::min<std::size_t>(metrics.logicalProcessors, current.size());
+    metrics.secondsByMode = modeTotals_.advance(
+        sampling::modeTicksOf(std::span<const sampling::ProcessorTimes>(current).first(counted)), kProcessorTicksPerSecond);
     previousProcessorTimes_ = std::move(current);
     hasPrevious_ = true;
 }
@@ -133,6 +138,8 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
 void CpuSamplerWin::sampleSystemTimes(CpuMetrics& metrics) {
     sampling::ProcessorTimes now;
     bool read = readSystemTimes(now);
+    metrics.secondsByMode = read ? modeTotals_.advance(sampling::modeTicksOf({&now, 1}), kProcessorTicksPerSecond)
+                                 : sampling::cpuModesMissing(MetricStatus::ProviderError);
     if (read && hasPrevious_) {
         metrics.utilization = sampling::systemUtilizationBetween(previousSystemTimes_, now);
         previousSystemTimes_ = now;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "sampling/CpuModeTotals.h"
 #include "sampling/CpuUtilization.h"
 
 // CPU sampling: utilisation against the previous call, per-processor clocks,
@@ -25,6 +26,7 @@ private:
     bool hasPrevious_ = false;
     std::vector<sampling::ProcessorTimes> previousProcessorTimes_;  // every entry of the last good buffer
     sampling::ProcessorTimes previousSystemTimes_;                  // when the per-processor query is missing
+    sampling::CpuModeTotals modeTotals_;
 };
 
 }  // namespace vtl::win

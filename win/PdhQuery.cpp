@@ -45,21 +45,51 @@ bool PdhQuery::collect() {
     return collections > 1;
 }
 
+std::vector<CounterSample> validRawCounterSamples(const PDH_RAW_COUNTER_ITEM_A* items, DWORD count) {
+    std::vector<CounterSample> samples;
+    samples.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        if (!counterStatusUsable(items[i].RawValue.CStatus) || items[i].RawValue.FirstValue < 0) continue;
+        samples.push_back({items[i].szName ? items[i].szName : "", static_cast<double>(items[i].RawValue.FirstValue)});
+    }
+    return samples;
+}
+
+namespace {
+
+// PDH's array calls answer a size first, then the items; `call` is asked
+// both ways. Nothing when either answer fails.
+template <typename Item, typename Call>
+std::vector<CounterSample> counterArray(Call call, std::vector<CounterSample> (*samplesOf)(const Item*, DWORD)) {
+    DWORD bufferBytes = 0;
+    DWORD itemCount = 0;
+    if (call(&bufferBytes, &itemCount, nullptr) != static_cast<PDH_STATUS>(PDH_MORE_DATA)) return {};
+    std::vector<unsigned char> buffer(bufferBytes, 0);
+    auto* items = reinterpret_cast<Item*>(buffer.data());
+    if (call(&bufferBytes, &itemCount, items) != ERROR_SUCCESS) return {};
+    return samplesOf(items, itemCount);
+}
+
+}  // namespace
+
 std::vector<CounterSample> PdhQuery::readArray(std::size_t counterPosition) const {
     if (counterPosition >= counters.size()) return {};
     PDH_HCOUNTER counter = counters[counterPosition];
-    DWORD bufferBytes = 0;
-    DWORD itemCount = 0;
-    if (PdhGetFormattedCounterArrayA(counter, PDH_FMT_DOUBLE, &bufferBytes, &itemCount, nullptr) !=
-        static_cast<PDH_STATUS>(PDH_MORE_DATA)) {
-        return {};
-    }
-    std::vector<unsigned char> buffer(bufferBytes, 0);
-    auto* items = reinterpret_cast<PDH_FMT_COUNTERVALUE_ITEM_A*>(buffer.data());
-    if (PdhGetFormattedCounterArrayA(counter, PDH_FMT_DOUBLE, &bufferBytes, &itemCount, items) != ERROR_SUCCESS) {
-        return {};
-    }
-    return validCounterSamples(items, itemCount);
+    return counterArray<PDH_FMT_COUNTERVALUE_ITEM_A>(
+        [counter](DWORD* bytes, DWORD* count, PDH_FMT_COUNTERVALUE_ITEM_A* items) {
+            return PdhGetFormattedCounterArrayA(counter, PDH_FMT_DOUBLE, bytes, count, items);
+        },
+        validCounterSamples);
+}
+
+std::vector<CounterSample> PdhQuery::readRawArray(std::size_t counterPosition) const {
+    if (counterPosition >= counters.size()) return {};
+    PDH_HCOUNTER counter = counters[counterPosition];
+    return counterArray<PDH_RAW_COUNTER_ITEM_A>(
+        [counter](DWORD* bytes, DWORD* count, PDH_RAW_COUNTER_ITEM_A* items) {
+            return PdhGetRawCounterArrayA(counter, bytes, count, items);
+        },
+        validRawCounterSamples);
 }
 
 void PdhQuery::close() {

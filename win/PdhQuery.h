@@ -18,6 +18,9 @@ namespace vtl::win {
 // The items of a formatted counter array that carry a usable value (valid or
 // new data), in PDH's order.
 std::vector<CounterSample> validCounterSamples(const PDH_FMT_COUNTERVALUE_ITEM_A* items, DWORD count);
+// The same for raw items, whose first value is a count; a negative count is
+// not one.
+std::vector<CounterSample> validRawCounterSamples(const PDH_RAW_COUNTER_ITEM_A* items, DWORD count);
 
 struct PdhQuery {
     PDH_HQUERY query = nullptr;
@@ -37,6 +40,9 @@ struct PdhQuery {
     // primes the rate counters.
     bool collect();
     std::vector<CounterSample> readArray(std::size_t counterPosition) const;
+    // The counters' raw first values: for a rate counter the cumulative
+    // count the rate is formed from (bytes since boot for the disk rates).
+    std::vector<CounterSample> readRawArray(std::size_t counterPosition) const;
     void close();
 };
 

@@ -25,7 +25,8 @@ std::vector<DiskMetrics> StorageSamplerWin::sample() {
     }
     if (!query_->collect()) return {};
     // One read per counter: every read of a call comes from the same collection.
-    const DiskCounterArrays arrays{query_->readArray(0), query_->readArray(1), query_->readArray(2)};
+    const DiskCounterArrays arrays{query_->readArray(0), query_->readArray(1), query_->readArray(2),
+                                   query_->readRawArray(0), query_->readRawArray(1)};
     return buildDisks(arrays, queryVolumeSpace);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cli/ExpositionWriter.h"
+#include "core/CpuModes.h"
 
 namespace vtl::cli {
 namespace {
@@ -45,6 +46,9 @@ void writeCpu(ExpositionWriter& out, const CpuMetrics& cpu) {
     std::vector<std::string> indexes;
     indexes.reserve(cpu.cores.size());
     for (const CpuCoreMetrics& core : cpu.cores) indexes.push_back(std::to_string(core.index));
+    out.family("vantrel_cpu_seconds_total", "Processor time since boot, all processors together, by mode.", "counter");
+    for (const CpuModeField& mode : kCpuModes) out.measured({{"mode", mode.name}}, cpu.secondsByMode.*mode.seconds);
+
     out.family("vantrel_cpu_core_utilization_ratio", "Share of time a logical processor was busy.");
     for (std::size_t i = 0; i < cpu.cores.size(); ++i) {
         out.measured({{"core", indexes[i]}}, cpu.cores[i].utilization, kPercent);
@@ -106,6 +110,10 @@ void writeStorage(ExpositionWriter& out, const std::vector<DiskMetrics>& disks) 
     for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.writeBytesPerSec);
     out.family("vantrel_disk_busy_ratio", "Share of time a physical disk was busy.");
     for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.busyPercent, kPercent);
+    out.family("vantrel_disk_read_bytes_total", "Bytes read from a physical disk since boot.", "counter");
+    for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.readBytesTotal);
+    out.family("vantrel_disk_written_bytes_total", "Bytes written to a physical disk since boot.", "counter");
+    for (const DiskMetrics& disk : disks) out.measured({{"disk", disk.id}}, disk.writtenBytesTotal);
 
     const AmountFamily<VolumeMetrics> amounts[] = {
         {"vantrel_volume_total_bytes", "Size of a volume.", &VolumeMetrics::totalBytes},
@@ -127,6 +135,10 @@ void writeNetwork(ExpositionWriter& out, const std::vector<NetworkInterfaceMetri
     for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.rxBytesPerSec);
     out.family("vantrel_network_transmit_bytes_per_second", "Transmit rate of a network interface.");
     for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.txBytesPerSec);
+    out.family("vantrel_network_receive_bytes_total", "Bytes received on a network interface.", "counter");
+    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.rxBytesTotal);
+    out.family("vantrel_network_transmit_bytes_total", "Bytes sent on a network interface.", "counter");
+    for (const auto& nic : interfaces) out.measured({{"interface", nic.name}}, nic.txBytesTotal);
     out.family("vantrel_network_link_speed_bytes_per_second", "Transmit link speed of a network interface.");
     for (const auto& nic : interfaces) {
         out.measured({{"interface", nic.name}}, nic.linkSpeedMbps, kBytesPerSecondPerMegabit);

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include <array>
+#include <exception>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -35,6 +37,9 @@ using Response = http::response<http::string_body>;
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 2 << 20;
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
+// Refused connections linger too; beyond this many at once a refusal is a
+// plain close, so a flood cannot hold descriptors.
+constexpr std::size_t kMaxLingeringRefusals = 64;
 
 constexpr std::string_view kIndexPage =
     "<html><head><title>Vantrel</title></head><body><a href=\"/metrics\">Metrics</a></body></html>\n";
@@ -48,6 +53,42 @@ struct ServingState {
     MetricsRenderer render;
     MetricsServerLimits limits;
     std::size_t openSessions = 0;
+    std::map<asio::ip::address, std::size_t> sessionsByPeer;
+    std::size_t lingeringRefusals = 0;
+};
+
+// Closes a connection after its last answer: sends FIN, then reads and drops
+// what the client still sends for a moment before the socket closes. Owned
+// by its handlers in flight; `onClosed` runs when it is gone.
+class LingeringClose : public std::enable_shared_from_this<LingeringClose> {
+public:
+    LingeringClose(beast::tcp_stream stream, std::function<void()> onClosed)
+        : stream_(std::move(stream)), onClosed_(std::move(onClosed)) {}
+    ~LingeringClose() {
+        if (onClosed_) onClosed_();
+    }
+    LingeringClose(const LingeringClose&) = delete;
+    LingeringClose& operator=(const LingeringClose&) = delete;
+
+    void start() {
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(kLingerTime);
+        drain();
+    }
+
+private:
+    void drain() {
+        stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](error_code error, std::size_t n) {
+            self->drainedBytes_ += n;
+            if (!error && self->drainedBytes_ < kLingerBytes) self->drain();
+        });
+    }
+
+    beast::tcp_stream stream_;
+    std::function<void()> onClosed_;
+    std::array<char, 4096> scratch_{};
+    std::size_t drainedBytes_ = 0;
 };
 
 Response textResponse(http::status status, unsigned version, std::string body,
@@ -98,11 +139,15 @@ bool isParseError(const error_code& error) {
 // before the next is read. Owned by the handlers in flight.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, ServingState& serving)
-        : stream_(std::move(socket)), buffer_(2 * serving.limits.maxHeaderBytes), serving_(serving) {
+    Session(tcp::socket socket, asio::ip::address peer, ServingState& serving)
+        : stream_(std::move(socket)), buffer_(2 * serving.limits.maxHeaderBytes), peer_(peer), serving_(serving) {
         ++serving_.openSessions;
+        ++serving_.sessionsByPeer[peer_];
     }
-    ~Session() { --serving_.openSessions; }
+    ~Session() {
+        --serving_.openSessions;
+        if (--serving_.sessionsByPeer[peer_] == 0) serving_.sessionsByPeer.erase(peer_);
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -145,39 +190,28 @@ private:
         response_.reset();
         if (error) return;
         if (close) {
-            linger();
+            // The session, and so its place among the connections, lasts
+            // until the close is done.
+            std::make_shared<LingeringClose>(std::move(stream_), [self = shared_from_this()] {})->start();
         } else {
             readRequest();
         }
-    }
-
-    void linger() {
-        error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(kLingerTime);
-        drain();
-    }
-
-    void drain() {
-        stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](error_code error, std::size_t n) {
-            self->drainedBytes_ += n;
-            if (!error && self->drainedBytes_ < kLingerBytes) self->drain();
-        });
     }
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     std::optional<Response> response_;
-    std::array<char, 4096> scratch_{};
-    std::size_t drainedBytes_ = 0;
+    asio::ip::address peer_;
     ServingState& serving_;
 };
 
-// Answers a connection over the limit without reading from it. The socket is
-// fresh, so the short answer fits its send buffer; non-blocking, so a client
-// that never reads cannot hold the serving thread either.
-void refuse(tcp::socket& socket) {
+// Answers a connection over the limit without reading its request. The
+// socket is fresh, so the short answer fits its send buffer; non-blocking, so
+// a client that never reads cannot hold the serving thread either. The close
+// lingers like any other, since the request the client may already have sent
+// would otherwise turn it into a reset that can destroy the answer.
+void refuse(tcp::socket socket, ServingState& serving) {
     static const std::string kBusy = [] {
         Response response = textResponse(http::status::service_unavailable, 11, "too many connections\n");
         response.set(http::field::server, "vantrel");
@@ -191,8 +225,24 @@ void refuse(tcp::socket& socket) {
     error_code ignored;
     socket.non_blocking(true, ignored);
     socket.write_some(asio::buffer(kBusy), ignored);
-    socket.shutdown(tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
+    if (serving.lingeringRefusals >= kMaxLingeringRefusals) {
+        socket.close(ignored);
+        return;
+    }
+    ++serving.lingeringRefusals;
+    std::make_shared<LingeringClose>(beast::tcp_stream(std::move(socket)), [&serving] {
+        --serving.lingeringRefusals;
+    })->start();
+}
+
+// Why a new connection from `peer` is refused, or nothing when it is served.
+const char* refusalReason(const ServingState& serving, const asio::ip::address& peer) {
+    if (serving.openSessions >= serving.limits.maxConnections) return "too many open";
+    const auto own = serving.sessionsByPeer.find(peer);
+    if (own != serving.sessionsByPeer.end() && own->second >= serving.limits.maxConnectionsPerPeer) {
+        return "too many open from one address";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -215,11 +265,17 @@ struct MetricsServer::State {
                 });
                 return;
             }
-            if (serving.openSessions >= serving.limits.maxConnections) {
-                logDebug("refused a connection: too many open");
-                refuse(socket);
+            error_code peerError;
+            const asio::ip::address peer = socket.remote_endpoint(peerError).address();
+            if (peerError) {
+                acceptNext();  // gone already: dropping the socket closes it
+                return;
+            }
+            if (const char* reason = refusalReason(serving, peer)) {
+                logDebug(std::string("refused a connection: ") + reason);
+                refuse(std::move(socket), serving);
             } else {
-                std::make_shared<Session>(std::move(socket), serving)->readRequest();
+                std::make_shared<Session>(std::move(socket), peer, serving)->readRequest();
             }
             acceptNext();
         });
@@ -267,7 +323,20 @@ std::uint16_t MetricsServer::port() const {
     return state_->acceptor.local_endpoint(error).port();
 }
 
-void MetricsServer::run() { state_->io.run(); }
+void MetricsServer::run() {
+    // A handler that throws (memory running out while one answer is built)
+    // unwinds out of run(), dropping the connection it served; the others
+    // and the acceptor carry on when run() is entered again.
+    for (;;) {
+        try {
+            state_->io.run();
+            return;
+        } catch (const std::exception& error) {
+            Logger::instance().log(LogLevel::WARN, "metrics",
+                                   std::string("closed a connection after a failure: ") + error.what());
+        }
+    }
+}
 
 void MetricsServer::stop() { state_->io.stop(); }
 

@@ -17,17 +17,22 @@
 // called from any thread. listen() and port() belong to the thread that
 // owns the server, before run().
 //
-// Bounds: at most `maxConnections` connections are served at once (one
-// more is answered 503 and closed); a request must arrive whole within
+// Bounds: at most `maxConnections` connections are served at once, and at
+// most `maxConnectionsPerPeer` of them for one peer address (one more is
+// answered 503 and closed, gently enough that the client reads the answer
+// before the close); a request must arrive whole within
 // `requestTimeout` of the connection opening or of the previous response,
 // and a response must be taken within `writeTimeout`; a request header
 // larger than `maxHeaderBytes` is answered 431; a request with a body is
-// answered and the connection closed without reading the body.
+// answered and the connection closed without reading the body. A failure
+// while answering one request (memory running out while rendering) closes
+// that connection; the server goes on.
 
 namespace vtl::cli {
 
 struct MetricsServerLimits {
     std::size_t maxConnections = 16;
+    std::size_t maxConnectionsPerPeer = 4;
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds writeTimeout{10'000};
     std::uint32_t maxHeaderBytes = 8 * 1024;

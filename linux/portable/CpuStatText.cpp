@@ -12,13 +12,13 @@ namespace {
 std::optional<CpuTicks> ticksFrom(const std::vector<std::string_view>& fields) {
     // user nice system idle iowait irq softirq steal [guest guest_nice]
     if (fields.size() < 9) return std::nullopt;
-    std::uint64_t value[8];
-    for (std::size_t i = 0; i < 8; ++i) {
+    std::array<std::uint64_t, kCpuModeCount> value{};
+    for (std::size_t i = 0; i < value.size(); ++i) {
         const std::optional<std::uint64_t> number = unsignedFrom(fields[i + 1]);
         if (!number) return std::nullopt;
         value[i] = *number;
     }
-    return CpuTicks{0, value[0] + value[1] + value[2] + value[5] + value[6] + value[7], value[3] + value[4]};
+    return CpuTicks{0, value[0] + value[1] + value[2] + value[5] + value[6] + value[7], value[3] + value[4], value};
 }
 
 // Busy and idle as the processor-times shape the shared arithmetic takes:
@@ -58,6 +58,12 @@ ProcStatCpus parseProcStatCpus(std::string_view procStat) {
         }
     });
     return result;
+}
+
+sampling::CpuModeTicks modeTicksOf(const CpuTicks& ticks) {
+    sampling::CpuModeTicks reading;
+    for (std::size_t i = 0; i < reading.size(); ++i) reading[i] = ticks.modeTicks[i];
+    return reading;
 }
 
 sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current) {

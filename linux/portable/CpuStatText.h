@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "sampling/CpuModeTotals.h"
 #include "sampling/CpuUtilization.h"
 
 // Processor busy shares from two readings of /proc/stat. The kernel counts
@@ -20,6 +22,9 @@ struct CpuTicks {
     std::uint32_t number = 0;  // the N of "cpuN"; unused for the total
     std::uint64_t busyTicks = 0;
     std::uint64_t idleTicks = 0;
+    // The first eight columns as they stand: user nice system idle iowait
+    // irq softirq steal, the order of the processor time modes.
+    std::array<std::uint64_t, kCpuModeCount> modeTicks{};
 
     bool operator==(const CpuTicks&) const = default;
 };
@@ -30,6 +35,9 @@ struct ProcStatCpus {
 };
 
 ProcStatCpus parseProcStatCpus(std::string_view procStat);
+
+// A line's columns as a reading of every processor time mode.
+sampling::CpuModeTicks modeTicksOf(const CpuTicks& ticks);
 
 // Total and per-processor busy shares between two readings; `previous` is
 // empty before the first. Per-processor shares are compared only when both

@@ -36,8 +36,11 @@ sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
     const std::optional<std::int64_t> speedMbps = signedFrom(files.speed);
     row.transmitLinkSpeedBitsPerSec =
         (speedMbps && *speedMbps > 0) ? static_cast<std::uint64_t>(*speedMbps) * 1000000u : 0;
-    row.receivedBytes = unsignedFrom(files.rxBytes).value_or(0);
-    row.sentBytes = unsignedFrom(files.txBytes).value_or(0);
+    const std::optional<std::uint64_t> received = unsignedFrom(files.rxBytes);
+    const std::optional<std::uint64_t> sent = unsignedFrom(files.txBytes);
+    row.receivedBytes = received.value_or(0);
+    row.sentBytes = sent.value_or(0);
+    row.countersRead = received && sent;
     return row;
 }
 

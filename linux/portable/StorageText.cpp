@@ -136,6 +136,7 @@ std::vector<DiskMetrics> storageRecords(const std::vector<DiskStatRow>& rows, co
     const double elapsedSeconds =
         state.hasPrevious ? static_cast<double>(nowNs - state.previousTimeNs) / 1e9 : 0.0;
     std::map<std::string, DiskStatRow> previous = std::exchange(state.previousByName, {});
+    std::map<std::string, DiskSectorTotals> previousTotals = std::exchange(state.totalsByName, {});
     std::map<std::string, std::vector<VolumeMetrics>> volumes = volumesByDisk(devices, mounts, spaceOf);
 
     std::vector<DiskMetrics> disks;
@@ -153,6 +154,10 @@ std::vector<DiskMetrics> storageRecords(const std::vector<DiskStatRow>& rows, co
             disk.busyPercent = busyShare(before->second.ioTicksMs, row.ioTicksMs, elapsedSeconds);
         }
         state.previousByName.emplace(row.name, row);
+        DiskSectorTotals& totals = state.totalsByName[row.name] = previousTotals[row.name];
+        disk.readBytesTotal = MetricValue<std::uint64_t>::of(totals.read.advance(row.sectorsRead) * kSectorBytes);
+        disk.writtenBytesTotal =
+            MetricValue<std::uint64_t>::of(totals.written.advance(row.sectorsWritten) * kSectorBytes);
         if (auto own = volumes.find(row.name); own != volumes.end()) disk.volumes = std::move(own->second);
         if (disk.volumes.empty() && !disk.readBytesPerSec.available()) continue;
         disks.push_back(std::move(disk));

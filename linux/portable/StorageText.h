@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "sampling/CounterTotal.h"
 
 // Disks and their mounted file systems from /proc/diskstats,
 // /proc/self/mountinfo and the block devices of sysfs. A disk is a whole
@@ -61,10 +62,17 @@ std::string deviceNameOfSource(std::string_view source);
 // Loop, RAM and compressed-RAM devices, which are memory rather than disks.
 bool isMemoryBackedDevice(std::string_view name);
 
+// Sectors moved by one disk since boot, as totals that never go back.
+struct DiskSectorTotals {
+    sampling::CounterTotal read;
+    sampling::CounterTotal written;
+};
+
 struct StorageRateState {
     bool hasPrevious = false;
     std::int64_t previousTimeNs = 0;
     std::map<std::string, DiskStatRow> previousByName;
+    std::map<std::string, DiskSectorTotals> totalsByName;
 };
 
 // The disks of one reading in diskstats order, each with its volumes in

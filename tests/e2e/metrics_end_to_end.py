@@ -11,66 +11,19 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
-import urllib.error
 import urllib.parse
-import urllib.request
 
 from host_facts import host_memory_bytes
+from metrics_scraping import LoopbackStream, by_label, free_port, http_get, samples, stop, wait_for
 
 EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-metrics-e2e-")
 JOB = "vantrel"
-# Long enough for Wine to start and for several scrapes at one a second.
-DEADLINE_SECONDS = 120
-
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def http_get(url):
-    """(status, body) of a GET; status 0 when nothing answered."""
-    try:
-        with urllib.request.urlopen(url, timeout=10) as reply:
-            return reply.status, reply.read()
-    except urllib.error.HTTPError as error:
-        return error.code, error.read()
-    except (urllib.error.URLError, ConnectionError, socket.timeout):
-        return 0, b""
-
-
-def wait_for(what, probe, alive):
-    """Polls `probe` until it returns something true; fails when `alive()`
-    turns false or after the deadline."""
-    started = time.monotonic()
-    while time.monotonic() - started < DEADLINE_SECONDS:
-        result = probe()
-        if result:
-            return result
-        if not alive():
-            raise AssertionError(f"a process ended while waiting for {what}")
-        time.sleep(0.5)
-    raise AssertionError(f"gave up waiting for {what}")
-
-
-def stop(process, interrupt):
-    """Ends a child by its pid: `interrupt` first, a kill if it lingers."""
-    if process.poll() is None:
-        process.send_signal(interrupt)
-        try:
-            return process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-    return process.wait()
 
 
 class PrometheusScrapesVantrel(unittest.TestCase):
@@ -153,12 +106,40 @@ class PrometheusScrapesVantrel(unittest.TestCase):
         self.assertEqual(result[0]["metric"]["status"], "Not supported")
         self.assertEqual(self.query(f'vantrel_memory_pagefile_total_bytes{{job="{JOB}"}}'), [])
 
-    def test_the_endpoint_passes_promtool(self):
-        def metrics_page():
-            status, body = http_get(f"http://127.0.0.1:{self.vantrel_port}/metrics")
-            return body if status == 200 else None
+    def scrape(self):
+        status, body = http_get(f"http://127.0.0.1:{self.vantrel_port}/metrics")
+        return body if status == 200 else None
 
-        body = self.wait("a 200 from /metrics", metrics_page)
+    def test_byte_counters_for_every_interface_never_decrease(self):
+        def counters():
+            body = self.scrape()
+            if body is None:
+                return None
+            found = {name: by_label(samples(body, f"vantrel_network_{name}"), "interface")
+                     for name in ("up", "receive_bytes_total", "transmit_bytes_total")}
+            published = samples(body, "vantrel_snapshots_published_total")[()]
+            return (found, published) if found["up"] and found["receive_bytes_total"] else None
+
+        before, published = self.wait("byte counters", counters)
+        # Wine's loopback keeps no counters; the program lists them for
+        # every interface it lists all the same.
+        self.assertEqual(set(before["receive_bytes_total"]), set(before["up"]))
+        self.assertEqual(set(before["transmit_bytes_total"]), set(before["up"]))
+        stream = LoopbackStream()
+        stream.send_all(16 << 20)
+        stream.close()
+        def ten_publications_later():
+            # by then the network has been sampled again
+            found = counters()
+            return found if found and found[1] >= published + 10 else None
+
+        after, _ = self.wait("later snapshots", ten_publications_later)
+        for name in ("receive_bytes_total", "transmit_bytes_total"):
+            for interface, value in before[name].items():
+                self.assertGreaterEqual(after[name].get(interface, value), value, (name, interface))
+
+    def test_the_endpoint_passes_promtool(self):
+        body = self.wait("a 200 from /metrics", self.scrape)
         self.assertIn(b'\nvantrel_services{state="Running"} ', body)
         check = subprocess.run(["promtool", "check", "metrics"], input=body, capture_output=True, timeout=60)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)

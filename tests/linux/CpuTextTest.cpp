@@ -14,7 +14,8 @@ TEST(CpuTextTest, ProcStatLinesOfEachMachine) {
     ASSERT_TRUE(laptop.total.has_value());
     ASSERT_EQ(laptop.cpus.size(), 8u);
     // cpu0: user 41822 nice 203 system 11875 idle 801221 iowait 2301 irq 0 softirq 722 steal 0
-    EXPECT_EQ(laptop.cpus[0], (CpuTicks{0, 41822 + 203 + 11875 + 722, 801221 + 2301}));
+    EXPECT_EQ(laptop.cpus[0], (CpuTicks{0, 41822 + 203 + 11875 + 722, 801221 + 2301,
+                                        {41822, 203, 11875, 801221, 2301, 0, 722, 0}}));
     EXPECT_EQ(laptop.cpus[7].number, 7u);
 
     const ProcStatCpus container = parseProcStatCpus(linuxFixtureText("container/proc/stat"));
@@ -25,6 +26,19 @@ TEST(CpuTextTest, ProcStatLinesOfEachMachine) {
     const ProcStatCpus broken = parseProcStatCpus("cpu  1 2 3\ncpu0 x 1 1 1 1 1 1 1\nintr 5\n");
     EXPECT_FALSE(broken.total.has_value());
     EXPECT_TRUE(broken.cpus.empty());
+}
+
+TEST(CpuTextTest, SecondsByModeFromTheTotalLine) {
+    const ProcStatCpus laptop = parseProcStatCpus(linuxFixtureText("laptop/proc/stat"));
+    sampling::CpuModeTotals totals;
+    // cpu  318350 1511 91280 6432446 17626 0 2778 0, at 100 ticks a second
+    const CpuModeSeconds seconds = totals.advance(modeTicksOf(*laptop.total), 100.0);
+    const double expected[] = {3183.50, 15.11, 912.80, 64324.46, 176.26, 0.0, 27.78, 0.0};
+    for (std::size_t i = 0; i < kCpuModeCount; ++i) {
+        const MetricValue<double>& mode = seconds.*kCpuModes[i].seconds;
+        EXPECT_EQ(mode.status, MetricStatus::Available) << kCpuModes[i].name;
+        EXPECT_DOUBLE_EQ(mode.value, expected[i]) << kCpuModes[i].name;
+    }
 }
 
 TEST(CpuTextTest, UtilizationBetweenTwoReadings) {

@@ -76,6 +76,9 @@ TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].readBytesPerSec.value, 4096u * 512);
     EXPECT_EQ(second[0].writeBytesPerSec.value, 1024u * 512);
+    EXPECT_EQ(second[0].readBytesTotal.value - first[0].readBytesTotal.value, 4096u * 512)
+        << "the totals move by what the rates measured";
+    EXPECT_EQ(second[0].writtenBytesTotal.value - first[0].writtenBytesTotal.value, 1024u * 512);
     ASSERT_TRUE(second[0].busyPercent.available());
     EXPECT_DOUBLE_EQ(second[0].busyPercent.value, 25.0);
     EXPECT_DOUBLE_EQ(second[1].busyPercent.value, 26.0);
@@ -142,6 +145,10 @@ TEST(StorageTextTest, CounterResetReadsAsNoTraffic) {
     ASSERT_EQ(disks.size(), 1u);
     EXPECT_EQ(disks[0].readBytesPerSec.value, 0u);
     EXPECT_DOUBLE_EQ(disks[0].busyPercent.value, 0.0);
+    EXPECT_EQ(disks[0].readBytesTotal.value, 1000u * 512) << "the total does not go back";
+    const auto after = storageRecords({{"8:0", "sda", 30, 15, 0}}, {}, none, space, 3 * kSecondNs, state);
+    EXPECT_EQ(after[0].readBytesTotal.value, 1020u * 512);
+    EXPECT_EQ(after[0].writtenBytesTotal.value, 1005u * 512);
 }
 
 }  // namespace

@@ -131,5 +131,51 @@ TEST(NetworkRatesTest, RecordsAcrossTwoCalls) {
     EXPECT_EQ(third[0].rxBytesPerSec.status, MetricStatus::Unavailable);
 }
 
+TEST(NetworkRatesTest, ByteTotalsNeverGoBack) {
+    NetworkRateState state;
+    struct Step {
+        const char* what;
+        std::uint64_t received;
+        std::uint64_t sent;
+        std::uint64_t receivedTotal;
+        std::uint64_t sentTotal;
+    };
+    const Step steps[] = {
+        {"first reading taken as it is", 5000, 700, 5000, 700},
+        {"traffic", 8000, 900, 8000, 900},
+        {"adapter reset: nothing added", 100, 50, 8000, 900},
+        {"traffic after the reset", 600, 80, 8500, 930},
+        {"64-bit wrap: nothing added", 10, 10, 8500, 930},
+    };
+    std::int64_t now = 0;
+    for (const Step& step : steps) {
+        now += kSecondNs;
+        const auto records = networkRecords({row(3, "eth0", step.received, step.sent)}, {}, now, state);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].rxBytesTotal.status, MetricStatus::Available) << step.what;
+        EXPECT_EQ(records[0].rxBytesTotal.value, step.receivedTotal) << step.what;
+        EXPECT_EQ(records[0].txBytesTotal.value, step.sentTotal) << step.what;
+    }
+}
+
+TEST(NetworkRatesTest, UnreadableCountersAreAProviderErrorAndKeepTheTotals) {
+    NetworkRateState state;
+    networkRecords({row(3, "eth0", 5000, 700)}, {}, kSecondNs, state);
+    InterfaceRow unreadable = row(3, "eth0", 0, 0);
+    unreadable.countersRead = false;
+    const auto failed = networkRecords({unreadable}, {}, 2 * kSecondNs, state);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].rxBytesTotal.status, MetricStatus::ProviderError);
+    EXPECT_EQ(failed[0].txBytesTotal.status, MetricStatus::ProviderError);
+    EXPECT_EQ(failed[0].rxBytesPerSec.status, MetricStatus::Unavailable) << "no zero rate from a failed read";
+
+    const auto recovered = networkRecords({row(3, "eth0", 6000, 700)}, {}, 3 * kSecondNs, state);
+    EXPECT_EQ(recovered[0].rxBytesTotal.value, 6000u) << "the counters kept across the failed read";
+    EXPECT_EQ(recovered[0].rxBytesPerSec.status, MetricStatus::Unavailable)
+        << "the readings span two calls, the clock only one";
+    const auto next = networkRecords({row(3, "eth0", 6500, 700)}, {}, 4 * kSecondNs, state);
+    EXPECT_EQ(next[0].rxBytesPerSec.value, 500u);
+}
+
 }  // namespace
 }  // namespace vtl::sampling

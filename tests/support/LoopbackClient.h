@@ -24,9 +24,13 @@ namespace vtl::test {
 
 class LoopbackClient {
 public:
-    explicit LoopbackClient(std::uint16_t port) {
+    // `from` picks the loopback address the connection comes from, so one
+    // test can play several peers (any of 127.0.0.0/8 is this machine).
+    explicit LoopbackClient(std::uint16_t port, const char* from = "127.0.0.1") {
         boost::system::error_code error;
-        socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port}, error);
+        socket_.open(boost::asio::ip::tcp::v4(), error);
+        if (!error) socket_.bind({boost::asio::ip::make_address(from), 0}, error);
+        if (!error) socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port}, error);
         EXPECT_FALSE(error) << error.message();
     }
 

@@ -69,6 +69,25 @@ TEST(PdhQueryTest, ReadArraySkipsItemsWithABadStatus) {
     EXPECT_EQ(samples[1].value, 12.5);
 }
 
+TEST(PdhQueryTest, RawArrayKeepsCountsWithAGoodStatus) {
+    char disk0[] = "0 C:";
+    char disk1[] = "1 D:";
+    char disk2[] = "2";
+    PDH_RAW_COUNTER_ITEM_A items[3]{};
+    items[0].szName = disk0;
+    items[0].RawValue.FirstValue = 123456789012LL;
+    items[1].szName = disk1;
+    items[1].RawValue.CStatus = PDH_CSTATUS_NO_INSTANCE;
+    items[1].RawValue.FirstValue = 5;
+    items[2].szName = disk2;
+    items[2].RawValue.FirstValue = -1;  // not a count
+
+    const auto samples = validRawCounterSamples(items, 3);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].instance, "0 C:");
+    EXPECT_EQ(samples[0].value, 123456789012.0);
+}
+
 TEST(PdhQueryTest, MissingObjectFailsOnceAndNeverCollects) {
     test::LogCapture capture(LogLevel::DEBUG);
     PdhQuery query;

@@ -89,6 +89,12 @@ std::vector<DiskMetrics> buildDisks(const DiskCounterArrays& arrays, const Volum
         if (const CounterSample* idle = findSample(arrays.idlePercent, instance)) {
             disk.busyPercent = MetricValue<double>::of(busyFromIdle(idle->value));
         }
+        if (const CounterSample* read = findSample(arrays.readBytesTotal, instance)) {
+            disk.readBytesTotal = MetricValue<std::uint64_t>::of(sampling::wholeBytes(read->value));
+        }
+        if (const CounterSample* written = findSample(arrays.writtenBytesTotal, instance)) {
+            disk.writtenBytesTotal = MetricValue<std::uint64_t>::of(sampling::wholeBytes(written->value));
+        }
         if (keepDisk(disk)) disks.push_back(std::move(disk));
     }
     return disks;

@@ -17,11 +17,14 @@
 
 namespace vtl::win {
 
-// The three counter arrays of one collection.
+// The counter arrays of one collection: three formatted, and the raw
+// cumulative byte counts behind the two rates.
 struct DiskCounterArrays {
     std::vector<CounterSample> readBytesPerSec;
     std::vector<CounterSample> writeBytesPerSec;
     std::vector<CounterSample> idlePercent;
+    std::vector<CounterSample> readBytesTotal;
+    std::vector<CounterSample> writtenBytesTotal;
 };
 
 // Size and file system of one volume, as the volume queries report them.
