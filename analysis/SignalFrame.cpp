@@ -29,6 +29,7 @@ void addStorage(SignalFrame& frame, const std::vector<DiskMetrics>& disks) {
 
 void addNetwork(SignalFrame& frame, const std::vector<NetworkInterfaceMetrics>& interfaces) {
     for (const NetworkInterfaceMetrics& nic : interfaces) {
+        if (nic.isVirtual) continue;  // its traffic is not the machine's
         if (nic.rxBytesPerSec.available()) frame.netRxTotal += static_cast<double>(nic.rxBytesPerSec.value);
         if (nic.txBytesPerSec.available()) frame.netTxTotal += static_cast<double>(nic.txBytesPerSec.value);
     }

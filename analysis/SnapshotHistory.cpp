@@ -23,9 +23,10 @@ void recordSnapshotHistory(HistoryStore& store, const SystemSnapshot& snapshot) 
         const auto write = sumAvailable(snapshot.storage, &DiskMetrics::writeBytesPerSec);
         store.append("disk.write", time, static_cast<double>(write.value_or(0)));
     }
-    if (const auto rx = sumAvailable(snapshot.network, &NetworkInterfaceMetrics::rxBytesPerSec)) {
+    const std::vector<NetworkInterfaceMetrics> physical = physicalInterfaces(snapshot.network);
+    if (const auto rx = sumAvailable(physical, &NetworkInterfaceMetrics::rxBytesPerSec)) {
         store.append("net.rx", time, static_cast<double>(*rx));
-        const auto tx = sumAvailable(snapshot.network, &NetworkInterfaceMetrics::txBytesPerSec);
+        const auto tx = sumAvailable(physical, &NetworkInterfaceMetrics::txBytesPerSec);
         store.append("net.tx", time, static_cast<double>(tx.value_or(0)));
     }
     if (snapshot.power.batteryPercent.available()) {

@@ -25,7 +25,9 @@ void armStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    // A reader of the output that goes away must not end the program mid-pass.
+    // A reader of the output that goes away must not kill the program
+    // mid-pass: the write fails instead, and the program stops with exit
+    // code 1 after stopping its collector.
     signal(SIGPIPE, SIG_IGN);
 }
 

@@ -4,12 +4,16 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "app/shell/CrashRecord.h"
+#include "app/shell/DipScale.h"
 #include "app/shell/PlatformServicesWin.h"
 #include "app/shell/WindowProcedure.h"
 #include "core/AppConfig.h"
@@ -25,6 +29,8 @@ namespace {
 
 constexpr const char* configPath = "vantrel.cfg";
 constexpr DWORD collectorStopWaitMs = 2000;
+constexpr int initialWidthDips = 1180;
+constexpr int initialHeightDips = 760;
 
 bool registerWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
@@ -37,6 +43,19 @@ bool registerWindowClass(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = L"VantrelWnd";
     return RegisterClassExW(&windowClass) != 0;
+}
+
+// The manifest makes the process per-monitor DPI aware, so the window's DPI
+// is only known once it exists: it is made first and then given its size in
+// DIPs at that DPI, before it is shown.
+HWND createMainWindow(HINSTANCE instance) {
+    HWND window = CreateWindowExW(0, L"VantrelWnd", L"Vantrel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  initialWidthDips, initialHeightDips, nullptr, nullptr, instance, nullptr);
+    if (!window) return nullptr;
+    const unsigned dpi = GetDpiForWindow(window);
+    SetWindowPos(window, nullptr, 0, 0, vtl::dipsToPixels(initialWidthDips, dpi),
+                 vtl::dipsToPixels(initialHeightDips, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
 }
 
 // The collector may still be inside a slow provider call (a service that
@@ -57,17 +76,19 @@ void stopCollector(HANDLE thread) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     SetUnhandledExceptionFilter(vtl::win::writeCrashRecord);
+    std::set_terminate(vtl::win::writeTerminateRecord);
     vtl::applyLogLevelFromEnvironment();
     vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (phase 4 UI)");
+    // The shell (Explorer for "Open file location") wants a single-threaded
+    // apartment on the thread that calls it.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     vtl::win::createWindowsProviders();
     vtl::AppConfig config = vtl::loadConfig(configPath);
     config.save(configPath);
     vtl::HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
-    SetProcessDPIAware();
     registerWindowClass(instance);
 
-    HWND window = CreateWindowExW(0, L"VantrelWnd", L"Vantrel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  1180, 760, nullptr, nullptr, instance, nullptr);
+    HWND window = createMainWindow(instance);
     if (!window) return 1;
 
     vtl::Ui& ui = vtl::Ui::instance();
@@ -96,5 +117,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         DispatchMessageW(&message);
     }
     stopCollector(collector);
+    if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }

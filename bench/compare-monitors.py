@@ -1,29 +1,50 @@
 #!/usr/bin/env python3
 """CPU time of vantrel-cli next to htop and btop over the same minute of the same machine.
 
-Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--processes 375]
+Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--rounds 3] [--processes 375]
 
 Starts idle processes until the machine runs about --processes of them, then runs each monitor
 in turn for --seconds in a pseudo-terminal of its own (80x24 or larger, as an interactive user
 would), with a fresh home directory so that every one keeps its default refresh rate: htop
 1.5 s, btop 2 s, vantrel-cli its default sample rates with one summary line a second. The CPU
-time each used (user + system, all threads) is read from /proc before it is stopped. htop and
-btop are Debian's packages; run as root, the script installs them when they are missing.
+time each used (user + system, all threads) is read from /proc before it is stopped. The three
+run interleaved, --rounds times (each round in another order, so that no monitor always meets
+the same neighbours' load), and the median of each is printed last. htop and btop are Debian's
+packages, which scripts/install-deps.sh installs.
 """
+import statistics
+import argparse
 import fcntl
 import os
 import pty
 import select
+import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from idle_machine import IdleProcesses, comparison_arguments, cpu_seconds, ensure_installed  # noqa: E402
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def process_count():
+    return sum(1 for name in os.listdir("/proc") if name.isdigit())
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # Fields 14 and 15 (utime, stime) counted from 1; the name ends at field 2.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def ensure_installed(program):
+    if not shutil.which(program):
+        sys.exit(f"{program} is missing: run scripts/install-deps.sh")
 
 
 def run_in_terminal(command, seconds, home):
@@ -59,19 +80,41 @@ def run_in_terminal(command, seconds, home):
 
 
 def main():
-    arguments = comparison_arguments(__doc__.splitlines()[0], "vantrel-cli",
-                                     os.path.join(ROOT, "build/native/app/vantrel-cli"))
-    ensure_installed("htop", "btop")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build/native/app/vantrel-cli"))
+    parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--processes", type=int, default=375)
+    arguments = parser.parse_args()
+    if not os.access(arguments.cli, os.X_OK):
+        sys.exit(f"no vantrel-cli at {arguments.cli}; build it first (see README)")
+    for program in ("htop", "btop"):
+        ensure_installed(program)
 
-    with IdleProcesses(arguments.processes):
-        monitors = [("vantrel-cli", [os.path.abspath(arguments.program)]), ("htop", ["htop"]), ("btop", ["btop"])]
-        results = []
-        for name, command in monitors:
-            with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
-                seconds = run_in_terminal(command, arguments.seconds, home)
-            results.append((name, seconds))
-            print(f"{name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
-                  f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
+    idle = []
+    try:
+        while process_count() < arguments.processes:
+            idle.append(subprocess.Popen(["sleep", "100000"]))
+        print(f"{process_count()} processes running; {len(idle)} idle ones started for this comparison")
+        monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
+        results = {name: [] for name, _ in monitors}
+        for round_number in range(arguments.rounds):
+            shift = round_number % len(monitors)
+            for name, command in monitors[shift:] + monitors[:shift]:
+                with tempfile.TemporaryDirectory(prefix=f"vantrel-compare-{name}-") as home:
+                    seconds = run_in_terminal(command, arguments.seconds, home)
+                results[name].append(seconds)
+                print(f"round {round_number + 1}  {name:12} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
+                      f"({100 * seconds / arguments.seconds:5.2f} % of one processor)", flush=True)
+        print(f"median of {arguments.rounds} rounds:")
+        for name, _ in monitors:
+            median = statistics.median(results[name])
+            print(f"  {name:12} {median:7.2f} s CPU ({100 * median / arguments.seconds:5.2f} % of one processor)")
+    finally:
+        for child in idle:
+            child.kill()
+        for child in idle:
+            child.wait()
     return results
 
 

@@ -10,7 +10,7 @@ then runs each in turn, with a fresh home directory so that each keeps its defau
 gnome-system-monitor on its Processes tab, xfce4-taskmanager. After a few seconds to settle,
 the CPU time each uses (user + system, all threads) is read from /proc over --seconds, then its
 resident memory, and it is stopped by its process id. Both other monitors are Debian's
-packages; run as root, the script installs them when they are missing.
+packages, which scripts/install-deps.sh installs.
 """
 import os
 import subprocess

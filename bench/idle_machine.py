@@ -29,14 +29,10 @@ def resident_mib(pid):
     return 0.0
 
 
-def ensure_installed(*packages):
-    missing = [package for package in packages if not shutil.which(package)]
-    if not missing:
-        return
-    if os.geteuid() != 0:
-        sys.exit(f"missing: apt-get install {' '.join(missing)}")
-    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing], check=True,
-                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), stdout=subprocess.DEVNULL)
+def ensure_installed(*programs):
+    missing = [program for program in programs if not shutil.which(program)]
+    if missing:
+        sys.exit(f"missing: {' '.join(missing)}; run scripts/install-deps.sh")
 
 
 class IdleProcesses:

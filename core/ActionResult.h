@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vtl {
@@ -11,6 +12,12 @@ struct ActionResult {
     bool requiresElevation = false;
     std::string message;
 };
+
+// A terminate whose pid is gone, or now names a process started later than
+// the one the user chose: nothing was done.
+inline ActionResult processNoLongerRunning(std::uint32_t pid) {
+    return {false, false, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated"};
+}
 
 // Which service actions to offer; all false offers none.
 struct ServiceActionSet {

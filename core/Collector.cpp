@@ -8,6 +8,7 @@
 
 #include "core/ActionEventQueue.h"
 #include "core/Clocks.h"
+#include "core/InventoryStatus.h"
 #include "core/Logger.h"
 #include "core/ProviderRegistry.h"
 #include "core/SnapshotSlot.h"
@@ -70,14 +71,22 @@ bool Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
     sample(Domain::Network, metrics, working.network, [&] { return metrics->sampleNetwork(); });
     sample(Domain::Power, metrics, working.power, [&] { return metrics->samplePower(); });
     sample(Domain::Thermals, metrics, working.thermals, [&] { return metrics->sampleThermals(); });
-    sample(Domain::Processes, providers_.processes, working.processes,
-           [&] { return providers_.processes->enumerate(); });
-    sample(Domain::Services, providers_.services, working.services,
-           [&] { return providers_.services->enumerate(); });
-    sample(Domain::Users, providers_.users, working.sessions,
-           [&] { return providers_.users->enumerateSessions(); });
-    sample(Domain::Startup, providers_.startup, working.startupItems,
-           [&] { return providers_.startup->enumerate(); });
+    // Enumerates one inventory into its list and status when the slot is due.
+    auto enumerate = [&](Domain domain, const auto* provider, auto& list, MetricStatus& status, auto&& operation) {
+        if (provider == nullptr || !scheduler_.isDue(domain, nowNs)) return;
+        auto fresh = timed(domain, operation);
+        takeInventory(list, status, std::move(fresh), provider->lastEnumerationStatus());
+        scheduler_.markRun(domain, nowNs);
+        changed = true;
+    };
+    enumerate(Domain::Processes, providers_.processes, working.processes, working.processesStatus,
+              [&] { return providers_.processes->enumerate(); });
+    enumerate(Domain::Services, providers_.services, working.services, working.servicesStatus,
+              [&] { return providers_.services->enumerate(); });
+    enumerate(Domain::Users, providers_.users, working.sessions, working.sessionsStatus,
+              [&] { return providers_.users->enumerateSessions(); });
+    enumerate(Domain::Startup, providers_.startup, working.startupItems, working.startupItemsStatus,
+              [&] { return providers_.startup->enumerate(); });
 
     // The insights see this pass's fresh values and the carried-forward rest;
     // they add no snapshot member, so they do not make the pass publish.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ActionResult.h"
+#include "core/MetricStatus.h"
 #include "core/TelemetryRecords.h"
 
 // The only way the core learns about the machine. The collector thread is the
@@ -12,7 +13,9 @@
 // between calls (previous readings) without a lock. The UI thread calls only
 // the actions and queryActions, which keep no provider state. No operation
 // throws for a platform failure: it returns statuses, a shorter list or a
-// failed ActionResult.
+// failed ActionResult. Each enumeration also says, through
+// lastEnumerationStatus, whether the list it returned last was read
+// (Available) or why not, so an empty list is never mistaken for a failed one.
 
 namespace vtl {
 
@@ -32,7 +35,10 @@ public:
 class IProcessProvider {
 public:
     virtual std::vector<ProcessInfo> enumerate() = 0;
-    virtual ActionResult terminate(std::uint32_t pid) = 0;
+    // Ends the process `pid` only if it is still the one that started at
+    // `creationTime` (the `ProcessInfo` the user chose).
+    virtual ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) = 0;
+    virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IProcessProvider() = default;
 };
 
@@ -43,6 +49,7 @@ public:
     // operation is "start", "stop" or "restart"; anything else fails with
     // "Unknown operation".
     virtual ActionResult control(const std::string& serviceName, const char* operation) = 0;
+    virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IServiceProvider() = default;
 };
 
@@ -50,12 +57,14 @@ class IStartupProvider {
 public:
     virtual std::vector<StartupItem> enumerate() = 0;
     virtual ActionResult setEnabled(const std::string& itemId, bool enable) = 0;
+    virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IStartupProvider() = default;
 };
 
 class IUserProvider {
 public:
     virtual std::vector<UserSession> enumerateSessions() = 0;
+    virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IUserProvider() = default;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/MetricStatus.h"
 #include "core/TelemetryRecords.h"
 
 namespace vtl {
@@ -10,6 +11,10 @@ namespace vtl {
 // A complete picture of the machine at one moment. An ordinary value type:
 // copying is deep, moving leaves the source empty-handed. Once published it
 // is shared as std::shared_ptr<const SystemSnapshot> and never modified.
+// Each inventory carries a status beside its list, so a list that could not
+// be read never passes for an empty one: Available when the list was read,
+// Stale while a list read earlier is kept through a one-off failure, the
+// reason otherwise (the list is then empty).
 struct SystemSnapshot {
     std::uint64_t sequence = 0;  // 0 until published
     std::int64_t wallTime = 0;    // 100 ns ticks since 1970-01-01 UTC
@@ -23,9 +28,13 @@ struct SystemSnapshot {
     PowerMetrics power;
     std::vector<ThermalSensor> thermals;
     std::vector<ProcessInfo> processes;
+    MetricStatus processesStatus = MetricStatus::Unavailable;
     std::vector<ServiceInfo> services;
+    MetricStatus servicesStatus = MetricStatus::Unavailable;
     std::vector<StartupItem> startupItems;
+    MetricStatus startupItemsStatus = MetricStatus::Unavailable;
     std::vector<UserSession> sessions;
+    MetricStatus sessionsStatus = MetricStatus::Unavailable;
 };
 
 }  // namespace vtl

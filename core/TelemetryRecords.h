@@ -99,6 +99,10 @@ struct NetworkInterfaceMetrics {
     // program runs.
     MetricValue<std::uint64_t> rxBytesTotal{};
     MetricValue<std::uint64_t> txBytesTotal{};
+    // Loopback or a virtual interface (bridge, veth, tun): listed, but its
+    // traffic never leaves the machine or crosses a physical interface too,
+    // so the machine's totals leave it out.
+    bool isVirtual = false;
 };
 
 struct PowerMetrics {
@@ -120,6 +124,10 @@ struct ProcessInfo {
     std::string imagePath;
     std::string user;
     std::uint32_t sessionId = 0;
+    // When the process started, in 100-ns ticks of the provider's own clock
+    // (since 1970 on Windows, since boot on Linux). With the pid it names one
+    // process: a pid handed on to a later process comes with a later time.
+    std::int64_t creationTime = 0;
     MetricValue<double> cpuPercent;  // share of one logical processor
     MetricValue<std::uint64_t> workingSetBytes;
     MetricValue<std::uint64_t> ioReadBytes;   // since the previous enumeration

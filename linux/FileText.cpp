@@ -51,6 +51,19 @@ std::optional<std::string> readFileText(const std::string& path) { return wholeT
 
 std::optional<std::string> readGeneratedText(const std::string& path) { return wholeText(path, true); }
 
+int readFileInto(const std::string& path, std::string& text) {
+    return openAndReadAt(AT_FDCWD, path.c_str(), text, false);
+}
+
+MetricStatus readFailureStatus(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return MetricStatus::PermissionDenied;
+        case ENOENT: return MetricStatus::Unavailable;
+        default: return MetricStatus::ProviderError;
+    }
+}
+
 int readGeneratedInto(const std::string& path, std::string& text) {
     return openAndReadAt(AT_FDCWD, path.c_str(), text, true);
 }

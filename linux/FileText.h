@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/MetricStatus.h"
+
 // The providers' few ways of reading procfs and sysfs. Files there report a
 // size of 0 and are generated on read, so they are read to the end in
 // chunks rather than by their size.
@@ -12,6 +14,14 @@ namespace vtl::lnx {
 
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> readFileText(const std::string& path);
+
+// The same into `text`; 0, or the errno of the failed open or read.
+int readFileInto(const std::string& path, std::string& text);
+
+// What a failed open, read or listing says about a list read from it:
+// PermissionDenied when refused, Unavailable when the file is not there,
+// ProviderError otherwise.
+MetricStatus readFailureStatus(int error);
 
 // The same for a file the kernel generates in one piece: a sysfs attribute,
 // /proc/stat, /proc/meminfo, a process's stat, status and io. Its first read

@@ -6,6 +6,7 @@
 
 #include "linux/FileText.h"
 #include "linux/portable/DrmText.h"
+#include "linux/portable/TextFields.h"
 
 namespace vtl::lnx {
 
@@ -18,9 +19,16 @@ std::vector<GpuAdapterMetrics> GpuSamplerLinux::sample() const {
         const std::optional<unsigned> card = drmCardNumber(name);
         if (!card) continue;
         const std::string device = classDrm + "/" + name + "/device/";
-        cards.push_back({*card, readGeneratedText(device + "uevent").value_or(""),
-                         readGeneratedText(device + "gpu_busy_percent"), readGeneratedText(device + "mem_info_vram_total"),
-                         readGeneratedText(device + "mem_info_vram_used")});
+        DrmCardFiles files;
+        files.card = *card;
+        files.deviceUevent = readGeneratedText(device + "uevent").value_or("");
+        files.suspended = trimmed(readGeneratedText(device + "power/runtime_status").value_or("")) == "suspended";
+        if (!files.suspended) {
+            files.busyPercent = readGeneratedText(device + "gpu_busy_percent");
+            files.vramTotal = readGeneratedText(device + "mem_info_vram_total");
+            files.vramUsed = readGeneratedText(device + "mem_info_vram_used");
+        }
+        cards.push_back(std::move(files));
     }
     std::sort(cards.begin(), cards.end(), [](const DrmCardFiles& a, const DrmCardFiles& b) { return a.card < b.card; });
     std::vector<GpuAdapterMetrics> adapters;

@@ -4,8 +4,10 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "core/Logger.h"
@@ -56,6 +58,7 @@ NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addr
 std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
     const std::string classNet = sources_.sys("class/net");
     std::vector<sampling::InterfaceRow> rows;
+    std::set<std::string> virtualNames;
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
         auto file = [&](const char* relative) { return readGeneratedText(directory + "/" + relative).value_or(""); };
@@ -72,6 +75,9 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
         files.rxBytes = file("statistics/rx_bytes");
         files.txBytes = file("statistics/tx_bytes");
         rows.push_back(interfaceRowFrom(files));
+        // Hardware has a device behind it; loopback, bridges, veth and tun do not.
+        struct stat device {};
+        if (::lstat((directory + "/device").c_str(), &device) != 0) virtualNames.insert(name);
     }
     std::sort(rows.begin(), rows.end(),
               [](const sampling::InterfaceRow& a, const sampling::InterfaceRow& b) { return a.index < b.index; });
@@ -83,7 +89,9 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
             addressesByIndex[row.index] = std::move(found->second);
         }
     }
-    return sampling::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+    std::vector<NetworkInterfaceMetrics> records = sampling::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+    for (NetworkInterfaceMetrics& record : records) record.isVirtual = virtualNames.contains(record.name);
+    return records;
 }
 
 }  // namespace vtl::lnx

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,7 +64,10 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
     reading.stat = std::move(*stat);
 
     const auto [known, isNew] = known_.find({reading.stat.pid, static_cast<std::int64_t>(reading.stat.startTicks)});
-    if (isNew) known.imagePath = readExeLink(procFd, directory + "exe");
+    if (isNew || known.comm != reading.stat.comm) {
+        known.comm = reading.stat.comm;
+        known.imagePath = readExeLink(procFd, directory + "exe");
+    }
     if (isNew || known.cpuTicks != reading.stat.cpuTicks) {
         known.cpuTicks = reading.stat.cpuTicks;
         known.user.clear();
@@ -84,9 +88,11 @@ bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessR
 std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     DIR* proc = ::opendir(sources_.procRoot.c_str());
     if (proc == nullptr) {
+        status_ = readFailureStatus(errno);
         Logger::instance().log(LogLevel::DEBUG, "processes", "Listing " + sources_.procRoot + " failed");
         return {};
     }
+    status_ = MetricStatus::Available;
     std::vector<ProcessReading> readings;
     readings.reserve(512);
     while (const dirent* entry = ::readdir(proc)) {
@@ -100,11 +106,40 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     return state_.measure(readings, sources_.steadyNs());
 }
 
-ActionResult ProcessProviderLinux::terminate(std::uint32_t pid) {
+bool ProcessProviderLinux::startedAt(std::uint32_t pid, std::int64_t creationTime) const {
+    const std::optional<std::string> text =
+        readGeneratedText(sources_.procRoot + "/" + sampling::decimalUnsigned32(pid) + "/stat");
+    const std::optional<ProcPidStat> stat = text ? parseProcPidStat(*text) : std::nullopt;
+    return stat && state_.creationTime(*stat) == creationTime;
+}
+
+int ProcessProviderLinux::signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime) const {
+    const auto id = static_cast<pid_t>(pid);
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+    // A pidfd holds on to the process it names: once its start time checks
+    // out, the signal cannot reach a later process that took over the pid.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, id, 0));
+    if (pidfd >= 0) {
+        int error = startedAt(pid, creationTime) ? 0 : ESRCH;
+        if (error == 0 && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) != 0) error = errno;
+        ::close(pidfd);
+        if (error != ENOSYS) return error;
+    } else if (errno != ENOSYS) {
+        return errno;
+    }
+#endif
+    // Kernels before 5.3: the check and the signal are two steps, with only
+    // the time between them for the pid to be handed on.
+    if (!startedAt(pid, creationTime)) return ESRCH;
+    return ::kill(id, SIGTERM) == 0 ? 0 : errno;
+}
+
+ActionResult ProcessProviderLinux::terminate(std::uint32_t pid, std::int64_t creationTime) {
     // kill() reads 0 as "my process group" and negative ids as groups; a
     // process id is neither, so those never reach it.
-    if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return terminationResult(pid, ESRCH);
-    const int error = ::kill(static_cast<pid_t>(pid), SIGTERM) == 0 ? 0 : errno;
+    if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return processNoLongerRunning(pid);
+    const int error = signalIfStartedAt(pid, creationTime);
+    if (error == ESRCH) return processNoLongerRunning(pid);
     ActionResult result = terminationResult(pid, error);
     if (result.success) {
         std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";

@@ -26,10 +26,18 @@ public:
     std::vector<ProcessInfo> enumerate() override;
     // Sends SIGTERM: a process may still be saving when this reports it
     // terminated, and the next enumeration shows whether it has gone.
-    ActionResult terminate(std::uint32_t pid) override;
+    // Runs on the UI thread; reads only the proc root and the constant
+    // clock rate of the sample state.
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    MetricStatus lastEnumerationStatus() const override { return status_; }
 
 private:
     bool readProcess(int procFd, const char* pidName, ProcessReading& reading);
+    // Whether `pid` is still the process that started at `creationTime`.
+    bool startedAt(std::uint32_t pid, std::int64_t creationTime) const;
+    // SIGTERM to `pid` if it is still that process: 0 or an errno, ESRCH
+    // when it is gone or another process has its pid.
+    int signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime) const;
 
     LinuxSources sources_;
     ProcessSampleStateLinux state_;
@@ -37,6 +45,7 @@ private:
     ProcessStatFiles statFiles_;
     UserNames users_;
     std::string text_;
+    MetricStatus status_ = MetricStatus::Unavailable;
 };
 
 // What an unreadable io file means: PermissionDenied when the kernel refused

@@ -1,5 +1,6 @@
 #include "linux/ServiceProviderLinux.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "core/ActionEventQueue.h"
+#include "core/Clocks.h"
 #include "core/Logger.h"
 #include "linux/portable/UnitStates.h"
 #include "sampling/DecimalText.h"
@@ -52,7 +54,7 @@ MetricValue<std::uint32_t> mainPid(sd_bus* bus, const std::string& path, bool st
     BusError error;
     std::uint32_t pid = 0;
     if (sd_bus_get_property_trivial(bus, kSystemd, path.c_str(), kService, "MainPID", &error.error, 'u', &pid) < 0) {
-        return MetricValue<std::uint32_t>::missing(MetricStatus::PermissionDenied);
+        return MetricValue<std::uint32_t>::missing(MetricStatus::ProviderError);
     }
     if (stopped || pid == 0) return MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
     return MetricValue<std::uint32_t>::of(pid);
@@ -91,7 +93,15 @@ std::optional<std::string> unitPath(sd_bus* bus, const std::string& name, BusErr
 // Loaded service units, in the manager's order.
 bool listLoadedServices(sd_bus* bus, std::vector<ServiceInfo>& services, BusError& error) {
     sd_bus_message* raw = nullptr;
-    if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "ListUnits", &error.error, &raw, "") < 0) {
+    sd_bus_message* call = nullptr;
+    if (sd_bus_message_new_method_call(bus, &call, kSystemd, kManagerPath, kManager, "ListUnitsByPatterns") < 0) {
+        return false;
+    }
+    const BusMessage request(call);
+    const char* const patterns[] = {"*.service", nullptr};
+    if (sd_bus_message_append_strv(call, nullptr) < 0 ||
+        sd_bus_message_append_strv(call, const_cast<char**>(patterns)) < 0 ||
+        sd_bus_call(bus, call, 0, &error.error, &raw) < 0) {
         return false;
     }
     const BusMessage reply(raw);
@@ -100,8 +110,7 @@ bool listLoadedServices(sd_bus* bus, std::vector<ServiceInfo>& services, BusErro
     std::uint32_t jobId = 0;
     while (sd_bus_message_read(raw, "(ssssssouso)", &name, &description, &load, &active, &sub, &following, &path,
                                &jobId, &jobType, &jobPath) > 0) {
-        const std::string_view unit = name;
-        if (!unit.ends_with(".service") || std::string_view(load) == "not-found") continue;
+        if (std::string_view(load) == "not-found") continue;
         ServiceInfo service;
         service.name = name;
         service.displayName = description;
@@ -113,27 +122,48 @@ bool listLoadedServices(sd_bus* bus, std::vector<ServiceInfo>& services, BusErro
     return true;
 }
 
-// Installed service files the manager has not loaded: stopped services.
-void appendUnloadedServices(sd_bus* bus, std::vector<ServiceInfo>& services) {
+// Whether a unit file is another name for a unit: systemd says "alias";
+// older ones list the symbolic link as enabled, so a link to a file of
+// another name is one too.
+bool isAliasFile(const std::string& path, std::string_view fileState, std::string_view name) {
+    if (fileState == "alias") return true;
+    // A masked unit links to /dev/null and a linked one to a file outside
+    // the search path; both are units of their own.
+    if (fileState.starts_with("masked") || fileState.starts_with("linked")) return false;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    const std::string_view linked(target, static_cast<std::size_t>(length));
+    return linked.substr(linked.rfind('/') + 1) != name;
+}
+
+// Installed service files, by name, without templates and aliases.
+std::optional<std::set<std::string>> installedServiceFiles(sd_bus* bus) {
     BusError error;
     sd_bus_message* raw = nullptr;
     if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "ListUnitFiles", &error.error, &raw, "") < 0) {
-        return;
+        return std::nullopt;
     }
     const BusMessage reply(raw);
-    if (sd_bus_message_enter_container(raw, 'a', "(ss)") < 0) return;
-    std::set<std::string> listed;
-    for (const ServiceInfo& service : services) listed.insert(service.name);
-    std::set<std::string> unloaded;
+    if (sd_bus_message_enter_container(raw, 'a', "(ss)") < 0) return std::nullopt;
+    std::set<std::string> installed;
     const char *path, *fileState;
     while (sd_bus_message_read(raw, "(ss)", &path, &fileState) > 0) {
         const std::string_view file = path;
         const std::string name(file.substr(file.rfind('/') + 1));
         // Templates (name@.service) are not services until instantiated.
-        if (!name.ends_with(".service") || name.ends_with("@.service") || listed.contains(name)) continue;
-        unloaded.insert(name);
+        if (!name.ends_with(".service") || name.ends_with("@.service") || isAliasFile(path, fileState, name)) continue;
+        installed.insert(name);
     }
-    for (const std::string& name : unloaded) {
+    return installed;
+}
+
+// Installed service files the manager has not loaded: stopped services.
+void appendUnloadedServices(const std::set<std::string>& installed, std::vector<ServiceInfo>& services) {
+    std::set<std::string> listed;
+    for (const ServiceInfo& service : services) listed.insert(service.name);
+    for (const std::string& name : installed) {
+        if (listed.contains(name)) continue;
         ServiceInfo service;
         service.name = name;
         service.displayName = name;
@@ -174,8 +204,9 @@ bool managerAllowsUnitControl(const std::string& busAddress) {
     const BusMessage reply(raw);
     int authorized = 0;
     int challenge = 0;
+    // A challenge is one that an agent can answer when the call is made.
     return result >= 0 && sd_bus_message_enter_container(raw, 'r', "bba{ss}") >= 0 &&
-           sd_bus_message_read(raw, "bb", &authorized, &challenge) >= 0 && authorized != 0;
+           sd_bus_message_read(raw, "bb", &authorized, &challenge) >= 0 && (authorized != 0 || challenge != 0);
 }
 
 ServiceProviderLinux::ServiceProviderLinux(std::string busAddress, std::function<bool()> mayManage)
@@ -184,33 +215,57 @@ ServiceProviderLinux::ServiceProviderLinux(std::string busAddress, std::function
 }
 
 std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
+    const std::int64_t now = steadyNowNs();
+    if (now < retryAtNs_) {
+        status_ = MetricStatus::Unavailable;
+        return {};
+    }
     if (!enumerationBus_) {
         int error = 0;
         enumerationBus_ = openBus(busAddress_, error);
         if (!enumerationBus_) {
-            if (!noBusAnnounced_) {
-                Logger::instance().log(LogLevel::INFO, "services",
-                                       "No system bus to reach the service manager; services are not listed");
-                noBusAnnounced_ = true;
-            }
+            backOff(now, "No system bus to reach the service manager; services are not listed");
             return {};
         }
     }
     std::vector<ServiceInfo> services;
     BusError error;
     if (!listLoadedServices(enumerationBus_.get(), services, error)) {
-        Logger::instance().log(LogLevel::ERROR, "services",
-                               std::string("ListUnits failed (") + (error.error.name ? error.error.name : "no reply") +
-                                   ")");
-        if (error.is(SD_BUS_ERROR_ACCESS_DENIED)) {
-            ActionEventQueue::instance().push({1, "services", "Service enumeration requires sufficient privileges"});
-        }
         // The next call connects afresh: the bus or the manager may have restarted.
         enumerationBus_.reset();
+        if (error.is(SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is(SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+            backOff(now, "No service manager on the system bus (no systemd); services are not listed");
+            return {};
+        }
+        Logger::instance().log(LogLevel::ERROR, "services",
+                               std::string("Listing services failed (") +
+                                   (error.error.name ? error.error.name : "no reply") + ")");
+        status_ = MetricStatus::ProviderError;
+        if (error.is(SD_BUS_ERROR_ACCESS_DENIED)) {
+            ActionEventQueue::instance().push({1, "services", "Service enumeration requires sufficient privileges"});
+            status_ = MetricStatus::PermissionDenied;
+        }
         return {};
     }
-    appendUnloadedServices(enumerationBus_.get(), services);
+    // Unit files change with installs, not from one pass to the next.
+    if (installedReadNs_ == 0 || now - installedReadNs_ >= kUnitFilesIntervalNs) {
+        if (std::optional<std::set<std::string>> installed = installedServiceFiles(enumerationBus_.get())) {
+            installed_ = std::move(*installed);
+            installedReadNs_ = now;
+        }
+    }
+    appendUnloadedServices(installed_, services);
+    status_ = MetricStatus::Available;
     return services;
+}
+
+void ServiceProviderLinux::backOff(std::int64_t nowNs, const char* reason) {
+    if (!absenceAnnounced_) {
+        Logger::instance().log(LogLevel::INFO, "services", reason);
+        absenceAnnounced_ = true;
+    }
+    retryAtNs_ = nowNs + kAbsentRetryNs;
+    status_ = MetricStatus::Unavailable;
 }
 
 ServiceActionSet ServiceProviderLinux::queryActions(const std::string& serviceName) {
@@ -230,6 +285,9 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
     int openError = 0;
     const BusConnection bus = openBus(busAddress_, openError);
     if (!bus) return sampling::managerOpenFailure();
+    // A desktop's polkit agent may ask an administrator for the password;
+    // without an agent the manager refuses as before.
+    sd_bus_set_allow_interactive_authorization(bus.get(), 1);
     BusError error;
     const std::optional<std::string> path = unitPath(bus.get(), serviceName, error);
     const sampling::ServiceOperation kind = sampling::parseServiceOperation(operation);

@@ -120,8 +120,11 @@ ActionResult StartupProviderLinux::setEnabled(const std::string& itemId, bool en
     if (!userText && !systemText) return autostartWriteFailed(ENOENT);
 
     int error = 0;
-    if (systemText && enable && parseDesktopEntry(*systemText).startsAtLogin()) {
-        // The system entry starts by itself once nothing shadows it.
+    // The system entry starts by itself once nothing shadows it; a user file
+    // other than the override written here holds the user's own changes
+    // (another command, other keys), which stay.
+    const bool systemStarts = systemText && parseDesktopEntry(*systemText).startsAtLogin();
+    if (enable && systemStarts && (!userText || *userText == withStartAtLogin(*systemText, false))) {
         if (userText && ::unlink(userPath.c_str()) != 0) error = errno;
     } else {
         error = writeWhole(userPath, withStartAtLogin(userText ? *userText : *systemText, enable));

@@ -27,8 +27,12 @@ public:
     std::vector<StartupItem> enumerate() override;
     // Off: a user file with Hidden=true (the user's own file is edited, a
     // system entry gets a shadowing copy). On: the shadowing copy of a system
-    // entry is removed; a user entry is edited back on.
+    // entry is removed when it is exactly the one written here; any other
+    // user file (and a user entry) is edited back on.
     ActionResult setEnabled(const std::string& itemId, bool enable) override;
+    // A directory that is missing or cannot be listed holds no entries for
+    // this user, so the list is always what could be read.
+    MetricStatus lastEnumerationStatus() const override { return MetricStatus::Available; }
 
 private:
     AutostartDirectories directories_;

@@ -50,11 +50,15 @@ BlockDevices StorageSamplerLinux::readBlockDevices() const {
         devices[name].majorMinor = std::string(trimmed(text));
         if (!isPartition) wholeDevices.push_back(name);
     }
-    // A disk's own directory holds one directory per partition.
+    // A disk's own directory holds one directory per partition; a stacked
+    // device's slaves/ one link per device below it.
     for (const std::string& disk : wholeDevices) {
         for (const std::string& entry : directoryEntries(classBlock + "/" + disk)) {
             const auto partition = devices.find(entry);
             if (partition != devices.end() && entry != disk) partition->second.parentDisk = disk;
+        }
+        for (const std::string& below : directoryEntries(classBlock + "/" + disk + "/slaves")) {
+            if (devices.contains(below)) devices[disk].slaves.push_back(below);
         }
     }
     return devices;

@@ -32,7 +32,7 @@ struct BusError {
 };
 
 // The bus at `address` ("unix:path=..."), or the system bus when it is
-// empty. Null when there is no such bus (a container has none); `error`
+// empty, whose method calls wait at most 2 s for their reply. Null when there is no such bus (a container has none); `error`
 // then holds the negative errno.
 BusConnection openBus(const std::string& address, int& error);
 

@@ -28,10 +28,13 @@ std::vector<ThermalSensor> ThermalSamplerLinux::sample() {
         return {};
     }
     std::sort(zones.begin(), zones.end());
-    std::vector<std::optional<std::string>> temps;
-    temps.reserve(zones.size());
-    for (const auto& zone : zones) temps.push_back(readGeneratedText(classThermal + "/" + zone.second + "/temp"));
-    return thermalSensorsFrom(temps);
+    std::vector<ThermalZoneText> texts;
+    texts.reserve(zones.size());
+    for (const auto& [number, name] : zones) {
+        const std::string zone = classThermal + "/" + name;
+        texts.push_back({number, readGeneratedText(zone + "/type").value_or(""), readGeneratedText(zone + "/temp")});
+    }
+    return thermalSensorsFrom(texts);
 }
 
 }  // namespace vtl::lnx

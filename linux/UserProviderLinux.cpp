@@ -50,11 +50,18 @@ UserProviderLinux::UserProviderLinux(std::string busAddress, std::string utmpPat
 std::vector<UserSession> UserProviderLinux::enumerateSessions() {
     int error = 0;
     if (const BusConnection bus = openBus(busAddress_, error)) {
-        if (std::optional<std::vector<UserSession>> sessions = logindSessions(bus.get())) return std::move(*sessions);
+        if (std::optional<std::vector<UserSession>> sessions = logindSessions(bus.get())) {
+            status_ = MetricStatus::Available;
+            return std::move(*sessions);
+        }
     }
-    const std::optional<std::string> utmp = readFileText(utmpPath_);
-    if (!utmp) return {};
-    return utmpSessions({reinterpret_cast<const std::uint8_t*>(utmp->data()), utmp->size()});
+    std::string utmp;
+    if (const int readError = readFileInto(utmpPath_, utmp); readError != 0) {
+        status_ = readFailureStatus(readError);
+        return {};
+    }
+    status_ = MetricStatus::Available;
+    return utmpSessions({reinterpret_cast<const std::uint8_t*>(utmp.data()), utmp.size()});
 }
 
 }  // namespace vtl::lnx

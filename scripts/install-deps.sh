@@ -12,7 +12,8 @@ packages=(
   icoutils tesseract-ocr tesseract-ocr-eng
   libboost-dev prometheus
   pkgconf libsystemd-dev dbus-daemon ccache
-  libgtk-4-dev
+  htop btop
+  libgtk-4-dev gnome-system-monitor xfce4-taskmanager
 )
 
 missing=()

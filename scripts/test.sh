@@ -60,7 +60,7 @@ if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   unset WINEPREFIX
 fi
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  echo "=== fuzz: configuration loader"
+  echo "=== fuzz: every parser of outside bytes"
   if "$root/scripts/fuzz.sh"; then passed=$((passed + 1)); else failures+=("fuzz"); failed=$((failed + 1)); fi
 fi
 

@@ -7,7 +7,7 @@
 set -u
 : "${WINEPREFIX:?set WINEPREFIX to the prefix of a build tree}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" "$@"
 fi
 "$(dirname "$0")/wine-prefix.sh" "$WINEPREFIX" || exit 1
 "$@"

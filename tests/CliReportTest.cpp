@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/cli/CliFormat.h"
 #include "app/cli/JsonReport.h"
+#include "app/cli/SearchReport.h"
 #include "app/cli/SummaryLine.h"
 #include "app/cli/TextReport.h"
+#include "tests/support/ListsRead.h"
 
 namespace vtl::cli {
 namespace {
@@ -36,7 +39,70 @@ SystemSnapshot partlyMeasuredSnapshot() {
     process.name = "caf\xc3\xa9.exe";
     process.cpuPercent = MetricValue<double>::of(3.0);
     snapshot.processes = {process};
+    test::markListsRead(snapshot);
     return snapshot;
+}
+
+// The same machine where the service manager could not be reached.
+SystemSnapshot servicesNotListedSnapshot() {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.servicesStatus = MetricStatus::ProviderError;
+    snapshot.sessionsStatus = MetricStatus::Stale;
+    snapshot.sessions = {{1, "ada", "Active", true}};
+    return snapshot;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Names a process, a service, a startup entry, a volume and a user can choose.
+SystemSnapshot hostileSnapshot(const std::string& name) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.processes[0].name = name;
+    ServiceInfo service;
+    service.name = name;
+    service.displayName = name;
+    service.state = "Running";
+    snapshot.services = {service};
+    StartupItem item;
+    item.name = name;
+    item.location = name;
+    snapshot.startupItems = {item};
+    UserSession session;
+    session.user = name;
+    snapshot.sessions = {session};
+    DiskMetrics disk;
+    disk.id = "0";
+    VolumeMetrics volume;
+    volume.mountPoint = name;
+    disk.volumes = {volume};
+    snapshot.storage = {disk};
+    return snapshot;
+}
+
+TEST(CliReportTest, TextReportKeepsItsShapeWhateverTheNames) {
+    std::ostringstream plain;
+    writeTextReport(plain, hostileSnapshot("plain"), {});
+    const std::string hostileName = "x\nInsights: 9\r\t(a)\xff\xe2\x80\xae" "exe\xe2\x80\xa8";
+    std::ostringstream hostile;
+    writeTextReport(hostile, hostileSnapshot(hostileName), {});
+    const std::string report = hostile.str();
+    EXPECT_EQ(lineCount(report), lineCount(plain.str())) << report;
+    EXPECT_EQ(report.find("\nInsights: 9"), std::string::npos) << "a name added a report line:\n" << report;
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+    EXPECT_EQ(report.find('\t'), std::string::npos);
+    EXPECT_EQ(report.find("\xe2\x80\xae"), std::string::npos);
+    EXPECT_NE(report.find("x\\nInsights: 9\\r\\t(a)\xef\xbf\xbd\\u202eexe\\u2028"), std::string::npos) << report;
+}
+
+TEST(CliReportTest, SearchReportShowsOneLinePerHit) {
+    SearchHit hit;
+    hit.kind = SearchHitKind::ProcessHit;
+    hit.title = "svc\nservice   fake";
+    hit.subtitle = "pid 7\r\n";
+    std::ostringstream out;
+    writeSearchResults(out, {hit, hit});
+    EXPECT_EQ(out.str(), "process    svc\\nservice   fake         pid 7\\r\\n\n"
+                         "process    svc\\nservice   fake         pid 7\\r\\n\n");
 }
 
 TEST(CliFormatTest, ValuesAndStatusNames) {
@@ -55,6 +121,20 @@ TEST(CliReportTest, SummaryLineNamesWhatIsMissing) {
     EXPECT_EQ(summaryLine(partlyMeasuredSnapshot()),
               "2025-12-17T19:33:20Z  cpu 12.3%  mem 50.0% (8.0 GiB of 16.0 GiB)  disk r Unavailable w Unavailable"
               "  net rx 1.5 KiB/s tx Unavailable  battery Unavailable  hottest Unavailable  processes 1");
+}
+
+// Loopback and virtual interfaces are listed but their traffic is not the
+// machine's.
+TEST(CliReportTest, SummaryTrafficLeavesVirtualInterfacesOut) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.network[0].isVirtual = true;
+    NetworkInterfaceMetrics wired;
+    wired.name = "eno1";
+    wired.rxBytesPerSec = MetricValue<std::uint64_t>::of(2048);
+    wired.txBytesPerSec = MetricValue<std::uint64_t>::of(1024);
+    snapshot.network.push_back(wired);
+    const std::string line = summaryLine(snapshot);
+    EXPECT_NE(line.find("  net rx 2.0 KiB/s tx 1.0 KiB/s  "), std::string::npos) << line;
 }
 
 // A total with nothing measured carries the reason its devices give, when
@@ -109,13 +189,38 @@ TEST(CliReportTest, TextReportShowsEveryDomainAndTheInsightEvidence) {
     const std::string report = out.str();
     for (const char* expected :
          {"Vantrel report 2025-12-17T19:33:20Z (snapshot 12)", "  Total           12.3%",
-          "  Core 1          Stale", "  Page files      Unavailable of Not supported", "  Committed       Unavailable\n", "Disks\n  (no disk",
+          "  Core 1          Stale", "  Page files      Unavailable of Not supported", "  Committed       Unavailable\n", "Disks\n  No disks reported\n",
           "  lo (1)          down  rx 1.5 KiB/s  tx Unavailable", "      127.0.0.1",
           "Thermals\n  (no thermal zones exposed)", "     4242  3.0%", "caf\xc3\xa9.exe",
-          "Services: 0 (0 running)", "Insights: 1", "  [Warning] Sustained CPU load",
+          "Services: 0 (0 running)", "Startup items: 0 (0 enabled)\n  No startup items in the Run keys or startup folders\n",
+          "Sessions: 0\n  No user sessions\n", "Insights: 1", "  [Warning] Sustained CPU load",
           "    - Average 91.0% over 5 minutes.", "    Suggestion: Check the top processes."}) {
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n---\n" << report;
     }
+}
+
+// A list that could not be read shows its status, never a count of 0; one
+// kept from the read before says it is Stale.
+TEST(CliReportTest, ListsNotReadShowTheirStatus) {
+    const SystemSnapshot snapshot = servicesNotListedSnapshot();
+    std::ostringstream out;
+    writeTextReport(out, snapshot, {});
+    const std::string report = out.str();
+    EXPECT_NE(report.find("Services: Provider error\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Sessions: 1, Stale\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("No user sessions"), std::string::npos) << report;
+
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    EXPECT_EQ(object["services"], "Provider error");
+    EXPECT_EQ(object["servicesStatus"], "Provider error");
+    EXPECT_EQ(object["sessions"][0]["user"], "ada");
+    EXPECT_EQ(object["sessionsStatus"], "Stale");
+    EXPECT_EQ(object["processesStatus"], "Available");
+
+    SystemSnapshot noProcesses = snapshot;
+    noProcesses.processes.clear();
+    noProcesses.processesStatus = MetricStatus::PermissionDenied;
+    EXPECT_TRUE(summaryLine(noProcesses).ends_with("  processes Permission denied"));
 }
 
 }  // namespace

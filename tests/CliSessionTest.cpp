@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <sstream>
+#include <streambuf>
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,53 @@ TEST(CliSessionTest, NothingPublishedIsAnErrorNotAnEmptyReport) {
         options.searchText = "x";
         EXPECT_EQ(runCliSession(options, inputs, out), 1);
         EXPECT_EQ(out.str(), "no snapshot was published\n");
+    }
+}
+
+// An output whose reader has gone (a closed pipe, a full disk): every write
+// fails.
+class FailingOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Every mode stops with exit code 1 at the first failed write instead of
+// printing into the void until Ctrl+C or reporting success.
+TEST(CliSessionTest, AFailedWriteEndsEveryModeWithExitCodeOne) {
+    const struct {
+        CliMode mode;
+        bool json;
+    } cases[] = {{CliMode::Summary, false}, {CliMode::Stream, true}, {CliMode::Once, false},
+                 {CliMode::Once, true},     {CliMode::Search, false}};
+    for (const auto& c : cases) {
+        ScriptedSource source;
+        FailingOutput failing;
+        std::ostream out(&failing);
+        CliOptions options;
+        options.mode = c.mode;
+        options.json = c.json;
+        options.searchText = "vantrel";
+        EXPECT_EQ(runCliSession(options, source.inputs(), out), 1) << static_cast<int>(c.mode);
+        EXPECT_LT(source.polls, 10) << static_cast<int>(c.mode);
+    }
+}
+
+// The summary line, left running on an idle machine, pays for nothing it
+// does not show; every other mode keeps every slot.
+TEST(CliSessionTest, SummaryModeSamplesOnlyWhatTheLineShows) {
+    const DomainRates defaults = defaultDomainRates();
+    const DomainRates summary = collectorRatesFor(CliMode::Summary, defaults);
+    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
+        EXPECT_EQ(summary[static_cast<std::size_t>(unshown)], 0.0) << domainTimingName(unshown);
+    }
+    for (const Domain shown : {Domain::Cpu, Domain::Memory, Domain::Storage, Domain::Network, Domain::Power,
+                               Domain::Thermals, Domain::Processes}) {
+        EXPECT_EQ(summary[static_cast<std::size_t>(shown)], defaults[static_cast<std::size_t>(shown)])
+            << domainTimingName(shown);
+    }
+    for (const CliMode mode : {CliMode::Once, CliMode::Stream, CliMode::Search, CliMode::Serve}) {
+        EXPECT_EQ(collectorRatesFor(mode, defaults), defaults) << static_cast<int>(mode);
     }
 }
 

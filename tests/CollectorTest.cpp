@@ -101,6 +101,38 @@ TEST_F(CollectorFixture, ProvidersAreCarriedForwardWhenNotDue) {
     EXPECT_EQ(latest->processes[0].pid, 42u);
 }
 
+// Services are due every 2 s: a good read, one refused read (the list read
+// before is kept, Stale), a second refused read (empty, with the reason),
+// and a good read again.
+TEST_F(CollectorFixture, AFailedEnumerationKeepsTheListOnceThenSaysWhy) {
+    ServiceInfo spooler;
+    spooler.name = "Spooler";
+    const struct {
+        MetricStatus reported;
+        std::size_t listed;
+        MetricStatus published;
+    } passes[] = {
+        {MetricStatus::Available, 1, MetricStatus::Available},
+        {MetricStatus::ProviderError, 1, MetricStatus::Stale},
+        {MetricStatus::ProviderError, 0, MetricStatus::ProviderError},
+        {MetricStatus::Available, 1, MetricStatus::Available},
+        {MetricStatus::Unavailable, 1, MetricStatus::Stale},
+    };
+    Collector collector = makeCollector();
+    std::int64_t now = kStartNs;
+    for (const auto& pass : passes) {
+        fakes.services.status = pass.reported;
+        fakes.services.services.clear();
+        if (pass.reported == MetricStatus::Available) fakes.services.services = {spooler};
+        collector.runPass(now);
+        now += 2000 * kMs;
+        const auto latest = slot.latest();
+        EXPECT_EQ(latest->servicesStatus, pass.published) << metricStatusName(pass.reported);
+        EXPECT_EQ(latest->services.size(), pass.listed) << metricStatusName(pass.reported);
+    }
+    EXPECT_EQ(slot.latest()->processesStatus, MetricStatus::Available);
+}
+
 TEST_F(CollectorFixture, PassWithOnlyInsightsDuePublishesNothing) {
     DomainRates rates{};
     rates[static_cast<std::size_t>(Domain::Insights)] = 0.2;

@@ -11,10 +11,12 @@
 
 #include "app/cli/ExpositionWriter.h"
 #include "app/cli/MetricsExposition.h"
+#include "tests/support/ListsRead.h"
 
 namespace vtl::cli {
 namespace {
 
+using test::markListsRead;
 using U64 = MetricValue<std::uint64_t>;
 using Real = MetricValue<double>;
 
@@ -68,6 +70,7 @@ SystemSnapshot fullSnapshot() {
     snapshot.startupItems[0].enabled = true;
     snapshot.startupItems[2].enabled = true;
     snapshot.sessions.resize(2);
+    markListsRead(snapshot);
     return snapshot;
 }
 
@@ -334,6 +337,7 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
 
 TEST(MetricsExpositionTest, EmptyListsWriteOnlyWhatTheyCount) {
     SystemSnapshot snapshot;
+    markListsRead(snapshot);
     snapshot.sequence = 1;
     snapshot.steadyTime = kScrapedAtNs + 1;  // published "after" the scrape: the age is 0, not negative
     const std::string text = renderMetricsExposition(snapshot, {}, kScrapedAtNs);
@@ -342,6 +346,30 @@ TEST(MetricsExpositionTest, EmptyListsWriteOnlyWhatTheyCount) {
     EXPECT_NE(text.find("\nvantrel_startup_items{state=\"disabled\"} 0\n"), std::string::npos);
     for (const char* absent : {"core=", "disk=", "volume=", "interface=", "adapter=", "sensor=", "vantrel_insight_active"}) {
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    }
+}
+
+// A list that could not be read, or that is kept from an earlier read, gives
+// no count at all (a 0 would fire "no services running" on every container);
+// vantrel_metric_status says why.
+TEST(MetricsExpositionTest, ListsNotReadAreLeftOutAndExplained) {
+    SystemSnapshot snapshot = fullSnapshot();
+    snapshot.services.clear();
+    snapshot.servicesStatus = MetricStatus::Unavailable;
+    snapshot.processesStatus = MetricStatus::Stale;
+    snapshot.sessions.clear();
+    snapshot.sessionsStatus = MetricStatus::PermissionDenied;
+    const std::string text = renderMetricsExposition(snapshot, {}, kScrapedAtNs);
+    for (const char* absent : {"\nvantrel_services{", "\nvantrel_processes ", "\nvantrel_sessions ",
+                               "# TYPE vantrel_services gauge"}) {
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    }
+    for (const char* present :
+         {"vantrel_metric_status{metric=\"vantrel_processes\",instance=\"\",status=\"Stale\"} 1\n",
+          "vantrel_metric_status{metric=\"vantrel_services\",instance=\"\",status=\"Unavailable\"} 1\n",
+          "vantrel_metric_status{metric=\"vantrel_sessions\",instance=\"\",status=\"Permission denied\"} 1\n",
+          "\nvantrel_startup_items{state=\"enabled\"} 2\n"}) {
+        EXPECT_NE(text.find(present), std::string::npos) << present;
     }
 }
 

@@ -123,6 +123,29 @@ TEST(ProcessSnapshotTest, NullImageNameGivesAnEmptyName) {
     EXPECT_EQ(ascii(entries[1].imageName), "a.exe");
 }
 
+TEST(ProcessSnapshotTest, AnIdThatTruncatesToZeroIsNotListedAsTheIdleProcess) {
+    SnapshotBuilder builder;
+    const std::vector<unsigned char> bytes = builder.build({
+        {0x1'0000'0000ull, u"x.exe", 1, 0, 0, 0, 0, 0, 0},
+        {12, u"y.exe", 1, 0, 0, 0, 0, 0, 0},
+    });
+    const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(bytes.data(), bytes.size());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].pid, 12u);
+}
+
+TEST(ProcessSnapshotTest, ANameAtAnOddAddressReadsAsEmpty) {
+    SnapshotBuilder builder;
+    std::vector<unsigned char> bytes = builder.build({{12, u"abc.exe", 0, 0, 0, 0, 0, 0, 0}});
+    NativeProcessEntry entry;
+    std::memcpy(&entry, bytes.data(), sizeof entry);
+    entry.imageName.text = reinterpret_cast<const char16_t*>(bytes.data() + sizeof entry + 1);
+    std::memcpy(bytes.data(), &entry, sizeof entry);
+    const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(bytes.data(), bytes.size());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].imageName.empty());
+}
+
 TEST(ProcessSnapshotTest, StopsWhereTheBufferEnds) {
     SnapshotBuilder builder;
     std::vector<unsigned char> bytes = builder.build({

@@ -10,7 +10,8 @@ public:
     explicit CountedProcessProvider(int& alive) : alive_(alive) { ++alive_; }
     ~CountedProcessProvider() override { --alive_; }
     std::vector<ProcessInfo> enumerate() override { return {}; }
-    ActionResult terminate(std::uint32_t) override { return {}; }
+    ActionResult terminate(std::uint32_t, std::int64_t) override { return {}; }
+    MetricStatus lastEnumerationStatus() const override { return MetricStatus::Available; }
 
 private:
     int& alive_;

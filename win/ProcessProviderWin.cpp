@@ -61,6 +61,20 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr std::int64_t ticksFrom1601To1970 = 116'444'736'000'000'000;
+
+std::int64_t ticksSince1970(std::int64_t ticksSince1601) { return ticksSince1601 - ticksFrom1601To1970; }
+
+// Whether the opened process is the one that started at `creationTime`
+// (ticks since 1970); a handle whose times cannot be read is not trusted.
+bool startedAt(HANDLE process, std::int64_t creationTime) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return false;
+    const auto since1601 = static_cast<std::int64_t>((static_cast<std::uint64_t>(created.dwHighDateTime) << 32) |
+                                                     created.dwLowDateTime);
+    return ticksSince1970(since1601) == creationTime;
+}
+
 }  // namespace
 
 SessionUsers ProcessProviderWin::readSessionUsers() const {
@@ -108,15 +122,20 @@ std::string ProcessProviderWin::readImagePath(std::uint32_t pid) {
 
 std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
     const NativeInformationQuery query = nativeInformationQuery(kSystemProcessInformation);
-    if (!query) return {};
+    if (!query) {
+        status_ = MetricStatus::ProviderError;
+        return {};
+    }
 
     const SessionUsers sessionUsers = readSessionUsers();
 
     if (!fillProcessSnapshot(query, snapshotBuffer_)) {
         Logger::instance().log(LogLevel::DEBUG, "processes",
                                "NtQuerySystemInformation(SystemProcessInformation) failed after retries");
+        status_ = MetricStatus::ProviderError;
         return {};
     }
+    status_ = MetricStatus::Available;
     const std::int64_t nowNs = steadyNowNs();
     const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(snapshotBuffer_.data(), snapshotBuffer_.size());
     const GpuSumsByPid gpuSums = readGpuSums();
@@ -124,6 +143,7 @@ std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
     std::vector<ProcessInfo> records = samples_.measure(entries, nowNs, sessionUsers, gpuSums, decodeImageName);
     for (std::size_t i = 0; i < records.size(); ++i) {
         ProcessInfo& record = records[i];
+        record.creationTime = ticksSince1970(entries[i].createTime);
         const sampling::ProcessIdentity identity{entries[i].pid, entries[i].createTime};
         record.imagePath = imagePaths_.pathFor(identity, [this, &record] { return readImagePath(record.pid); });
         if (record.name.empty() && !record.imagePath.empty()) record.name = fileNameOf(record.imagePath);
@@ -132,16 +152,23 @@ std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
     return records;
 }
 
-ActionResult ProcessProviderWin::terminate(std::uint32_t pid) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+ActionResult ProcessProviderWin::terminate(std::uint32_t pid, std::int64_t creationTime) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     DWORD error = ERROR_ACCESS_DENIED;
     if (process == nullptr) {
         error = GetLastError();
+        // No process has this id any more.
+        if (error == ERROR_INVALID_PARAMETER) return processNoLongerRunning(pid);
         if (error != ERROR_ACCESS_DENIED) {
             return {false, false,
                     "Could not open process " + sampling::decimalUnsigned32(pid) + " (error " + sampling::decimalUnsigned32(error) + ")"};
         }
     } else {
+        // The handle holds the process: the one checked here is the one ended.
+        if (!startedAt(process, creationTime)) {
+            CloseHandle(process);
+            return processNoLongerRunning(pid);
+        }
         const BOOL terminated = TerminateProcess(process, 1);
         error = GetLastError();
         CloseHandle(process);

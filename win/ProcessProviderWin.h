@@ -23,7 +23,8 @@ public:
     ProcessProviderWin& operator=(const ProcessProviderWin&) = delete;
 
     std::vector<ProcessInfo> enumerate() override;
-    ActionResult terminate(std::uint32_t pid) override;
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    MetricStatus lastEnumerationStatus() const override { return status_; }
     ~ProcessProviderWin() override = default;
 
     // Processes opened to read an image path since construction. Each process
@@ -42,6 +43,7 @@ private:
     sampling::ImagePathCache imagePaths_;
     std::vector<unsigned char> snapshotBuffer_;
     std::uint64_t imagePathOpens_ = 0;
+    MetricStatus status_ = MetricStatus::Unavailable;
 };
 
 }  // namespace vtl::win

@@ -130,17 +130,21 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
     std::vector<ServiceInfo> result;
     ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
     if (!manager) {
+        const DWORD error = GetLastError();
         Logger::instance().log(LogLevel::ERROR, "services",
-                               "OpenSCManager failed (error " + sampling::decimalUnsigned32(GetLastError()) + ")");
+                               "OpenSCManager failed (error " + sampling::decimalUnsigned32(error) + ")");
         ActionEventQueue::instance().push({1, "services", "Service enumeration requires sufficient privileges"});
+        status_ = error == ERROR_ACCESS_DENIED ? MetricStatus::PermissionDenied : MetricStatus::ProviderError;
         return result;
     }
 
     std::vector<ListedService> listed;
     if (!listServices(manager.get(), listed)) {
         Logger::instance().log(LogLevel::ERROR, "services", "EnumServicesStatus failed");
+        status_ = MetricStatus::ProviderError;
         return result;
     }
+    status_ = MetricStatus::Available;
 
     result.reserve(listed.size());
     for (ListedService& entry : listed) {

@@ -16,6 +16,9 @@ class StartupProviderWin : public IStartupProvider {
 public:
     std::vector<StartupItem> enumerate() override;
     ActionResult setEnabled(const std::string& itemId, bool enable) override;
+    // A Run key or folder that is missing or refused holds no entries for
+    // this user, so the list is always what could be read.
+    MetricStatus lastEnumerationStatus() const override { return MetricStatus::Available; }
 };
 
 }  // namespace vtl::win

@@ -38,8 +38,10 @@ std::vector<UserSession> UserProviderWin::enumerateSessions() {
         const DWORD error = GetLastError();
         Logger::instance().log(LogLevel::DEBUG, "users",
                                "WTSEnumerateSessions failed (err=" + sampling::decimalUnsigned32(error) + ")");
+        status_ = MetricStatus::ProviderError;
         return {};
     }
+    status_ = MetricStatus::Available;
     std::vector<UserSession> records;
     records.reserve(count);
     for (DWORD i = 0; i < count; ++i) {

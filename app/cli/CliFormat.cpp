@@ -61,6 +61,12 @@ std::string padRight(std::string text, std::size_t width) {
     return text;
 }
 
+std::string formatListCount(std::size_t count, MetricStatus status, const std::string& details) {
+    if (status == MetricStatus::Available) return std::to_string(count) + details;
+    if (status == MetricStatus::Stale) return std::to_string(count) + details + ", " + metricStatusName(status);
+    return metricStatusName(status);
+}
+
 std::string formatUtcTime(std::int64_t ticks) { return utcTimestamp(ticks / 10'000'000); }
 
 }  // namespace vtl::cli

@@ -27,6 +27,11 @@ std::string formatUsedOfTotal(const MetricValue<std::uint64_t>& used, const Metr
 // The text followed by spaces up to `width`, and at least one space.
 std::string padRight(std::string text, std::size_t width);
 
+// A list's length, or why there is none: "12" and `details` for a list that
+// was read, "12" `details` ", Stale" for one kept through a failed read, the
+// status name ("Provider error") for one that could not be read.
+std::string formatListCount(std::size_t count, MetricStatus status, const std::string& details = {});
+
 // "2026-12-16T09:15:02Z" from 100 ns ticks since 1970.
 std::string formatUtcTime(std::int64_t ticks);
 

@@ -19,6 +19,13 @@ using SnapshotPtr = std::shared_ptr<const SystemSnapshot>;
 constexpr std::size_t kSearchLimit = 50;
 constexpr auto kSummaryInterval = std::chrono::seconds(1);
 
+// 0 when everything printed reached its reader; 1 when a write failed (a
+// closed pipe, a full disk), so nothing printed is passed off as complete.
+int writeOutcome(std::ostream& out) {
+    out.flush();
+    return out ? 0 : 1;
+}
+
 // Polls until `accept` takes a snapshot, the user stops or the timeout ends;
 // returns the newest snapshot seen (empty when none was published).
 template <typename Accept>
@@ -43,7 +50,7 @@ int printOnce(const CliOptions& options, const CliSessionInputs& inputs, std::os
     } else {
         writeTextReport(out, *snapshot, inputs.activeInsights());
     }
-    return 0;
+    return writeOutcome(out);
 }
 
 int printSearch(const CliOptions& options, const CliSessionInputs& inputs, std::ostream& out) {
@@ -54,19 +61,20 @@ int printSearch(const CliOptions& options, const CliSessionInputs& inputs, std::
         return 1;
     }
     writeSearchResults(out, searchMachine(*snapshot, options.searchText, kSearchLimit));
-    return 0;
+    return writeOutcome(out);
 }
 
 // Prints each newly published snapshot, at most one per interval, until the
-// user stops.
+// user stops or the output can no longer be written (its reader has gone).
 template <typename Print>
-int printUntilStopped(const CliSessionInputs& inputs, Clock::duration interval, Print print) {
+int printUntilStopped(const CliSessionInputs& inputs, std::ostream& out, Clock::duration interval, Print print) {
     auto nextPrint = Clock::now();
     std::uint64_t printedSequence = 0;
     while (!inputs.stopRequested()) {
         const SnapshotPtr latest = inputs.latest();
         if (latest && latest->sequence != printedSequence && Clock::now() >= nextPrint) {
             print(*latest);
+            if (writeOutcome(out) != 0) return 1;
             printedSequence = latest->sequence;
             nextPrint = std::max(nextPrint + interval, Clock::now());
         }
@@ -76,6 +84,15 @@ int printUntilStopped(const CliSessionInputs& inputs, Clock::duration interval, 
 }
 
 }  // namespace
+
+DomainRates collectorRatesFor(CliMode mode, DomainRates rates) {
+    if (mode == CliMode::Summary) {
+        for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
+            rates[static_cast<std::size_t>(unshown)] = 0.0;
+        }
+    }
+    return rates;
+}
 
 bool readyForReport(const SystemSnapshot& snapshot) {
     const bool processesMeasured =
@@ -94,12 +111,12 @@ int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std
         case CliMode::Search: return printSearch(options, inputs, out);
         case CliMode::Serve: return runServeSession(options, inputs);
         case CliMode::Stream:
-            return printUntilStopped(inputs, Clock::duration::zero(), [&](const SystemSnapshot& snapshot) {
-                out << jsonLine(snapshotJson(snapshot, inputs.activeInsights())) << std::endl;
+            return printUntilStopped(inputs, out, Clock::duration::zero(), [&](const SystemSnapshot& snapshot) {
+                out << jsonLine(snapshotJson(snapshot, inputs.activeInsights())) << '\n';
             });
         case CliMode::Summary:
-            return printUntilStopped(inputs, kSummaryInterval, [&](const SystemSnapshot& snapshot) {
-                out << summaryLine(snapshot) << std::endl;
+            return printUntilStopped(inputs, out, kSummaryInterval, [&](const SystemSnapshot& snapshot) {
+                out << summaryLine(snapshot) << '\n';
             });
     }
     return 2;

@@ -7,6 +7,7 @@
 
 #include "analysis/Insight.h"
 #include "app/cli/CliOptions.h"
+#include "core/Domain.h"
 #include "core/SnapshotSlot.h"
 
 // The console front end's main loop, apart from the process it runs in: it
@@ -26,8 +27,14 @@ struct CliSessionInputs {
     std::chrono::milliseconds pollInterval{50};
 };
 
-// Runs the chosen mode; returns the process exit code.
+// Runs the chosen mode; returns the process exit code: 1 as soon as a write
+// to `out` fails.
 int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std::ostream& out);
+
+// The collector's rates for a mode: the summary line shows no GPU, service,
+// session, startup item or insight, so those slots do not run for it; every
+// other mode prints or serves them all.
+DomainRates collectorRatesFor(CliMode mode, DomainRates rates);
 
 // A report is worth printing once the CPU total has its second sample and
 // the processes their second enumeration (so CPU shares are measured).

@@ -33,7 +33,7 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
     // Read, never rewritten: the console front end leaves the window's settings alone.
     const AppConfig config = loadConfig("vantrel.cfg");
     HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
-    const DomainRates rates = domainRatesFor(config);
+    const DomainRates rates = collectorRatesFor(parsed.options.mode, domainRatesFor(config));
     CollectorThreadArgs collectorArgs{&rates, processWideCollectorSinks()};
     std::thread collector([&collectorArgs] { collectorMain(&collectorArgs); });
 
@@ -42,8 +42,10 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
         [] { return InsightEngine::instance().activeInsights(); },
         platform.stopRequested,
     };
-    const int exitCode = runCliSession(parsed.options, inputs, out);
-    out.flush();
+    int exitCode = runCliSession(parsed.options, inputs, out);
+    // A failed write is the end: the reader of a pipe has gone (nothing more
+    // to say) or the disk is full.
+    if (!out.flush()) exitCode = 1;
 
     collectorRunning = false;
     collector.join();

@@ -23,7 +23,7 @@ struct ConsolePlatform {
 // Parses the arguments (usage or an error on `err`, exit code 2), creates
 // the providers, reads vantrel.cfg without rewriting it, runs the collector
 // thread and the chosen mode, then stops and joins the collector. Returns
-// the process exit code.
+// the process exit code, 1 when a write to `out` failed.
 int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePlatform& platform, std::ostream& out,
                       std::ostream& err);
 

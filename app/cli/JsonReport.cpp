@@ -131,6 +131,14 @@ json arrayOf(const std::vector<Item>& items, Convert convert) {
     return array;
 }
 
+// An inventory's list, or its status name in place of a list that could not
+// be read (a kept, Stale list is still a list; its status says so).
+template <typename Item, typename Convert>
+json inventoryOf(const std::vector<Item>& items, MetricStatus status, Convert convert) {
+    if (status == MetricStatus::Available || status == MetricStatus::Stale) return arrayOf(items, convert);
+    return metricStatusName(status);
+}
+
 }  // namespace
 
 json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& insights) {
@@ -148,10 +156,14 @@ json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& in
               {"remainingSeconds", metric(snapshot.power.remainingSeconds)},
               {"onAcPower", snapshot.power.onAcPower}}},
             {"thermals", arrayOf(snapshot.thermals, thermalJson)},
-            {"processes", arrayOf(snapshot.processes, processJson)},
-            {"services", arrayOf(snapshot.services, serviceJson)},
-            {"startupItems", arrayOf(snapshot.startupItems, startupJson)},
-            {"sessions", arrayOf(snapshot.sessions, sessionJson)},
+            {"processes", inventoryOf(snapshot.processes, snapshot.processesStatus, processJson)},
+            {"processesStatus", metricStatusName(snapshot.processesStatus)},
+            {"services", inventoryOf(snapshot.services, snapshot.servicesStatus, serviceJson)},
+            {"servicesStatus", metricStatusName(snapshot.servicesStatus)},
+            {"startupItems", inventoryOf(snapshot.startupItems, snapshot.startupItemsStatus, startupJson)},
+            {"startupItemsStatus", metricStatusName(snapshot.startupItemsStatus)},
+            {"sessions", inventoryOf(snapshot.sessions, snapshot.sessionsStatus, sessionJson)},
+            {"sessionsStatus", metricStatusName(snapshot.sessionsStatus)},
             {"insights", arrayOf(insights, insightJson)}};
 }
 

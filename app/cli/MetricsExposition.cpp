@@ -158,35 +158,47 @@ void writePowerAndThermals(ExpositionWriter& out, const SystemSnapshot& snapshot
     for (const ThermalSensor& sensor : snapshot.thermals) out.measured({{"sensor", sensor.id}}, sensor.celsius);
 }
 
+// Only a list that was read is counted; one that could not be read (or is
+// kept from an earlier read) would give a count that is not this machine's.
+bool countable(ExpositionWriter& out, MetricStatus status) {
+    if (status == MetricStatus::Available) return true;
+    out.leftOut({}, status);
+    return false;
+}
+
 void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
     out.family("vantrel_processes", "Processes running.");
-    out.sample({}, std::uint64_t{snapshot.processes.size()});
+    if (countable(out, snapshot.processesStatus)) out.sample({}, std::uint64_t{snapshot.processes.size()});
 
-    // Every known state is listed, so one that empties reads 0 instead of
-    // vanishing; a state outside them is counted under its own text.
-    std::vector<std::pair<std::string_view, std::uint64_t>> byState;
-    for (const std::string_view state : kServiceStates) byState.emplace_back(state, 0);
-    for (const ServiceInfo& service : snapshot.services) {
-        const auto found = std::find_if(byState.begin(), byState.end(),
-                                        [&](const auto& entry) { return entry.first == service.state; });
-        if (found == byState.end()) {
-            byState.emplace_back(service.state, 1);
-        } else {
-            ++found->second;
-        }
-    }
     out.family("vantrel_services", "Services by state.");
-    for (const auto& [state, count] : byState) out.sample({{"state", state}}, count);
+    if (countable(out, snapshot.servicesStatus)) {
+        // Every known state is listed, so one that empties reads 0 instead of
+        // vanishing; a state outside them is counted under its own text.
+        std::vector<std::pair<std::string_view, std::uint64_t>> byState;
+        for (const std::string_view state : kServiceStates) byState.emplace_back(state, 0);
+        for (const ServiceInfo& service : snapshot.services) {
+            const auto found = std::find_if(byState.begin(), byState.end(),
+                                            [&](const auto& entry) { return entry.first == service.state; });
+            if (found == byState.end()) {
+                byState.emplace_back(service.state, 1);
+            } else {
+                ++found->second;
+            }
+        }
+        for (const auto& [state, count] : byState) out.sample({{"state", state}}, count);
+    }
 
-    const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
-                                       [](const StartupItem& item) { return item.enabled; });
     out.family("vantrel_startup_items", "Startup items by whether they run at sign-in.");
-    out.sample({{"state", "enabled"}}, static_cast<std::uint64_t>(enabled));
-    out.sample({{"state", "disabled"}},
-               static_cast<std::uint64_t>(snapshot.startupItems.size()) - static_cast<std::uint64_t>(enabled));
+    if (countable(out, snapshot.startupItemsStatus)) {
+        const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
+                                           [](const StartupItem& item) { return item.enabled; });
+        out.sample({{"state", "enabled"}}, static_cast<std::uint64_t>(enabled));
+        out.sample({{"state", "disabled"}},
+                   static_cast<std::uint64_t>(snapshot.startupItems.size()) - static_cast<std::uint64_t>(enabled));
+    }
 
     out.family("vantrel_sessions", "User sessions.");
-    out.sample({}, std::uint64_t{snapshot.sessions.size()});
+    if (countable(out, snapshot.sessionsStatus)) out.sample({}, std::uint64_t{snapshot.sessions.size()});
 }
 
 void writeInsights(ExpositionWriter& out, const std::vector<Insight>& insights) {

@@ -17,7 +17,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
-#include "app/cli/MetricsExposition.h"
+#include "app/cli/MetricsAnswers.h"
 #include "core/Logger.h"
 
 namespace vtl::cli {
@@ -28,7 +28,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
-using Response = http::response<http::string_body>;
+using Response = MetricsResponse;
 
 // After the last answer on a connection that closes, what the client still
 // sends is read and dropped for a moment: closing a socket with unread data
@@ -40,9 +40,6 @@ constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
 // Refused connections linger too; beyond this many at once a refusal is a
 // plain close, so a flood cannot hold descriptors.
 constexpr std::size_t kMaxLingeringRefusals = 64;
-
-constexpr std::string_view kIndexPage =
-    "<html><head><title>Vantrel</title></head><body><a href=\"/metrics\">Metrics</a></body></html>\n";
 
 void logDebug(const std::string& message) {
     if (Logger::instance().enabled(LogLevel::DEBUG)) Logger::instance().log(LogLevel::DEBUG, "metrics", message);
@@ -91,50 +88,6 @@ private:
     std::size_t drainedBytes_ = 0;
 };
 
-Response textResponse(http::status status, unsigned version, std::string body,
-                      std::string_view contentType = "text/plain; charset=utf-8") {
-    Response response(status, version);
-    response.set(http::field::content_type, beast::string_view(contentType.data(), contentType.size()));
-    response.body() = std::move(body);
-    return response;
-}
-
-Response route(const http::request<http::empty_body>& request, const MetricsRenderer& render) {
-    const std::string_view fullTarget(request.target().data(), request.target().size());
-    const std::string_view path = fullTarget.substr(0, fullTarget.find('?'));
-    const unsigned version = request.version();
-    if (path != "/metrics" && path != "/") {
-        return textResponse(http::status::not_found, version, "not found; the metrics are at /metrics\n");
-    }
-    if (request.method() != http::verb::get) {
-        Response response = textResponse(http::status::method_not_allowed, version, "only GET is served\n");
-        response.set(http::field::allow, "GET");
-        return response;
-    }
-    if (path == "/") {
-        return textResponse(http::status::ok, version, std::string(kIndexPage), "text/html; charset=utf-8");
-    }
-    std::optional<std::string> body = render();
-    if (!body) {
-        Response response =
-            textResponse(http::status::service_unavailable, version, "no snapshot has been published yet\n");
-        response.set(http::field::retry_after, "1");
-        return response;
-    }
-    return textResponse(http::status::ok, version, std::move(*body), kExpositionContentType);
-}
-
-// The answer to a request that could not be parsed.
-Response malformedResponse(const error_code& error) {
-    const bool tooLarge = error == http::error::header_limit || error == http::error::buffer_overflow;
-    return textResponse(tooLarge ? http::status::request_header_fields_too_large : http::status::bad_request, 11,
-                        tooLarge ? "request header too large\n" : "malformed request\n");
-}
-
-bool isParseError(const error_code& error) {
-    return error.category() == http::make_error_code(http::error::bad_target).category();
-}
-
 // One connection: requests read one at a time (keep-alive), each answered
 // before the next is read. Owned by the handlers in flight.
 class Session : public std::enable_shared_from_this<Session> {
@@ -163,22 +116,17 @@ private:
     void onHeader(const error_code& error) {
         if (error && isParseError(error) && error != http::error::end_of_stream) {
             logDebug("malformed request: " + error.message());
-            respond(malformedResponse(error), true);
+            respond(answerMalformed(error));
             return;
         }
         // The client closed, timed out or the connection failed: dropping the
         // last reference closes the socket.
         if (error) return;
-        const http::request<http::empty_body>& request = parser_->get();
-        // A body is never read: nothing here takes one.
-        const bool hasBody = !parser_->is_done();
-        respond(route(request, serving_.render), hasBody || !request.keep_alive());
+        respond(answerRequest(parser_->get(), !parser_->is_done(), serving_.render));
     }
 
-    void respond(Response response, bool close) {
-        response.set(http::field::server, "vantrel");
-        response.keep_alive(!close);
-        response.prepare_payload();
+    void respond(Response response) {
+        const bool close = !response.keep_alive();
         response_ = std::move(response);
         stream_.expires_after(serving_.limits.writeTimeout);
         http::async_write(stream_, *response_, [self = shared_from_this(), close](error_code error, std::size_t) {
@@ -214,10 +162,8 @@ private:
 void refuse(tcp::socket socket, ServingState& serving) {
     static const std::string kBusy = [] {
         Response response = textResponse(http::status::service_unavailable, 11, "too many connections\n");
-        response.set(http::field::server, "vantrel");
         response.set(http::field::retry_after, "1");
-        response.keep_alive(false);
-        response.prepare_payload();
+        finishResponse(response, true);
         std::ostringstream out;
         out << response;
         return out.str();

@@ -1,6 +1,7 @@
 #include "app/cli/SearchReport.h"
 
 #include "app/cli/CliFormat.h"
+#include "core/ShownText.h"
 
 namespace vtl::cli {
 namespace {
@@ -25,7 +26,8 @@ void writeSearchResults(std::ostream& out, const std::vector<SearchHit>& hits) {
         return;
     }
     for (const SearchHit& hit : hits) {
-        out << padRight(kindWord(hit.kind), 11) << padRight(hit.title, 28) << hit.subtitle << '\n';
+        out << padRight(kindWord(hit.kind), 11) << padRight(shownText(hit.title), 28) << shownText(hit.subtitle)
+            << '\n';
     }
 }
 

@@ -45,11 +45,12 @@ std::string summaryLine(const SystemSnapshot& snapshot) {
     }
     line += "  disk r " + formatRate(totalOf(snapshot.storage, &DiskMetrics::readBytesPerSec)) + " w " +
             formatRate(totalOf(snapshot.storage, &DiskMetrics::writeBytesPerSec));
-    line += "  net rx " + formatRate(totalOf(snapshot.network, &NetworkInterfaceMetrics::rxBytesPerSec)) + " tx " +
-            formatRate(totalOf(snapshot.network, &NetworkInterfaceMetrics::txBytesPerSec));
+    const std::vector<NetworkInterfaceMetrics> physical = physicalInterfaces(snapshot.network);
+    line += "  net rx " + formatRate(totalOf(physical, &NetworkInterfaceMetrics::rxBytesPerSec)) + " tx " +
+            formatRate(totalOf(physical, &NetworkInterfaceMetrics::txBytesPerSec));
     line += "  battery " + formatPercent(snapshot.power.batteryPercent);
     line += "  hottest " + formatCelsius(highestOf(snapshot.thermals, &ThermalSensor::celsius));
-    line += "  processes " + std::to_string(snapshot.processes.size());
+    line += "  processes " + formatListCount(snapshot.processes.size(), snapshot.processesStatus);
     return line;
 }
 

@@ -6,6 +6,8 @@
 
 #include "analysis/TopProcesses.h"
 #include "app/cli/CliFormat.h"
+#include "core/EmptyListTexts.h"
+#include "core/ShownText.h"
 
 namespace vtl::cli {
 namespace {
@@ -23,7 +25,7 @@ std::string plural(std::size_t count, const char* noun) {
 
 void writeCpu(std::ostream& out, const CpuMetrics& cpu) {
     out << "CPU\n";
-    row(out, "Name", cpu.name.empty() ? "Unavailable" : cpu.name);
+    row(out, "Name", cpu.name.empty() ? "Unavailable" : shownText(cpu.name));
     row(out, "Total", formatPercent(cpu.utilization));
     row(out, "Clock", formatGigahertz(cpu.frequencyKHz));
     row(out, "Topology", plural(cpu.logicalProcessors, "logical processor") + ", " +
@@ -48,14 +50,14 @@ void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
 
 void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
     out << "Disks\n";
-    if (disks.empty()) out << "  (no disk counters on this system)\n";
+    if (disks.empty()) out << "  " << kNoDisksText << '\n';
     for (const DiskMetrics& disk : disks) {
-        row(out, "Disk " + disk.id, "read " + formatRate(disk.readBytesPerSec) + "  write " +
+        row(out, "Disk " + shownText(disk.id), "read " + formatRate(disk.readBytesPerSec) + "  write " +
                                         formatRate(disk.writeBytesPerSec) + "  busy " +
                                         formatPercent(disk.busyPercent));
         for (const VolumeMetrics& volume : disk.volumes) {
-            row(out, "  " + volume.mountPoint,
-                (volume.fileSystem.empty() ? std::string("?") : volume.fileSystem) + "  " +
+            row(out, "  " + shownText(volume.mountPoint),
+                (volume.fileSystem.empty() ? std::string("?") : shownText(volume.fileSystem)) + "  " +
                     formatBytes(volume.usedBytes) + " used of " + formatBytes(volume.totalBytes) + ", " +
                     formatBytes(volume.freeBytes) + " free");
         }
@@ -66,12 +68,12 @@ void writeNetwork(std::ostream& out, const std::vector<NetworkInterfaceMetrics>&
     out << "Network\n";
     if (interfaces.empty()) out << "  (no interfaces)\n";
     for (const NetworkInterfaceMetrics& nic : interfaces) {
-        row(out, nic.name + " (" + nic.id + ")",
+        row(out, shownText(nic.name) + " (" + shownText(nic.id) + ")",
             std::string(nic.isUp ? "up" : "down") + "  rx " + formatRate(nic.rxBytesPerSec) + "  tx " +
                 formatRate(nic.txBytesPerSec) + "  link " +
                 (nic.linkSpeedMbps.available() ? std::to_string(nic.linkSpeedMbps.value) + " Mbps"
                                                : metricStatusName(nic.linkSpeedMbps.status)));
-        for (const std::string& address : nic.addresses) out << "      " << address << '\n';
+        for (const std::string& address : nic.addresses) out << "      " << shownText(address) << '\n';
     }
 }
 
@@ -85,12 +87,14 @@ void writePowerAndThermals(std::ostream& out, const SystemSnapshot& snapshot) {
                               : metricStatusName(power.remainingSeconds.status));
     out << "Thermals\n";
     if (snapshot.thermals.empty()) out << "  (no thermal zones exposed)\n";
-    for (const ThermalSensor& sensor : snapshot.thermals) row(out, sensor.name, formatCelsius(sensor.celsius));
+    for (const ThermalSensor& sensor : snapshot.thermals) row(out, shownText(sensor.name), formatCelsius(sensor.celsius));
 }
 
-void writeTopProcesses(std::ostream& out, const std::vector<ProcessInfo>& processes, ProcessOrder order,
-                       const char* heading) {
-    out << heading << " (of " << processes.size() << ")\n";
+void writeTopProcesses(std::ostream& out, const SystemSnapshot& snapshot, ProcessOrder order, const char* heading) {
+    const std::vector<ProcessInfo>& processes = snapshot.processes;
+    const std::string count = formatListCount(processes.size(), snapshot.processesStatus);
+    const bool listed = snapshot.processesStatus == MetricStatus::Available || snapshot.processesStatus == MetricStatus::Stale;
+    out << heading << " (" << (listed ? "of " : "") << count << ")\n";
     out << "  " << "    pid  cpu      working set  threads  name\n";
     for (const ProcessInfo& process : selectTopProcesses(processes, kTopProcesses, order)) {
         char pid[16];
@@ -99,7 +103,7 @@ void writeTopProcesses(std::ostream& out, const std::vector<ProcessInfo>& proces
                                         ? std::to_string(process.threadCount.value)
                                         : metricStatusName(process.threadCount.status);
         out << "  " << pid << "  " << padRight(formatPercent(process.cpuPercent), 9)
-            << padRight(formatBytes(process.workingSetBytes), 13) << padRight(threads, 9) << process.name << '\n';
+            << padRight(formatBytes(process.workingSetBytes), 13) << padRight(threads, 9) << shownText(process.name) << '\n';
     }
 }
 
@@ -108,27 +112,39 @@ void writeInventory(std::ostream& out, const SystemSnapshot& snapshot) {
                                        [](const ServiceInfo& service) { return service.state == "Running"; });
     const auto enabled = std::count_if(snapshot.startupItems.begin(), snapshot.startupItems.end(),
                                        [](const StartupItem& item) { return item.enabled; });
-    out << "Services: " << snapshot.services.size() << " (" << running << " running)\n";
+    out << "Services: "
+        << formatListCount(snapshot.services.size(), snapshot.servicesStatus,
+                         " (" + std::to_string(running) + " running)")
+        << '\n';
     for (const ServiceInfo& service : snapshot.services) {
-        row(out, service.name, service.state + "  " + service.displayName);
+        row(out, shownText(service.name), shownText(service.state) + "  " + shownText(service.displayName));
     }
-    out << "Startup items: " << snapshot.startupItems.size() << " (" << enabled << " enabled)\n";
+    out << "Startup items: "
+        << formatListCount(snapshot.startupItems.size(), snapshot.startupItemsStatus,
+                         " (" + std::to_string(enabled) + " enabled)")
+        << '\n';
+    if (snapshot.startupItems.empty() && snapshot.startupItemsStatus == MetricStatus::Available) {
+        out << "  " << kNoStartupItemsText << '\n';
+    }
     for (const StartupItem& item : snapshot.startupItems) {
-        row(out, item.name, std::string(item.enabled ? "enabled " : "disabled") + "  " + item.location);
+        row(out, shownText(item.name), std::string(item.enabled ? "enabled " : "disabled") + "  " + shownText(item.location));
     }
-    out << "Sessions: " << snapshot.sessions.size() << '\n';
+    out << "Sessions: " << formatListCount(snapshot.sessions.size(), snapshot.sessionsStatus) << '\n';
+    if (snapshot.sessions.empty() && snapshot.sessionsStatus == MetricStatus::Available) {
+        out << "  " << kNoSessionsText << '\n';
+    }
     for (const UserSession& session : snapshot.sessions) {
-        row(out, std::to_string(session.sessionId), session.user + "  " + session.state);
+        row(out, std::to_string(session.sessionId), shownText(session.user) + "  " + shownText(session.state));
     }
 }
 
 void writeInsights(std::ostream& out, const std::vector<Insight>& insights) {
     out << "Insights: " << insights.size() << '\n';
     for (const Insight& insight : insights) {
-        out << "  [" << severityName(insight.severity) << "] " << insight.title << '\n';
-        out << "    " << insight.summary << '\n';
-        for (const std::string& line : insight.evidence) out << "    - " << line << '\n';
-        if (!insight.suggestion.empty()) out << "    Suggestion: " << insight.suggestion << '\n';
+        out << "  [" << severityName(insight.severity) << "] " << shownText(insight.title) << '\n';
+        out << "    " << shownText(insight.summary) << '\n';
+        for (const std::string& line : insight.evidence) out << "    - " << shownText(line) << '\n';
+        if (!insight.suggestion.empty()) out << "    Suggestion: " << shownText(insight.suggestion) << '\n';
     }
 }
 
@@ -141,8 +157,8 @@ void writeTextReport(std::ostream& out, const SystemSnapshot& snapshot, const st
     writeDisks(out, snapshot.storage);
     writeNetwork(out, snapshot.network);
     writePowerAndThermals(out, snapshot);
-    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByCpuDescending, "Top processes by CPU");
-    writeTopProcesses(out, snapshot.processes, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
+    writeTopProcesses(out, snapshot, ProcessOrder::ByCpuDescending, "Top processes by CPU");
+    writeTopProcesses(out, snapshot, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
     writeInventory(out, snapshot);
     writeInsights(out, insights);
 }

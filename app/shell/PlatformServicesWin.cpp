@@ -3,18 +3,18 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
+#include "app/shell/WindowsVersionName.h"
 #include "win/TextConversion.h"
 
 namespace vtl::win {
 
 namespace {
 
+// The DNS host name: the NetBIOS name stops at 15 characters.
 std::string computerName() {
-    wchar_t name[64] = {};
-    DWORD size = 64;
-    if (!GetComputerNameW(name, &size)) return {};
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
     return toUtf8(name, static_cast<int>(size));
 }
 
@@ -30,10 +30,7 @@ std::string osVersionText() {
     info.dwOSVersionInfoSize = sizeof(info);
     static_assert(sizeof(OSVERSIONINFOW) == 276);
     if (!rtlGetVersion || rtlGetVersion(&info) != 0) return {};
-    char text[96];
-    std::snprintf(text, sizeof text, "Windows %lu.%lu build %lu", info.dwMajorVersion, info.dwMinorVersion,
-                  info.dwBuildNumber);
-    return text;
+    return windowsVersionName(info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
 }
 
 // Explorer parses its own command line: the path goes in quotes so a comma

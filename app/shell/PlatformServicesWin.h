@@ -4,7 +4,7 @@
 
 namespace vtl::win {
 
-// The computer name (wide call, converted to UTF-8), the Windows version from
+// The DNS host name (converted to UTF-8), the Windows version from
 // RtlGetVersion, the tick count, and Explorer showing a file.
 PlatformServices windowsPlatformServices();
 

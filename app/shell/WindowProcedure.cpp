@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/shell/DipScale.h"
 #include "ui/frame/Ui.h"
 
 namespace vtl::win {
 
 namespace {
 
-// Timer and paint frames may throw (memory exhaustion); the frame is given
-// up and the next tick draws again.
+// Every frame may throw (memory exhaustion), whether a tick, a paint request
+// or input asked for it; the frame is given up and the next one draws again.
 void paintGuarded(Ui& ui) {
     try {
         ui.Paint();
@@ -22,11 +23,37 @@ void paintGuarded(Ui& ui) {
     }
 }
 
+// Ctrl held for a shortcut. AltGr reaches programs as Ctrl+Alt, and with it
+// a German keyboard types "{" on the 7 key: that is text, not Ctrl+7.
+bool ctrlShortcutHeld() { return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0; }
+
 // Asks for one WM_MOUSELEAVE when the pointer next leaves the client area.
 void trackPointerLeave(HWND window, bool& tracking) {
     if (tracking) return;
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
     tracking = TrackMouseEvent(&track) != FALSE;
+}
+
+// The UI works in DIPs; the message carries pixels at the window's DPI.
+int pointerX(HWND window, LPARAM lParam) { return pixelsToDips(GET_X_LPARAM(lParam), GetDpiForWindow(window)); }
+int pointerY(HWND window, LPARAM lParam) { return pixelsToDips(GET_Y_LPARAM(lParam), GetDpiForWindow(window)); }
+
+// Below this the detail panel's buttons and its Confirm fall outside the window.
+constexpr int minimumWidthDips = 960;
+constexpr int minimumHeightDips = 640;
+
+void keepMinimumSize(HWND window, MINMAXINFO* limits) {
+    const unsigned dpi = GetDpiForWindow(window);
+    limits->ptMinTrackSize.x = dipsToPixels(minimumWidthDips, dpi);
+    limits->ptMinTrackSize.y = dipsToPixels(minimumHeightDips, dpi);
+}
+
+// Moved to a display of another scale: Windows suggests the rectangle that
+// keeps the window's size in DIPs; the render target picks up the new DPI
+// with the size change that follows.
+void takeSuggestedRect(HWND window, const RECT* suggested) {
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -38,40 +65,42 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE:
         ui.renderer.Resize(LOWORD(lParam), HIWORD(lParam));
-        ui.Paint();
+        paintGuarded(ui);
         return 0;
     case WM_PAINT:
         ValidateRect(window, nullptr);
         paintGuarded(ui);
         return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_GETMINMAXINFO: keepMinimumSize(window, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_DPICHANGED: takeSuggestedRect(window, reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_KEYDOWN:
-        ui.KeyDown(static_cast<unsigned>(wParam), GetKeyState(VK_CONTROL) < 0);
-        ui.Paint();
+        ui.KeyDown(static_cast<unsigned>(wParam), ctrlShortcutHeld());
+        paintGuarded(ui);
         return 0;
     case WM_CHAR:
         ui.CharTyped(static_cast<char16_t>(LOWORD(wParam)));
-        ui.Paint();
+        paintGuarded(ui);
         return 0;
     case WM_TIMER: paintGuarded(ui); return 0;
     case WM_MOUSEMOVE:
         trackPointerLeave(window, trackingLeave);
-        ui.PointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        ui.Paint();
+        ui.PointerMove(pointerX(window, lParam), pointerY(window, lParam));
+        paintGuarded(ui);
         return 0;
     case WM_MOUSELEAVE:
         trackingLeave = false;
         ui.PointerLeave();
-        ui.Paint();
+        paintGuarded(ui);
         return 0;
     case WM_LBUTTONDOWN:
-        ui.Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ui.Click(pointerX(window, lParam), pointerY(window, lParam));
         // A drag must end even when the button comes up outside the window.
         if (ui.state.historyView.dragging) SetCapture(window);
-        ui.Paint();
+        paintGuarded(ui);
         return 0;
     case WM_LBUTTONUP:
-        ui.ButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ui.ButtonUp(pointerX(window, lParam), pointerY(window, lParam));
         if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_CAPTURECHANGED:
@@ -79,7 +108,7 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
         return 0;
     case WM_MOUSEWHEEL:
         ui.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
-        ui.Paint();
+        paintGuarded(ui);
         return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

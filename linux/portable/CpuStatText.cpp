@@ -74,10 +74,17 @@ sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const
     sampling::CpuUtilization result =
         sampling::utilizationBetween(before, now, static_cast<std::uint32_t>(current.cpus.size()));
     for (std::size_t i = 0; i < result.cores.size(); ++i) result.cores[i].index = current.cpus[i].number;
-    result.total = (previous.total && current.total)
-                       ? sampling::systemUtilizationBetween(asProcessorTimes(*previous.total),
-                                                       asProcessorTimes(*current.total))
-                       : MetricValue<double>{};
+    if (!previous.total || !current.total) {
+        result.total = MetricValue<double>{};
+    } else if (current.total->idleTicks < previous.total->idleTicks ||
+               current.total->busyTicks < previous.total->busyTicks) {
+        // The "cpu" line sums the online processors only: one going offline
+        // takes its time out of the sum, which then goes backwards.
+        result.total = MetricValue<double>::missing(MetricStatus::Stale);
+    } else {
+        result.total = sampling::systemUtilizationBetween(asProcessorTimes(*previous.total),
+                                                     asProcessorTimes(*current.total));
+    }
     return result;
 }
 

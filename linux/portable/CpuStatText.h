@@ -42,7 +42,8 @@ sampling::CpuModeTicks modeTicksOf(const CpuTicks& ticks);
 // Total and per-processor busy shares between two readings; `previous` is
 // empty before the first. Per-processor shares are compared only when both
 // readings list the same processors (a processor going on- or offline shifts
-// the lines), and each core's index is its processor number.
+// the lines), and each core's index is its processor number. A total whose
+// counts went backwards (a processor went offline) is Stale.
 sampling::CpuUtilization utilizationFromStat(const ProcStatCpus& previous, const ProcStatCpus& current);
 
 }  // namespace vtl::lnx

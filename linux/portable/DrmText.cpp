@@ -22,6 +22,7 @@ GpuAdapterMetrics drmAdapter(const DrmCardFiles& files) {
     adapter.luid = files.card;
     const std::string driver(lineValue(files.deviceUevent, "DRIVER", '=').value_or("unknown driver"));
     adapter.name = "card" + std::to_string(files.card) + " (" + driver + ")";
+    if (files.suspended) return adapter;  // every figure Unavailable
     adapter.utilization = exposed<double>(files.busyPercent);
     if (adapter.utilization.available()) adapter.utilization.value = std::min(adapter.utilization.value, 100.0);
     adapter.dedicatedTotalBytes = exposed<std::uint64_t>(files.vramTotal);

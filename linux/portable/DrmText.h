@@ -18,10 +18,14 @@ struct DrmCardFiles {
     std::optional<std::string> busyPercent;
     std::optional<std::string> vramTotal;
     std::optional<std::string> vramUsed;
+    // device/power/runtime_status was "suspended": the figures were not read,
+    // since reading them wakes the adapter (a laptop's discrete GPU).
+    bool suspended = false;
 };
 
 // The adapter: luid the card number, name "cardN (driver)", each figure
-// NotSupported where the driver does not expose it.
+// NotSupported where the driver does not expose it and Unavailable while the
+// adapter sleeps.
 GpuAdapterMetrics drmAdapter(const DrmCardFiles& files);
 
 // "card1" -> 1; nothing for connectors ("card1-eDP-1") and render nodes.

@@ -11,7 +11,8 @@
 
 // What the process provider has read about each living process and need not
 // read again every second. A process is known by its id and start time. Its
-// executable is read once. Its user and I/O counters are read again only
+// executable is read once, and again when the kernel's name of it changes:
+// a process that calls execve keeps its id and start time. Its user and I/O counters are read again only
 // once it has used processor time: a process that did not run made no read,
 // write or setuid call, so neither can have changed. (Processor time is
 // counted in clock ticks, so a process that ran for less than one may be read
@@ -21,6 +22,7 @@
 namespace vtl::lnx {
 
 struct KnownProcess {
+    std::string comm;  // the name the image path was read under
     std::string imagePath;
     std::string user;
     std::uint64_t cpuTicks = 0;

@@ -23,9 +23,20 @@ SessionConnection connectionOf(std::string_view state) {
 
 }  // namespace
 
+// Numbered sessions stay below this bit; sessions named otherwise get it.
+constexpr std::uint32_t kNamedSessionBit = 0x8000'0000u;
+
 UserSession logindSession(std::string_view id, std::string user, std::string_view state) {
     const std::optional<std::uint64_t> number = unsignedFrom(id);
-    const std::uint32_t sessionId = (number && *number <= UINT32_MAX) ? static_cast<std::uint32_t>(*number) : 0;
+    std::uint32_t sessionId = 0;
+    if (number && *number < kNamedSessionBit) {
+        sessionId = static_cast<std::uint32_t>(*number);
+    } else {
+        // FNV-1a: the same id gives the same number in every enumeration.
+        std::uint32_t hash = 2166136261u;
+        for (const char c : id) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+        sessionId = hash | kNamedSessionBit;
+    }
     return sampling::userSession(sessionId, connectionOf(state), std::move(user));
 }
 

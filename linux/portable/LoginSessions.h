@@ -13,8 +13,9 @@
 
 namespace vtl::lnx {
 
-// A logind session: its id ("3"; greeter sessions are "c1" and the like,
-// which have no number and read as 0), user and State ("active", "online",
+// A logind session: its id ("3"; greeter and other sessions without a seat
+// are "c1" and the like, which get a number of their own: a hash of the id
+// with the top bit set, apart from every numbered session), user and State ("active", "online",
 // "closing"). Active is Active; online (signed in, not in the foreground)
 // is Connected, which also counts as active; closing (processes left after
 // sign-out) is Disconnected.

@@ -1,5 +1,6 @@
 #include "linux/portable/MemInfoText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "linux/portable/TextFields.h"
@@ -18,7 +19,12 @@ std::optional<std::uint64_t> meminfoBytes(std::string_view meminfo, std::string_
     return value ? kibibytesFrom(*value) : std::nullopt;
 }
 
+// No swap space comes near this (1 PiB); a larger figure is damage, and
+// refusing it keeps the sum clear of overflow.
+constexpr std::uint64_t kLargestSwapKib = std::uint64_t{1} << 40;
+
 // Sizes and use of every swap area ("Filename Type Size Used Priority", in KiB).
+// An area never counts as using more than its size.
 void applySwaps(MemoryMetrics& memory, std::string_view swaps) {
     std::uint64_t totalKib = 0;
     std::uint64_t usedKib = 0;
@@ -28,8 +34,9 @@ void applySwaps(MemoryMetrics& memory, std::string_view swaps) {
         const std::optional<std::uint64_t> size = unsignedFrom(fields[2]);
         const std::optional<std::uint64_t> used = unsignedFrom(fields[3]);
         if (!size || !used) return;  // the header line
+        if (*size > kLargestSwapKib - totalKib) return;
         totalKib += *size;
-        usedKib += *used;
+        usedKib += std::min(*used, *size);
     });
     if (totalKib == 0) {
         memory.pagefileTotalBytes = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);

@@ -26,6 +26,7 @@ std::vector<ProcessInfo> ProcessSampleStateLinux::measure(const std::vector<Proc
         info.name = processName(stat.comm, reading.imagePath);
         info.imagePath = reading.imagePath;
         info.user = reading.user;
+        info.creationTime = creationTime(stat);
         info.threadCount = MetricValue<std::uint32_t>::of(stat.threadCount);
         info.hasThreads = stat.threadCount != 0;
         info.workingSetBytes = MetricValue<std::uint64_t>::of(stat.residentPages * pageBytes_);

@@ -34,6 +34,12 @@ public:
     // There is no per-process GPU attribution: gpuPercent is NotSupported.
     std::vector<ProcessInfo> measure(const std::vector<ProcessReading>& readings, std::int64_t nowNs);
 
+    // The record's creation time: the start after boot in 100-ns ticks. Reads
+    // only what the constructor set, so any thread may call it.
+    std::int64_t creationTime(const ProcPidStat& stat) const {
+        return static_cast<std::int64_t>(stat.startTicks * ticksTo100ns_);
+    }
+
 private:
     struct PreviousReading {
         std::uint64_t startTicks = 0;

@@ -41,11 +41,15 @@ MetricValue<double> busyShare(std::uint64_t previousTicksMs, std::uint64_t ticks
     return MetricValue<double>::of(std::clamp(busyMs / (elapsedSeconds * 1000.0) * 100.0, 0.0, 100.0));
 }
 
-// The whole disk a device name belongs to.
-std::string diskOf(const std::string& name, const BlockDevices& devices) {
+// The physical disk a device name belongs to: a partition's disk, or the
+// one below a stacked device (LVM on dm-crypt on a partition is three deep;
+// the limit stops a malformed loop).
+std::string diskOf(const std::string& name, const BlockDevices& devices, int depth = 0) {
     const auto device = devices.find(name);
-    if (device == devices.end() || device->second.parentDisk.empty()) return name;
-    return device->second.parentDisk;
+    if (device == devices.end()) return name;
+    if (!device->second.parentDisk.empty()) return device->second.parentDisk;
+    if (device->second.slaves.empty() || depth >= 8) return name;
+    return diskOf(device->second.slaves.front(), devices, depth + 1);
 }
 
 // Device name by "maj:min", for mounts that name their device by number.
@@ -62,7 +66,12 @@ std::map<std::string, std::vector<VolumeMetrics>> volumesByDisk(const BlockDevic
     const std::map<std::string, std::string> byNumber = namesByNumber(devices);
     std::map<std::string, std::vector<VolumeMetrics>> volumes;
     std::set<std::string> devicesSeen;
-    for (const MountEntry& mount : mounts) {
+    // Of two mounts over one path only the later is in sight.
+    std::map<std::string, std::size_t> lastOverPath;
+    for (std::size_t i = 0; i < mounts.size(); ++i) lastOverPath[mounts[i].mountPoint] = i;
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const MountEntry& mount = mounts[i];
+        if (lastOverPath[mount.mountPoint] != i) continue;
         std::string device;
         if (const auto named = byNumber.find(mount.majorMinor); named != byNumber.end()) {
             device = named->second;
@@ -108,7 +117,7 @@ std::vector<MountEntry> parseMountInfo(std::string_view mountInfo) {
     std::vector<MountEntry> mounts;
     forEachLine(mountInfo, [&](std::string_view line) {
         // id parent maj:min root mountPoint options [optional fields...] - type source superOptions
-        const std::vector<std::string_view> fields = columns(line);
+        const std::vector<std::string_view> fields = spaceSeparatedFields(line);
         const auto separator = std::find(fields.begin(), fields.end(), "-");
         if (fields.size() < 5 || separator == fields.end() || separator - fields.begin() < 6 ||
             fields.end() - separator < 3) {
@@ -143,8 +152,8 @@ std::vector<DiskMetrics> storageRecords(const std::vector<DiskStatRow>& rows, co
     for (const DiskStatRow& row : rows) {
         if (isMemoryBackedDevice(row.name)) continue;
         if (const auto device = devices.find(row.name);
-            device != devices.end() && !device->second.parentDisk.empty()) {
-            continue;  // a partition
+            device != devices.end() && (!device->second.parentDisk.empty() || !device->second.slaves.empty())) {
+            continue;  // a partition, or a device stacked on others
         }
         DiskMetrics disk;
         disk.id = row.name;

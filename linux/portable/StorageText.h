@@ -13,8 +13,10 @@
 
 // Disks and their mounted file systems from /proc/diskstats,
 // /proc/self/mountinfo and the block devices of sysfs. A disk is a whole
-// block device (not a partition, loop or RAM device); its volumes are the
-// file systems mounted from it or from one of its partitions. Rates come from
+// block device (not a partition, loop or RAM device, nor a device stacked on
+// others: dm-crypt, LVM, md, whose traffic is already its members'); its
+// volumes are the file systems mounted from it, from one of its partitions
+// or from a device stacked on them. Rates come from
 // two readings: sectors are 512 bytes whatever the device's own sector size,
 // and busy is the share of the interval in which the device had I/O in
 // flight (io_ticks, in milliseconds).
@@ -40,11 +42,12 @@ struct MountEntry {
 
 std::vector<MountEntry> parseMountInfo(std::string_view mountInfo);
 
-// What sysfs says of one block device: its "maj:min" and, for a partition,
-// the disk it belongs to.
+// What sysfs says of one block device: its "maj:min", for a partition the
+// disk it belongs to, and for a stacked device the devices below it.
 struct BlockDevice {
     std::string majorMinor;
-    std::string parentDisk;  // empty for a whole device
+    std::string parentDisk;           // empty for a whole device
+    std::vector<std::string> slaves;  // its slaves/ directory: empty for a physical device
 };
 using BlockDevices = std::map<std::string, BlockDevice>;  // by device name
 
@@ -77,7 +80,9 @@ struct StorageRateState {
 
 // The disks of one reading in diskstats order, each with its volumes in
 // mount-table order (one per device: the first mount of a device wins, so
-// bind mounts and subvolumes do not repeat it). A disk with no volume is
+// bind mounts and subvolumes do not repeat it; one per path: of two mounts
+// over one path the later, the one in sight, wins). A stacked device's file
+// systems belong to the first physical disk at the bottom of its chain. A disk with no volume is
 // listed only once its read rate is measured, as on Windows. `state` is
 // replaced by this reading.
 std::vector<DiskMetrics> storageRecords(const std::vector<DiskStatRow>& rows, const BlockDevices& devices,

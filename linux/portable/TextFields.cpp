@@ -1,5 +1,6 @@
 #include "linux/portable/TextFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -57,6 +58,16 @@ std::vector<std::string_view> columns(std::string_view line) {
         const std::size_t start = i;
         while (i < line.size() && !isSpace(line[i])) ++i;
         if (i > start) result.push_back(line.substr(start, i - start));
+    }
+    return result;
+}
+
+std::vector<std::string_view> spaceSeparatedFields(std::string_view line) {
+    std::vector<std::string_view> result;
+    while (!line.empty()) {
+        const std::size_t end = std::min(line.find(' '), line.size());
+        if (end > 0) result.push_back(line.substr(0, end));
+        line.remove_prefix(std::min(end + 1, line.size()));
     }
     return result;
 }

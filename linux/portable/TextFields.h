@@ -39,6 +39,11 @@ void forEachLine(std::string_view text, Visit&& visit) {
 // The whitespace-separated columns of one line.
 std::vector<std::string_view> columns(std::string_view line);
 
+// The fields of a line that separates them by single spaces and escapes
+// every other byte it could hold (the mount table): a carriage return or tab
+// inside a field stays part of it.
+std::vector<std::string_view> spaceSeparatedFields(std::string_view line);
+
 // A kibibyte figure such as "24683500 kB" as bytes.
 std::optional<std::uint64_t> kibibytesFrom(std::string_view text);
 

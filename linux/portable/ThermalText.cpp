@@ -7,16 +7,17 @@
 
 namespace vtl::lnx {
 
-std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<std::optional<std::string>>& temps) {
+std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<ThermalZoneText>& zones) {
     std::vector<ThermalSensor> sensors;
-    for (const std::optional<std::string>& temp : temps) {
-        if (!temp) continue;
-        const std::optional<std::int64_t> millidegrees = signedFrom(*temp);
+    for (const ThermalZoneText& zone : zones) {
+        if (!zone.temp) continue;
+        const std::optional<std::int64_t> millidegrees = signedFrom(*zone.temp);
         if (!millidegrees) continue;
-        const std::string number = sampling::decimalUnsigned64(sensors.size());
+        const std::string number = sampling::decimalUnsigned64(zone.zone);
+        const std::string_view type = trimmed(zone.type);
         ThermalSensor sensor;
         sensor.id = "acpi-thermal-" + number;
-        sensor.name = "Thermal zone " + number;
+        sensor.name = type.empty() ? "Thermal zone " + number : std::string(type);
         const double celsius = static_cast<double>(*millidegrees) / 1000.0;
         sensor.celsius = (celsius > -100.0 && celsius < 200.0) ? MetricValue<double>::of(celsius)
                                                                : MetricValue<double>::missing(MetricStatus::Unavailable);

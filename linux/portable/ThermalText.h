@@ -7,15 +7,22 @@
 #include "core/TelemetryRecords.h"
 
 // Thermal zones of /sys/class/thermal, whose temp files hold millidegrees
-// Celsius. Named and range-checked like the ACPI zones on Windows: numbered
-// in order among the zones with a reading, Unavailable outside (-100, 200).
+// Celsius. Range-checked like the ACPI zones on Windows (Unavailable outside
+// (-100, 200)); each keyed by its zone number, so that a zone without a
+// reading does not move every later sensor's key and history.
 
 namespace vtl::lnx {
 
-// The temp texts of thermal_zone0, 1, 2, ... in zone-number order; an
-// unreadable one (a sensor that is asleep answers with an error) is absent
-// and its zone is left out.
-std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<std::optional<std::string>>& temps);
+struct ThermalZoneText {
+    unsigned zone = 0;                // N of thermal_zoneN
+    std::string type;                 // its type file: "x86_pkg_temp", "acpitz"
+    std::optional<std::string> temp;  // nothing when it could not be read
+};
+
+// Zones in the order given; one without a reading (a sensor that is asleep
+// answers with an error) is left out. Id "acpi-thermal-N", name the zone's
+// type, or "Thermal zone N" without one.
+std::vector<ThermalSensor> thermalSensorsFrom(const std::vector<ThermalZoneText>& zones);
 
 // "thermal_zone12" -> 12; nothing for any other name.
 std::optional<unsigned> thermalZoneNumber(const std::string& name);

@@ -71,6 +71,34 @@ class Stream(unittest.TestCase):
                 child.wait()
 
 
+class ClosedPipe(unittest.TestCase):
+    """The reader going away ends the program with exit code 1."""
+
+    def check_ends_with_the_pipe(self, *arguments):
+        child = subprocess.Popen([CLI, *arguments], cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            self.assertTrue(child.stdout.readline(), "a first line")
+            child.stdout.close()  # what `| head -1` does once it has its line
+            self.assertEqual(child.wait(timeout=30), 1)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+
+    def test_summary_lines(self):
+        self.check_ends_with_the_pipe()
+
+    def test_json_stream(self):
+        self.check_ends_with_the_pipe("--json")
+
+    def test_full_disk(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([CLI, "--once", "--json"], cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=full,
+                                    stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(result.returncode, 1)
+
+
 class Arguments(unittest.TestCase):
     def test_unknown_option(self):
         result = run_cli("--bogus")

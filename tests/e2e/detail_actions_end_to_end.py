@@ -3,7 +3,7 @@
 driven with xdotool and read back by OCR, acting on the prefix's own Spooler
 service, on a child process this test starts and on a Run value it creates.
 
-Usage: detail_actions_end_to_end.py VANTREL_EXE IDLE_CHILD_EXE WINEPREFIX SCREENSHOT_DIR
+Usage: detail_actions_end_to_end.py VANTREL_EXE IDLE_CHILD_EXE SLOW_STOP_SERVICE_EXE WINEPREFIX SCREENSHOT_DIR
 """
 import os
 import re
@@ -18,13 +18,14 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_driver import Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
-EXE, CHILD_EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+EXE, CHILD_EXE, SERVICE_EXE, PREFIX, SHOTS = sys.argv[1:6]
 WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 APPROVAL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
 RUN_VALUE = "VtlEndToEndStartup"
 CHILD_NAME = "aaa-vtl-child.exe"  # sorts first by name
+SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 
 # Page geometry of the window (client pixels): content starts at 170.
 LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
@@ -241,6 +242,36 @@ class DetailActionsEndToEnd(unittest.TestCase):
                 child.wait(timeout=30)
             shutil.rmtree(folder, ignore_errors=True)
 
+    def test_4_a_slow_service_stops_on_the_worker_while_the_panel_says_working(self):
+        folder = tempfile.mkdtemp(prefix="vtl-service-")
+        service_exe = os.path.join(folder, "slow-stop-service.exe")
+        shutil.copy(SERVICE_EXE, service_exe)
+        windows_path = wine("winepath", "-w", service_exe, check=True).stdout.strip()
+        wine("sc", "create", SLOW_SERVICE, "binPath=", windows_path, check=True)
+        try:
+            wine("net", "start", SLOW_SERVICE, check=True)
+            self.open_page(4)
+            row = self.find_row(SLOW_SERVICE, LIST_TOP)
+            wait_until(lambda: "ru" in plain(self.app.read_text(LIST_LEFT, LIST_TOP + ROW * row, 560, ROW)), 30, 0.5,
+                       "the service row to read Running")
+            self.app.click(600, LIST_TOP + ROW * row + ROW // 2)
+            wait_until(lambda: plain(SLOW_SERVICE) in plain(self.panel_title()), 30, 0.5, "the service's panel")
+            self.app.click(*self.panel.button(0))  # Stop
+            self.confirm(f"Service '{SLOW_SERVICE}': Stop?")
+            asked = time.monotonic()
+            # The stop takes the service's three seconds on the action worker:
+            # meanwhile the panel says so, and then shows the result.
+            wait_until(lambda: "working" in plain(self.panel_message()), 60, 0.3, "the panel to say it is working")
+            self.app.screenshot("slow-service-working")
+            self.wait_message("Service stopped", timeout=60)
+            self.assertGreater(time.monotonic() - asked, 2.5, "the stop took the service's time")
+            self.app.screenshot("slow-service-stopped")
+            self.app.key("Escape")
+        finally:
+            wine("net", "stop", SLOW_SERVICE)
+            wine("sc", "delete", SLOW_SERVICE)
+            shutil.rmtree(folder, ignore_errors=True)
+
     def test_3_a_run_value_is_disabled_from_the_startup_page(self):
         wine("reg", "add", RUN_KEY, "/v", RUN_VALUE, "/t", "REG_SZ", "/d", r"C:\windows\system32\notepad.exe",
              "/f", check=True)
@@ -269,4 +300,4 @@ class DetailActionsEndToEnd(unittest.TestCase):
 if __name__ == "__main__":
     with VirtualDisplay():
         # Further arguments name the tests to run.
-        unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
+        unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)

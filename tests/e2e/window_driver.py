@@ -80,7 +80,7 @@ class VirtualDisplay:
         if self.previous:
             return self
         number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-        self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = f":{number}"
         wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"), 10, what="Xvfb")
@@ -110,6 +110,8 @@ class VantrelWindow:
         self.process = None
         self.window = None
         self.exit_code = None
+        # Pixels per DIP: 1.5 when the prefix runs at 144 DPI.
+        self.scale = 1.0
 
     # --- life cycle -------------------------------------------------------
 
@@ -190,6 +192,24 @@ class VantrelWindow:
         _run("xdotool", "mousemove", "--window", self.window, str(x), str(y),
              "click", "--repeat", str(abs(notches)), "--delay", "60", button)
 
+    def resize_by_keyboard(self, dx, dy):
+        """Resizes through the system menu's Size command, as a keyboard user
+        would: an arrow key picks the right edge (then the bottom one) and the
+        pointer drags it by `dx` (then `dy`) pixels, so the window's own size
+        limits apply."""
+        for edge, x, y in (("Right", dx, 0), ("Down", 0, dy)):
+            before = self.client_size()
+            self.key("alt+space")
+            time.sleep(1)
+            self.key("s")
+            time.sleep(1)
+            _run("xdotool", "key", edge)
+            time.sleep(1)
+            _run("xdotool", "mousemove_relative", "--", str(x), str(y))
+            time.sleep(1)
+            _run("xdotool", "key", "Return")
+            wait_until(lambda: self.client_size() != before, 20, 0.3, f"the {edge.lower()} edge to move")
+
     # --- what the window shows ---------------------------------------------
 
     def screenshot(self, name, keep=True):
@@ -217,9 +237,24 @@ class VantrelWindow:
              "-negate", "-resize", "300%", crop)
         return _run("tesseract", crop, "-", "--psm", "7", check=False).stdout.strip()
 
+    def region_pixels(self, left, top, width, height, shot=None):
+        """Rows of RRGGBB strings of a client region."""
+        shot = shot or self.screenshot("region-probe", keep=False)
+        data = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                               "rgb:-"], check=True, timeout=30, stdout=subprocess.PIPE).stdout
+        pixels = [data[i:i + 3].hex().upper() for i in range(0, len(data), 3)]
+        return [pixels[row * width:(row + 1) * width] for row in range(height)]
+
+    def ink_height(self, left, top, width, height, background, shot=None):
+        """Rows from the first to the last that hold anything but `background`:
+        the height of the text drawn in the region."""
+        rows = [i for i, row in enumerate(self.region_pixels(left, top, width, height, shot))
+                if any(pixel != background for pixel in row)]
+        return rows[-1] - rows[0] + 1 if rows else 0
+
     def status_bar_text(self, shot=None):
         size = self.client_size()
-        return self.read_text(0, size[1] - 24, size[0], 22, shot)
+        return self.read_text(0, size[1] - round(24 * self.scale), size[0], round(22 * self.scale), shot)
 
     def client_size(self):
         geometry = _run("xdotool", "getwindowgeometry", "--shell", self.window).stdout
@@ -228,7 +263,7 @@ class VantrelWindow:
 
     def wait_status(self, pattern, timeout=30):
         """Waits until the status bar's text matches `pattern`; returns the match."""
-        regex = re.compile(pattern)
+        regex = re.compile(pattern, re.IGNORECASE)  # OCR may read a capital at the start
         return wait_until(lambda: regex.search(self.status_bar_text()), timeout, 0.5,
                           f"status bar to match {pattern!r}")
 

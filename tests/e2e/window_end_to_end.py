@@ -53,6 +53,14 @@ class WindowEndToEnd(unittest.TestCase):
                 others = [app.pixel(*tab_probe(other), shot) for other in range(9) if other != page]
                 self.assertEqual(set(others), {GREEN["panel"]}, f"only tab {page} is highlighted")
 
+            # AltGr arrives as Ctrl+Alt: on the Search page it types, it
+            # does not switch pages as Ctrl+7 would.
+            app.key("ctrl+alt+7")
+            time.sleep(1)  # several timer frames: a page switch would show by now
+            shot = app.screenshot("search-after-altgr-7")
+            self.assertEqual(app.pixel(*tab_probe(8), shot), GREEN["highlight"])
+            self.assertEqual(app.pixel(*tab_probe(6), shot), GREEN["panel"])
+
             app.key("ctrl+t")
             app.wait_pixel(1100, 600, AMBER_BACKGROUND)
             app.screenshot("amber")
@@ -73,15 +81,52 @@ class WindowEndToEnd(unittest.TestCase):
             self.assertLessEqual(fps, 10)
             app.close()
 
-    def test_clicks_land_on_a_scaled_display(self):
+    def status_bar_ink(self, app, scale):
+        """Height of the status bar's left text, in pixels, below its top line."""
+        width, height = app.client_size()
+        bar_top = height - round(26 * scale)
+        line = round(2 * scale)
+        return app.ink_height(round(8 * scale), bar_top + line, round(300 * scale), round(26 * scale) - line,
+                              GREEN["panel"])
+
+    def test_a_scaled_display_draws_everything_half_as_large_again(self):
+        with self.window("window-dpi-100") as app:
+            app.wait_status(r"snapshot #\d+", timeout=60)
+            # 1180 x 760 is the window's outer size; Wine's frame takes the rest.
+            width, height = app.client_size()
+            frame = (1180 - width, 760 - height)
+            self.assertTrue(0 <= frame[0] <= 20 and 0 <= frame[1] <= 50, frame)
+            app.screenshot("summary-at-100-percent")
+            ink_at_100 = self.status_bar_ink(app, 1.0)
+            app.close()
+
         set_prefix_dpi(PREFIX, 144)
         try:
             with self.window("window-dpi-150") as app:
+                app.scale = 1.5
                 app.wait_status(r"snapshot #\d+", timeout=60)
-                app.click(*tab_centre(3))
-                app.wait_pixel(*tab_probe(3), GREEN["highlight"])
+                # The window is 1770 x 1140 with a frame of its own scale.
+                width, height = app.client_size()
+                frame = (1770 - width, 1140 - height)
+                self.assertTrue(0 <= frame[0] <= 30 and 0 <= frame[1] <= 75, frame)
+                shot = app.screenshot("summary-at-150-percent")
+                # The rail: 170 DIPs are 255 pixels.
+                self.assertEqual(app.pixel(250, 700, shot), GREEN["panel"])
+                self.assertEqual(app.pixel(259, 700, shot), GREEN["background"])
+                ink_at_150 = self.status_bar_ink(app, 1.5)
+                self.assertGreater(ink_at_100, 5)
+                self.assertAlmostEqual(ink_at_150 / ink_at_100, 1.5, delta=0.3)
+
+                x, y = tab_centre(3)
+                app.click(round(x * 1.5), round(y * 1.5))
+                app.wait_pixel(round(TAB_PROBE_X * 1.5), round(y * 1.5), GREEN["highlight"])
                 app.screenshot("services-tab-at-150-percent")
-                self.assertEqual(app.pixel(*tab_probe(0)), GREEN["panel"])
+                self.assertEqual(app.pixel(round(TAB_PROBE_X * 1.5), round(tab_centre(0)[1] * 1.5)), GREEN["panel"])
+
+                # Dragged smaller than 960 x 640 DIPs, it stops there.
+                app.resize_by_keyboard(-2000, -2000)
+                self.assertEqual(app.client_size(), (1440 - frame[0], 960 - frame[1]))
+                app.screenshot("smallest-at-150-percent")
                 app.close()
         finally:
             set_prefix_dpi(PREFIX, None)

@@ -82,6 +82,15 @@ TEST(CpuTextTest, ProcessorGoingOfflineRestartsThePerCoreComparison) {
     EXPECT_DOUBLE_EQ(result.total.value, 50.0);
 }
 
+// cpu1 goes offline: its idle time leaves the "cpu" sum, which drops from
+// 80 to 50 ticks; that is no measurement of 0 % or 100 %.
+TEST(CpuTextTest, TotalGoingBackwardsIsStale) {
+    const ProcStatCpus before = parseProcStatCpus("cpu  10 0 10 80 0 0 0 0 0 0\n"
+                                                  "cpu0 5 0 5 40 0 0 0 0 0 0\ncpu1 5 0 5 40 0 0 0 0 0 0\n");
+    const ProcStatCpus after = parseProcStatCpus("cpu  12 0 10 50 0 0 0 0 0 0\ncpu0 7 0 5 50 0 0 0 0 0 0\n");
+    EXPECT_EQ(utilizationFromStat(before, after).total.status, MetricStatus::Stale);
+}
+
 TEST(CpuTextTest, CpuInfoBrandAndClocks) {
     const auto laptop = parseCpuInfo(linuxFixtureText("laptop/proc/cpuinfo"));
     ASSERT_EQ(laptop.size(), 8u);

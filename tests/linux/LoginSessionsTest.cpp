@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <utmpx.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "linux/UserProviderLinux.h"
@@ -25,7 +27,6 @@ TEST(LoginSessionsTest, LogindStates) {
         {"2", "active", 2, "Active", true},
         {"5", "online", 5, "Connected", true},
         {"7", "closing", 7, "Disconnected", false},
-        {"c1", "active", 0, "Active", true},
         {"3", "", 3, "Unknown", false},
     };
     for (const Case& c : cases) {
@@ -35,6 +36,14 @@ TEST(LoginSessionsTest, LogindStates) {
         EXPECT_EQ(session.state, c.text) << c.id;
         EXPECT_EQ(session.isActive, c.isActive) << c.id;
     }
+    // Sessions without a seat ("c1", "c2") are told apart from each other
+    // and from every numbered session, the same way in every enumeration.
+    const std::uint32_t c1 = logindSession("c1", "gdm", "active").sessionId;
+    const std::uint32_t c2 = logindSession("c2", "gdm", "active").sessionId;
+    EXPECT_NE(c1, c2);
+    EXPECT_GE(c1, 0x8000'0000u);
+    EXPECT_GE(c2, 0x8000'0000u);
+    EXPECT_EQ(logindSession("c1", "gdm", "closing").sessionId, c1);
 }
 
 utmpx record(short type, const char* user, std::int32_t session, pid_t pid) {
@@ -97,7 +106,33 @@ TEST(LoginSessionsTest, ProviderFallsBackToUtmpWithoutABus) {
     const auto sessions = users.enumerateSessions();
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(sessions[0].user, "root");
-    EXPECT_TRUE(UserProviderLinux("unix:path=" + tree.path("no-bus-here"), tree.path("missing")).enumerateSessions().empty());
+    EXPECT_EQ(users.lastEnumerationStatus(), MetricStatus::Available);
+}
+
+// Neither logind nor a readable utmp: the list could not be read, which is
+// not the same as a machine nobody is logged in to.
+TEST(LoginSessionsTest, ProviderSaysWhyThereIsNoList) {
+    test::TemporaryTree tree;
+    tree.write("empty-utmp", "");
+    tree.write("refused-utmp", utmpBytes(kServerRecords));
+    std::filesystem::permissions(tree.path("refused-utmp"), std::filesystem::perms::none);
+    const bool refusalApplies = ::access(tree.path("refused-utmp").c_str(), R_OK) != 0;  // root reads anything
+    const struct {
+        const char* utmp;
+        MetricStatus status;
+    } cases[] = {
+        {"missing", MetricStatus::Unavailable},
+        {"empty-utmp", MetricStatus::Available},
+        {"refused-utmp", refusalApplies ? MetricStatus::PermissionDenied : MetricStatus::Available},
+    };
+    for (const auto& c : cases) {
+        UserProviderLinux users("unix:path=" + tree.path("no-bus-here"), tree.path(c.utmp));
+        const auto sessions = users.enumerateSessions();
+        EXPECT_EQ(users.lastEnumerationStatus(), c.status) << c.utmp;
+        if (c.status != MetricStatus::Available) {
+            EXPECT_TRUE(sessions.empty()) << c.utmp;
+        }
+    }
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ TEST(MemInfoTextTest, SwapAreasAddUp) {
     EXPECT_EQ(memory.committedBytes.status, MetricStatus::NotSupported);
 }
 
+TEST(MemInfoTextTest, DamagedSwapFiguresStayWithinTheTotal) {
+    const MemoryMetrics memory = memoryFromMeminfo("MemTotal: 1000 kB\nMemAvailable: 250 kB\n",
+                                                   "Filename Type Size Used Priority\n"
+                                                   "/swapfile file 100 900 -2\n"
+                                                   "/huge partition 18446744073709551615 0 -3\n"
+                                                   "/dev/zram0 partition 4000 50 100\n");
+    EXPECT_EQ(memory.pagefileTotalBytes.value, 4100 * kKiB) << "an area larger than any swap space is left out";
+    EXPECT_EQ(memory.pagefileUsedBytes.value, 150 * kKiB) << "an area uses at most its size";
+}
+
 TEST(MemInfoTextTest, FailuresAndOldKernels) {
     for (const char* text : {"", "MemFree: 10 kB\n", "MemTotal: 0 kB\n"}) {
         const MemoryMetrics memory = memoryFromMeminfo(text, "");

@@ -13,13 +13,48 @@ std::string battery(const std::string& status, const std::string& rest) {
            "\n" + rest;
 }
 
+// A laptop with two batteries (a ThinkPad's internal and removable one):
+// both count, whatever sign the driver gives the draw.
+TEST(PowerSupplyTextTest, EveryBatteryCounts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> uevents;
+        bool onAc;
+        double percent;
+        std::uint64_t seconds;
+    };
+    const Case cases[] = {
+        {"energies, the draw negative",
+         {battery("Discharging", "POWER_SUPPLY_ENERGY_NOW=20000000\nPOWER_SUPPLY_ENERGY_FULL=40000000\n"
+                                 "POWER_SUPPLY_POWER_NOW=-10000000\nPOWER_SUPPLY_CAPACITY=50\n"),
+          battery("Not charging", "POWER_SUPPLY_ENERGY_NOW=30000000\nPOWER_SUPPLY_ENERGY_FULL=40000000\n"
+                                  "POWER_SUPPLY_POWER_NOW=0\nPOWER_SUPPLY_CAPACITY=75\n")},
+         false, 62.5, 18000},  // 50 Wh of 80 Wh; 50 Wh at 10 W
+        {"charges times the design voltage",
+         {battery("Discharging", "POWER_SUPPLY_CHARGE_NOW=3000000\nPOWER_SUPPLY_CHARGE_FULL=4000000\n"
+                                 "POWER_SUPPLY_VOLTAGE_MIN_DESIGN=11000000\nPOWER_SUPPLY_VOLTAGE_NOW=12000000\n"
+                                 "POWER_SUPPLY_CURRENT_NOW=-1500000\n"),
+          battery("Unknown", "POWER_SUPPLY_ENERGY_NOW=11000000\nPOWER_SUPPLY_ENERGY_FULL=44000000\n"
+                             "POWER_SUPPLY_POWER_NOW=0\n")},
+         false, 50.0, 8800},  // 44 Wh of 88 Wh; 44 Wh at 1.5 A x 12 V
+    };
+    for (const Case& c : cases) {
+        const PowerMetrics power = powerFromSupplies(c.uevents);
+        EXPECT_EQ(power.onAcPower, c.onAc) << c.what;
+        ASSERT_TRUE(power.batteryPercent.available()) << c.what;
+        EXPECT_DOUBLE_EQ(power.batteryPercent.value, c.percent) << c.what;
+        ASSERT_TRUE(power.remainingSeconds.available()) << c.what;
+        EXPECT_EQ(power.remainingSeconds.value, c.seconds) << c.what;
+    }
+}
+
 TEST(PowerSupplyTextTest, LaptopOnBattery) {
     const PowerMetrics power = powerFromSupplies({linuxFixtureText("laptop/sys/class/power_supply/AC/uevent"),
                                                   linuxFixtureText("laptop/sys/class/power_supply/BAT0/uevent"),
                                                   linuxFixtureText("laptop/sys/class/power_supply/hidpp_battery_0/uevent")});
     EXPECT_FALSE(power.onAcPower);
     ASSERT_TRUE(power.batteryPercent.available());
-    EXPECT_DOUBLE_EQ(power.batteryPercent.value, 71.0);
+    EXPECT_NEAR(power.batteryPercent.value, 100.0 * 35.78 / 50.11, 1e-9);  // energy now over full
     // 35.78 Wh at 7.952 W: 4.4995 hours.
     ASSERT_TRUE(power.remainingSeconds.available());
     EXPECT_EQ(power.remainingSeconds.value, 16198u);

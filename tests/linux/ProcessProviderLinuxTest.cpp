@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <csignal>
+#include <filesystem>
 
 #include "core/ActionEventQueue.h"
 #include "linux/ProcessProviderLinux.h"
@@ -97,6 +98,24 @@ TEST(ProcessProviderLinuxTest, UserIsReadAgainOnceTheProcessHasRun) {
     EXPECT_EQ(find(provider.enumerate(), 1503)->user, "root");
 }
 
+// gnome-shell execs gjs: the pid and start time stay, the kernel's name of
+// the process changes, and so does its executable.
+TEST(ProcessProviderLinuxTest, ExecutableIsReadAgainAfterExec) {
+    test::FixtureTreeCopy laptop("laptop");
+    LinuxSources sources;
+    sources.procRoot = laptop.proc();
+    ProcessProviderLinux provider(sources);
+    EXPECT_EQ(find(provider.enumerate(), 1503)->imagePath, "/usr/bin/gnome-shell");
+    std::filesystem::remove(laptop.path("proc/1503/exe"));
+    std::filesystem::create_symlink("/usr/bin/gjs-console", laptop.path("proc/1503/exe"));
+    laptop.advance("proc/1503/stat", "proc/1503/stat-after-exec");
+    const std::vector<ProcessInfo> after = provider.enumerate();
+    const ProcessInfo* execed = find(after, 1503);
+    ASSERT_NE(execed, nullptr);
+    EXPECT_EQ(execed->imagePath, "/usr/bin/gjs-console");
+    EXPECT_EQ(execed->name, "gjs");  // the kernel's name, whole below 15 bytes
+}
+
 TEST(ProcessProviderLinuxTest, ListsThisProcessMeasuredOnTheSecondPass) {
     ProcessProviderLinux provider;
     const auto first = provider.enumerate();
@@ -125,11 +144,23 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     ProcessProviderLinux provider;
     const pid_t child = startSleepingChild();
     ASSERT_GT(child, 0);
-    ASSERT_NE(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
+    const std::vector<ProcessInfo> processes = provider.enumerate();
+    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(child));
+    ASSERT_NE(listed, nullptr);
+    const std::int64_t created = listed->creationTime;
+    EXPECT_GT(created, 0);
     ActionEventQueue::instance().drain();
     test::LogCapture log;
 
-    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child));
+    // The pid as if handed on to a process started a tick later: left alone.
+    const ActionResult reused = provider.terminate(static_cast<std::uint32_t>(child), created + 1);
+    EXPECT_FALSE(reused.success);
+    EXPECT_EQ(reused.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
+    EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the child still runs";
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+
+    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child), created);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
@@ -143,9 +174,9 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     EXPECT_EQ(find(provider.enumerate(), static_cast<std::uint32_t>(child)), nullptr);
 
     // The child is gone now.
-    const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child));
+    const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child), created);
     EXPECT_FALSE(gone.success);
-    EXPECT_EQ(gone.message, "Could not open process " + std::to_string(child) + " (error 3)");
+    EXPECT_EQ(gone.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
 }
 
 TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {
@@ -153,9 +184,9 @@ TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {
     test::LogCapture log;
     // kill() would read these as this process group and as a group id.
     for (const std::uint32_t pid : {0u, static_cast<std::uint32_t>(INT_MAX) + 1u, 0xFFFFFFFFu}) {
-        const ActionResult result = provider.terminate(pid);
+        const ActionResult result = provider.terminate(pid, 0);
         EXPECT_FALSE(result.success) << pid;
-        EXPECT_EQ(result.message, "Could not open process " + std::to_string(pid) + " (error 3)");
+        EXPECT_EQ(result.message, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated");
     }
     EXPECT_TRUE(log.entries().empty());
 }
@@ -164,10 +195,14 @@ TEST(ProcessProviderLinuxTest, AnotherUsersProcessNeedsElevation) {
     // Unprivileged, as a user without rights over this process: run the
     // provider in a child that has given up root (when there is root to give up).
     const pid_t parent = ::getpid();
+    const std::vector<ProcessInfo> processes = ProcessProviderLinux().enumerate();
+    const ProcessInfo* self = find(processes, static_cast<std::uint32_t>(parent));
+    ASSERT_NE(self, nullptr);
+    const std::int64_t created = self->creationTime;
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const ActionResult result = ProcessProviderLinux().terminate(static_cast<std::uint32_t>(parent));
+        const ActionResult result = ProcessProviderLinux().terminate(static_cast<std::uint32_t>(parent), created);
         const bool expected = !result.success && result.requiresElevation &&
                               result.message == "Access denied: terminating this process requires elevation";
         ::_exit(expected ? 0 : 1);

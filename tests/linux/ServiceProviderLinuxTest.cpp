@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
 #include "core/ActionEventQueue.h"
 #include "linux/ServiceProviderLinux.h"
 #include "tests/linux/SystemdStandIn.h"
@@ -21,10 +25,20 @@ protected:
                    {"nginx.service", stopped("A high performance web server")},
                    {"cups.socket", running("CUPS Scheduler", 0, {})},
                    {"locked.service", locked()},
-                   {"sealed.service", sealed()}},
+                   {"sealed.service", sealed()},
+                   {"pidless.service", pidUnreadable()},
+                   {"agent.service", needsAgent()}},
                   {"/lib/systemd/system/cron.service", "/lib/systemd/system/backup.service",
-                   "/lib/systemd/system/getty@.service", "/lib/systemd/system/fstrim.timer"}) {
+                   "/lib/systemd/system/getty@.service", "/lib/systemd/system/fstrim.timer",
+                   {"/lib/systemd/system/sshd.service", "alias"},
+                   {unitFiles.path("lib/avahi-daemon.service"), "enabled"},
+                   {unitFiles.path("etc/dbus-org.freedesktop.Avahi.service"), "enabled"}}) {
         ActionEventQueue::instance().drain();
+        // How systemd before 250 listed an alias: as the link, "enabled".
+        unitFiles.write("lib/avahi-daemon.service", "[Service]\n");
+        std::filesystem::create_directories(unitFiles.path("etc"));
+        std::filesystem::create_symlink("../lib/avahi-daemon.service",
+                                        unitFiles.path("etc/dbus-org.freedesktop.Avahi.service"));
     }
 
     static StandInUnit running(const char* description, std::uint32_t pid, std::vector<std::string> requirements) {
@@ -50,6 +64,16 @@ protected:
         unit.refuse = true;
         return unit;
     }
+    static StandInUnit pidUnreadable() {
+        StandInUnit unit = running("Its main process cannot be read", 0, {});
+        unit.mainPidFails = true;
+        return unit;
+    }
+    static StandInUnit needsAgent() {
+        StandInUnit unit = stopped("Started once an administrator confirms");
+        unit.needsAgent = true;
+        return unit;
+    }
 
     ServiceProviderLinux provider(bool mayManage = true) {
         return ServiceProviderLinux(bus.address(), [mayManage] { return mayManage; });
@@ -61,26 +85,69 @@ protected:
     }
 
     test::PrivateBus bus;
+    test::TemporaryTree unitFiles;
     test::SystemdStandIn manager;
 };
 
+const ServiceInfo* named(const std::vector<ServiceInfo>& services, const std::string& name) {
+    for (const ServiceInfo& service : services) {
+        if (service.name == name) return &service;
+    }
+    return nullptr;
+}
+
 TEST_F(ServiceProviderLinuxTest, ListsLoadedServicesThenInstalledOnes) {
-    const std::vector<ServiceInfo> services = provider().enumerate();
+    ServiceProviderLinux listing = provider();
+    const std::vector<ServiceInfo> services = listing.enumerate();
+    EXPECT_EQ(listing.lastEnumerationStatus(), MetricStatus::Available);
     std::vector<std::string> names;
     for (const ServiceInfo& service : services) names.push_back(service.name);
-    // Sockets, units that are not found and templates are no services.
-    EXPECT_EQ(names, (std::vector<std::string>{"cron.service", "locked.service", "nginx.service", "sealed.service",
+    // Sockets, units that are not found, templates and other names of a
+    // unit (aliases) are no services.
+    EXPECT_EQ(names, (std::vector<std::string>{"agent.service", "cron.service", "locked.service", "nginx.service",
+                                               "pidless.service", "sealed.service", "avahi-daemon.service",
                                                "backup.service"}));
-    const ServiceInfo& cron = services[0];
+    const ServiceInfo& cron = *named(services, "cron.service");
     EXPECT_EQ(cron.displayName, "Regular background program processing daemon");
     EXPECT_EQ(cron.state, "Running");
     EXPECT_EQ(cron.pid.value, 611u);
     EXPECT_EQ(cron.pid.status, MetricStatus::Available);
     EXPECT_EQ(cron.dependencies, (std::vector<std::string>{"sysinit.target"}));
-    EXPECT_EQ(services[2].state, "Stopped");
-    EXPECT_EQ(services[2].pid.status, MetricStatus::NotSupported);
-    EXPECT_EQ(services[4].state, "Stopped");
-    EXPECT_EQ(services[4].displayName, "backup.service");
+    EXPECT_EQ(named(services, "nginx.service")->state, "Stopped");
+    EXPECT_EQ(named(services, "nginx.service")->pid.status, MetricStatus::NotSupported);
+    // A failed read is the provider's failure, not a refusal.
+    EXPECT_EQ(named(services, "pidless.service")->pid.status, MetricStatus::ProviderError);
+    EXPECT_EQ(named(services, "backup.service")->state, "Stopped");
+    EXPECT_EQ(named(services, "backup.service")->displayName, "backup.service");
+}
+
+// Unit files change with installs: one pass in a minute reads them, each
+// pass lists only the service units.
+TEST_F(ServiceProviderLinuxTest, ReadsUnitFilesOnceAMinuteAndOnlyServiceUnits) {
+    ServiceProviderLinux listing = provider();
+    const std::vector<ServiceInfo> first = listing.enumerate();
+    const std::vector<ServiceInfo> second = listing.enumerate();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_NE(named(second, "backup.service"), nullptr);
+    EXPECT_EQ(manager.calls(), (std::vector<std::string>{"ListUnitsByPatterns", "ListUnitFiles",
+                                                         "ListUnitsByPatterns"}));
+}
+
+// A manager that does not answer (a reload, an upgrade) costs a pass 2 s at
+// most, not sd-bus's 25 s, and reads as the provider's failure.
+TEST_F(ServiceProviderLinuxTest, AManagerThatDoesNotAnswerFailsTheListInTwoSeconds) {
+    {
+        std::lock_guard lock(manager.mutex);
+        manager.answerLists = false;
+    }
+    ServiceProviderLinux listing = provider();
+    test::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(listing.enumerate().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(listing.lastEnumerationStatus(), MetricStatus::ProviderError);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(log.entries()[0].starts_with("ERROR services: Listing services failed (")) << log.entries()[0];
 }
 
 TEST_F(ServiceProviderLinuxTest, OffersWhatTheUnitAndTheManagerAllow) {
@@ -161,12 +228,37 @@ TEST_F(ServiceProviderLinuxTest, RefusalsAndMistakesAreReportedNotLogged) {
     EXPECT_EQ(manager.unit("cron.service").activeState, "active");
 }
 
+// With a polkit agent to ask an administrator, the manager grants what it
+// would refuse to a caller that does not let it ask.
+TEST_F(ServiceProviderLinuxTest, ControlLetsPolkitAskThroughAnAgent) {
+    const ActionResult result = provider().control("agent.service", "start");
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(manager.unit("agent.service").activeState, "active");
+    ActionEventQueue::instance().drain();
+}
+
+// dbus but no systemd (OpenRC, runit, a container with a bus): one INFO line,
+// not an ERROR every pass, and a list that reads as not available.
+TEST(ServiceProviderLinuxNoBusTest, ABusWithoutAServiceManager) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    ServiceProviderLinux services(bus.address(), [] { return true; });
+    test::LogCapture log;
+    EXPECT_TRUE(services.enumerate().empty());
+    EXPECT_TRUE(services.enumerate().empty());
+    EXPECT_EQ(services.lastEnumerationStatus(), MetricStatus::Unavailable);
+    EXPECT_EQ(log.count("INFO services: No service manager on the system bus (no systemd); services are not listed"),
+              1u);
+    EXPECT_EQ(log.entries().size(), 1u);
+}
+
 TEST(ServiceProviderLinuxNoBusTest, AContainerWithoutASystemBus) {
     test::TemporaryTree empty;
     ServiceProviderLinux services("unix:path=" + empty.path("system_bus_socket"), [] { return true; });
     test::LogCapture log;
     EXPECT_TRUE(services.enumerate().empty());
     EXPECT_TRUE(services.enumerate().empty());
+    EXPECT_EQ(services.lastEnumerationStatus(), MetricStatus::Unavailable);
     EXPECT_EQ(log.count("INFO services: No system bus to reach the service manager; services are not listed"), 1u);
     const ServiceActionSet none = services.queryActions("cron.service");
     EXPECT_FALSE(none.canStart || none.canStop || none.canRestart);

@@ -57,6 +57,20 @@ TEST_F(StartupProviderLinuxTest, DisablingASystemEntryWritesAUserOverride) {
     EXPECT_EQ(events[1].message, "Network enabled by user action");
 }
 
+// The user's own copy of a system entry (another command), later disabled:
+// turning it back on keeps the copy and drops only what disabled it.
+TEST_F(StartupProviderLinuxTest, ReEnablingKeepsAUsersOwnOverride) {
+    const std::string own = "[Desktop Entry]\nName=Network\nExec=nm-applet --indicator\n";
+    tree.write("home/.config/autostart/nm-applet.desktop", own);
+    StartupProviderLinux startup(directories);
+    EXPECT_TRUE(startup.setEnabled("Autostart:System\\nm-applet.desktop", false).success);
+    EXPECT_FALSE(enabled("Autostart:System\\nm-applet.desktop"));
+    EXPECT_TRUE(startup.setEnabled("Autostart:System\\nm-applet.desktop", true).success);
+    EXPECT_TRUE(enabled("Autostart:System\\nm-applet.desktop"));
+    EXPECT_EQ(tree.read("home/.config/autostart/nm-applet.desktop"), own);
+    ActionEventQueue::instance().drain();
+}
+
 TEST_F(StartupProviderLinuxTest, UserEntriesAndHiddenSystemEntries) {
     StartupProviderLinux startup(directories);
     EXPECT_TRUE(startup.setEnabled("Autostart:User\\syncthing.desktop", false).success);

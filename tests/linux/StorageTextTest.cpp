@@ -12,9 +12,9 @@ using test::linuxFixtureText;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
 BlockDevices laptopDevices() {
-    return {{"loop0", {"7:0", ""}},          {"loop1", {"7:1", ""}},
-            {"nvme0n1", {"259:0", ""}},      {"nvme0n1p1", {"259:1", "nvme0n1"}},
-            {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"dm-0", {"253:0", ""}}};
+    return {{"loop0", {"7:0", "", {}}},          {"loop1", {"7:1", "", {}}},
+            {"nvme0n1", {"259:0", "", {}}},      {"nvme0n1p1", {"259:1", "nvme0n1", {}}},
+            {"nvme0n1p2", {"259:2", "nvme0n1", {}}}, {"dm-0", {"253:0", "", {"nvme0n1p2"}}}};
 }
 
 VolumeSpaceQuery fixedSpace(std::map<std::string, VolumeSpace> spaces) {
@@ -47,6 +47,12 @@ TEST(StorageTextTest, DiskStatsAndMountTable) {
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_EQ(bare[0].fileSystem, "ext3");
     EXPECT_TRUE(parseMountInfo("36 35 98:0 /mnt1 /mnt2 rw - ext3\n").empty());
+    // The kernel escapes space, tab, line break and backslash in a mount
+    // point, but not a carriage return: it is part of the name.
+    const auto odd = parseMountInfo("36 35 98:0 / /mnt/a\rb\\040c\\011d\\134 rw - fuse.x me rw\n");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].mountPoint, "/mnt/a\rb c\td\\");
+    EXPECT_EQ(odd[0].fileSystem, "fuse.x");
 }
 
 TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
@@ -56,24 +62,23 @@ TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
 
     const auto first = storageRecords(parseDiskStats(linuxFixtureText("laptop/proc/diskstats")), laptopDevices(),
                                       mounts, space, 5 * kSecondNs, state);
-    // nvme0n1 carries the EFI partition; dm-0 (the unlocked root) is a disk
-    // of its own; loop devices never count.
-    ASSERT_EQ(first.size(), 2u);
+    // dm-0 (the unlocked root) is stacked on nvme0n1p2: its traffic is the
+    // disk's already, and its file system belongs to the disk, which also
+    // carries the EFI partition; loop devices never count.
+    ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].id, "nvme0n1");
-    ASSERT_EQ(first[0].volumes.size(), 1u);  // the second mount of the EFI partition does not repeat it
-    EXPECT_EQ(first[0].volumes[0].mountPoint, "/boot/efi");
-    EXPECT_EQ(first[0].volumes[0].fileSystem, "vfat");
+    ASSERT_EQ(first[0].volumes.size(), 2u);  // the second mount of the EFI partition does not repeat it
+    EXPECT_EQ(first[0].volumes[0].mountPoint, "/");
+    EXPECT_EQ(first[0].volumes[0].totalBytes.value, 500'000'000'000u);
+    EXPECT_EQ(first[0].volumes[0].usedBytes.value, 300'000'000'000u);
+    EXPECT_EQ(first[0].volumes[0].freeBytes.value, 200'000'000'000u);
+    EXPECT_EQ(first[0].volumes[1].mountPoint, "/boot/efi");
+    EXPECT_EQ(first[0].volumes[1].fileSystem, "vfat");
     EXPECT_EQ(first[0].readBytesPerSec.status, MetricStatus::Unavailable);
-    EXPECT_EQ(first[1].id, "dm-0");
-    ASSERT_EQ(first[1].volumes.size(), 1u);
-    EXPECT_EQ(first[1].volumes[0].mountPoint, "/");
-    EXPECT_EQ(first[1].volumes[0].totalBytes.value, 500'000'000'000u);
-    EXPECT_EQ(first[1].volumes[0].usedBytes.value, 300'000'000'000u);
-    EXPECT_EQ(first[1].volumes[0].freeBytes.value, 200'000'000'000u);
 
     const auto second = storageRecords(parseDiskStats(linuxFixtureText("laptop/proc/diskstats-1s-later")),
                                        laptopDevices(), mounts, space, 6 * kSecondNs, state);
-    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].readBytesPerSec.value, 4096u * 512);
     EXPECT_EQ(second[0].writeBytesPerSec.value, 1024u * 512);
     EXPECT_EQ(second[0].readBytesTotal.value - first[0].readBytesTotal.value, 4096u * 512)
@@ -81,16 +86,29 @@ TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
     EXPECT_EQ(second[0].writtenBytesTotal.value - first[0].writtenBytesTotal.value, 1024u * 512);
     ASSERT_TRUE(second[0].busyPercent.available());
     EXPECT_DOUBLE_EQ(second[0].busyPercent.value, 25.0);
-    EXPECT_DOUBLE_EQ(second[1].busyPercent.value, 26.0);
+}
+
+// A file system mounted over another at the same path: one volume, the one
+// in sight, so the exposition never holds two identical series.
+TEST(StorageTextTest, TwoMountsOverOnePathAreOneVolume) {
+    StorageRateState state;
+    const BlockDevices devices = {{"sda", {"8:0", "", {}}}, {"sda1", {"8:1", "sda", {}}}, {"sda2", {"8:2", "sda", {}}}};
+    const std::vector<MountEntry> mounts = {{"8:1", "/srv", "ext4", "/dev/sda1"},
+                                            {"8:2", "/srv", "xfs", "/dev/sda2"}};
+    const auto disks = storageRecords({{"8:0", "sda", 0, 0, 0}}, devices, mounts,
+                                      fixedSpace({{"/srv", {100, 40}}}), kSecondNs, state);
+    ASSERT_EQ(disks.size(), 1u);
+    ASSERT_EQ(disks[0].volumes.size(), 1u);
+    EXPECT_EQ(disks[0].volumes[0].fileSystem, "xfs");
 }
 
 TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
     StorageRateState state;
-    const BlockDevices devices = {{"nvme0n1", {"259:0", ""}},          {"nvme0n1p1", {"259:1", "nvme0n1"}},
-                                  {"nvme0n1p2", {"259:2", "nvme0n1"}}, {"nvme1n1", {"259:3", ""}},
-                                  {"nvme1n1p1", {"259:4", "nvme1n1"}}, {"nvme1n1p2", {"259:5", "nvme1n1"}},
-                                  {"md0", {"9:0", ""}},                {"md1", {"9:1", ""}},
-                                  {"ram0", {"1:0", ""}},               {"sda", {"8:0", ""}}};
+    const BlockDevices devices = {{"nvme0n1", {"259:0", "", {}}},          {"nvme0n1p1", {"259:1", "nvme0n1", {}}},
+                                  {"nvme0n1p2", {"259:2", "nvme0n1", {}}}, {"nvme1n1", {"259:3", "", {}}},
+                                  {"nvme1n1p1", {"259:4", "nvme1n1", {}}}, {"nvme1n1p2", {"259:5", "nvme1n1", {}}},
+                                  {"md0", {"9:0", "", {}}},                {"md1", {"9:1", "", {}}},
+                                  {"ram0", {"1:0", "", {}}},               {"sda", {"8:0", "", {}}}};
     const auto space = fixedSpace({{"/", {1000, 400}}, {"/boot/efi", {100, 90}}, {"/srv/data", {5000, 1000}},
                                    {"/var/www", {5000, 1000}}});
     const auto mounts = parseMountInfo(linuxFixtureText("server/proc/self/mountinfo"));
@@ -118,7 +136,7 @@ TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
 
 TEST(StorageTextTest, InclusionRules) {
     StorageRateState state;
-    const BlockDevices devices = {{"sdb", {"8:16", ""}}, {"sdb1", {"8:17", "sdb"}}, {"zram0", {"253:0", ""}}};
+    const BlockDevices devices = {{"sdb", {"8:16", "", {}}}, {"sdb1", {"8:17", "sdb", {}}}, {"zram0", {"253:0", "", {}}}};
     const std::vector<MountEntry> mounts = {{"8:17", "/media/card", "exfat", "/dev/sdb1"},
                                             {"253:0", "/tmp", "ext4", "/dev/zram0"}};
     const auto noSpace = fixedSpace({});  // an empty card reader answers nothing

@@ -124,6 +124,17 @@ TEST(SystemMetricsLinuxTest, StorageFindsPartitionsThroughTheBlockClass) {
     EXPECT_EQ(second[1].readBytesPerSec.value, 20480u * 512);
     EXPECT_DOUBLE_EQ(second[1].busyPercent.value, 100.0);
 
+    // An encrypted install: the root file system is on dm-0, whose slaves/
+    // names the partition below it; only the physical disk is listed.
+    TreeSources laptop("laptop");
+    const auto nvme = StorageSamplerLinux(laptop.sources, [](const std::string&) {
+                          return std::optional<VolumeSpace>(VolumeSpace{10, 5});
+                      }).sample();
+    ASSERT_EQ(nvme.size(), 1u);
+    EXPECT_EQ(nvme[0].id, "nvme0n1");
+    ASSERT_EQ(nvme[0].volumes.size(), 2u);
+    EXPECT_EQ(nvme[0].volumes[0].mountPoint, "/");
+
     TreeSources container("container");
     const auto vda = StorageSamplerLinux(container.sources, [](const std::string&) {
                          return std::optional<VolumeSpace>(VolumeSpace{10, 5});
@@ -164,6 +175,13 @@ TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
                      }).sample();
     ASSERT_EQ(eno.size(), 4u);
     EXPECT_EQ(eno[1].linkSpeedMbps.value, 10000u);
+    // Interfaces without a device behind them stay out of the totals.
+    std::vector<std::pair<std::string, bool>> virtualByName;
+    for (const auto& nic : eno) virtualByName.emplace_back(nic.name, nic.isVirtual);
+    EXPECT_EQ(virtualByName, (std::vector<std::pair<std::string, bool>>{
+                                 {"lo", true}, {"eno1", false}, {"eno2", false}, {"docker0", true}}));
+    EXPECT_FALSE(first[2].isVirtual);  // wlp2s0
+    EXPECT_TRUE(first[0].isVirtual);   // lo
     EXPECT_FALSE(eno[2].isUp);
     EXPECT_FALSE(eno[3].isUp);
 }
@@ -172,7 +190,7 @@ TEST(SystemMetricsLinuxTest, PowerOfEachMachine) {
     TreeSources laptop("laptop");
     const PowerMetrics battery = PowerSamplerLinux(laptop.sources).sample();
     EXPECT_FALSE(battery.onAcPower);
-    EXPECT_DOUBLE_EQ(battery.batteryPercent.value, 71.0);
+    EXPECT_NEAR(battery.batteryPercent.value, 71.4, 0.01);
     EXPECT_TRUE(battery.remainingSeconds.available());
     for (const char* machine : {"server", "container"}) {
         TreeSources mains(machine);
@@ -185,11 +203,14 @@ TEST(SystemMetricsLinuxTest, PowerOfEachMachine) {
 TEST(SystemMetricsLinuxTest, LaptopThermalZonesInNumericOrder) {
     TreeSources laptop("laptop");
     const auto sensors = ThermalSamplerLinux(laptop.sources).sample();
-    // Zones 0, 1, 2, 4 and 10; zone 3 (the wireless card, asleep) has no reading.
+    // Zones 0, 1, 2, 4 and 10; zone 3 (the wireless card, asleep) has no
+    // reading and leaves zone 4 its own key.
     ASSERT_EQ(sensors.size(), 5u);
     EXPECT_DOUBLE_EQ(sensors[0].celsius.value, 52.0);
     EXPECT_DOUBLE_EQ(sensors[3].celsius.value, 61.0);
-    EXPECT_EQ(sensors[3].name, "Thermal zone 3");
+    EXPECT_EQ(sensors[3].id, "acpi-thermal-4");
+    EXPECT_EQ(sensors[3].name, "x86_pkg_temp");
+    EXPECT_EQ(sensors[4].id, "acpi-thermal-10");
     EXPECT_EQ(sensors[4].celsius.status, MetricStatus::Unavailable);
 }
 
@@ -219,9 +240,14 @@ TEST(SystemMetricsLinuxTest, GraphicsAdapters) {
     EXPECT_DOUBLE_EQ(adapters[1].utilization.value, 37.0);
     EXPECT_EQ(provider.sampleNpu().utilization.status, MetricStatus::NotSupported);
     TreeSources laptop("laptop");
-    const auto intel = GpuSamplerLinux(laptop.sources).sample();
-    ASSERT_EQ(intel.size(), 1u);
-    EXPECT_EQ(intel[0].name, "card0 (i915)");
+    const auto hybrid = GpuSamplerLinux(laptop.sources).sample();
+    ASSERT_EQ(hybrid.size(), 2u);
+    EXPECT_EQ(hybrid[0].name, "card0 (i915)");
+    // The discrete adapter sleeps: it is not woken to ask, and its stale
+    // busy file is no measurement.
+    EXPECT_EQ(hybrid[1].name, "card1 (amdgpu)");
+    EXPECT_EQ(hybrid[1].utilization.status, MetricStatus::Unavailable);
+    EXPECT_EQ(hybrid[1].dedicatedUsedBytes.status, MetricStatus::Unavailable);
 }
 
 }  // namespace

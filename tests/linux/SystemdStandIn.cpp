@@ -1,5 +1,6 @@
 #include "tests/linux/SystemdStandIn.h"
 
+#include <fnmatch.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,14 +46,37 @@ std::string unitName(const char* path) {
 
 SystemdStandIn& standIn(void* userdata) { return *static_cast<SystemdStandIn*>(userdata); }
 
-int listUnits(sd_bus_message* call, void* userdata, sd_bus_error*) {
+std::vector<std::string> readStrings(sd_bus_message* message) {
+    char** strings = nullptr;
+    std::vector<std::string> result;
+    if (sd_bus_message_read_strv(message, &strings) < 0) return result;
+    for (char** text = strings; text != nullptr && *text != nullptr; ++text) {
+        result.emplace_back(*text);
+        std::free(*text);
+    }
+    std::free(strings);
+    return result;
+}
+
+// ListUnitsByPatterns with no state filter and name patterns.
+int listUnitsByPatterns(sd_bus_message* call, void* userdata, sd_bus_error*) {
     SystemdStandIn& self = standIn(userdata);
+    readStrings(call);  // states: none asked for
+    const std::vector<std::string> patterns = readStrings(call);
+    auto matches = [&](const std::string& name) {
+        for (const std::string& pattern : patterns) {
+            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
+        }
+        return patterns.empty();
+    };
     std::lock_guard lock(self.mutex);
-    self.received.push_back("ListUnits");
+    self.received.push_back("ListUnitsByPatterns");
+    if (!self.answerLists) return 1;
     sd_bus_message* reply = nullptr;
     sd_bus_message_new_method_return(call, &reply);
     sd_bus_message_open_container(reply, 'a', "(ssssssouso)");
     for (const auto& [name, unit] : self.units) {
+        if (!matches(name)) continue;
         const std::string path = unitPath(name);
         sd_bus_message_append(reply, "(ssssssouso)", name.c_str(), unit.description.c_str(), "loaded",
                               unit.activeState.c_str(), "running", "", path.c_str(), 0u, "", "/");
@@ -69,10 +93,13 @@ int listUnits(sd_bus_message* call, void* userdata, sd_bus_error*) {
 int listUnitFiles(sd_bus_message* call, void* userdata, sd_bus_error*) {
     SystemdStandIn& self = standIn(userdata);
     std::lock_guard lock(self.mutex);
+    self.received.push_back("ListUnitFiles");
     sd_bus_message* reply = nullptr;
     sd_bus_message_new_method_return(call, &reply);
     sd_bus_message_open_container(reply, 'a', "(ss)");
-    for (const std::string& file : self.unitFiles) sd_bus_message_append(reply, "(ss)", file.c_str(), "disabled");
+    for (const StandInUnitFile& file : self.unitFiles) {
+        sd_bus_message_append(reply, "(ss)", file.path.c_str(), file.state.c_str());
+    }
     sd_bus_message_close_container(reply);
     const int result = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -99,7 +126,8 @@ int controlUnit(sd_bus_message* call, void* userdata, sd_bus_error* error) {
     if (unit == self.units.end()) {
         return sd_bus_error_setf(error, "org.freedesktop.systemd1.NoSuchUnit", "Unit %s not found.", name);
     }
-    if (unit->second.refuse) {
+    if (unit->second.refuse ||
+        (unit->second.needsAgent && sd_bus_message_get_allow_interactive_authorization(call) == 0)) {
         return sd_bus_error_set_const(error, "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
                                       "Interactive authentication required.");
     }
@@ -119,7 +147,7 @@ int findUnit(sd_bus*, const char* path, const char*, void* userdata, void** foun
 }
 
 int unitProperty(sd_bus*, const char* path, const char*, const char* property, sd_bus_message* reply,
-                 void* userdata, sd_bus_error*) {
+                 void* userdata, sd_bus_error* error) {
     SystemdStandIn& self = standIn(userdata);
     std::lock_guard lock(self.mutex);
     const auto unit = self.units.find(unitName(path));
@@ -140,7 +168,10 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
         }
         return sd_bus_message_append(reply, "s", u.activeState.c_str());
     }
-    if (name == "MainPID") return sd_bus_message_append(reply, "u", u.mainPid);
+    if (name == "MainPID") {
+        if (u.mainPidFails) return sd_bus_error_set_const(error, SD_BUS_ERROR_FAILED, "Property read failed.");
+        return sd_bus_message_append(reply, "u", u.mainPid);
+    }
     if (name == "CanStart") return sd_bus_message_append(reply, "b", static_cast<int>(u.canStart));
     if (name == "CanStop") return sd_bus_message_append(reply, "b", static_cast<int>(u.canStop));
     sd_bus_message_open_container(reply, 'a', "s");
@@ -205,7 +236,7 @@ const sd_bus_vtable kSessionVtable[] = {
 
 const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("ListUnits", "", "a(ssssssouso)", listUnits, 0),
+    SD_BUS_METHOD("ListUnitsByPatterns", "asas", "a(ssssssouso)", listUnitsByPatterns, 0),
     SD_BUS_METHOD("ListUnitFiles", "", "a(ss)", listUnitFiles, 0),
     SD_BUS_METHOD("LoadUnit", "s", "o", loadUnit, 0),
     SD_BUS_METHOD("StartUnit", "ss", "o", controlUnit, 0),
@@ -269,7 +300,7 @@ PrivateBus::~PrivateBus() {
 }
 
 SystemdStandIn::SystemdStandIn(const std::string& address, std::map<std::string, StandInUnit> initialUnits,
-                               std::vector<std::string> files, std::vector<StandInSession> initialSessions)
+                               std::vector<StandInUnitFile> files, std::vector<StandInSession> initialSessions)
     : units(std::move(initialUnits)), unitFiles(std::move(files)), sessions(std::move(initialSessions)) {
     int error = 0;
     bus_ = lnx::openBus(address, error);

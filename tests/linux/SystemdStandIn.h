@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "linux/SystemBus.h"
@@ -29,7 +30,18 @@ struct StandInUnit {
     bool canStart = true;
     bool canStop = true;
     bool refuse = false;        // every control call needs authorisation
+    bool needsAgent = false;    // control calls need a caller that lets polkit ask
+    bool mainPidFails = false;  // reading MainPID answers an error
     int stopQueriesLeft = 0;    // state reads that still see "deactivating" after a stop
+};
+
+// An installed unit file as ListUnitFiles reports it.
+struct StandInUnitFile {
+    StandInUnitFile(const char* filePath, const char* fileState = "disabled") : path(filePath), state(fileState) {}
+    StandInUnitFile(std::string filePath, const char* fileState = "disabled")
+        : path(std::move(filePath)), state(fileState) {}
+    std::string path;
+    std::string state;
 };
 
 class PrivateBus {
@@ -58,7 +70,7 @@ struct StandInSession {
 class SystemdStandIn {
 public:
     SystemdStandIn(const std::string& address, std::map<std::string, StandInUnit> units,
-                   std::vector<std::string> unitFiles, std::vector<StandInSession> sessions = {});
+                   std::vector<StandInUnitFile> unitFiles, std::vector<StandInSession> sessions = {});
     ~SystemdStandIn();
     SystemdStandIn(const SystemdStandIn&) = delete;
     SystemdStandIn& operator=(const SystemdStandIn&) = delete;
@@ -71,9 +83,10 @@ public:
     // Used by the bus callbacks, on the serving thread.
     std::mutex mutex;
     std::map<std::string, StandInUnit> units;
-    std::vector<std::string> unitFiles;
+    std::vector<StandInUnitFile> unitFiles;
     std::vector<StandInSession> sessions;
     std::vector<std::string> received;
+    bool answerLists = true;  // false: the unit list call gets no reply, like a manager stuck in a reload
 
 private:
     void serve();

@@ -1,5 +1,7 @@
 #include "tests/support/FakeProviders.h"
 
+#include <algorithm>
+
 namespace vtl::test {
 
 CpuMetrics FakeSystemMetricsProvider::sampleCpu() {
@@ -48,8 +50,12 @@ std::vector<ProcessInfo> FakeProcessProvider::enumerate() {
     return processes;
 }
 
-ActionResult FakeProcessProvider::terminate(std::uint32_t pid) {
+ActionResult FakeProcessProvider::terminate(std::uint32_t pid, std::int64_t creationTime) {
     calls_.push_back("processes.terminate " + std::to_string(pid));
+    const bool running = std::any_of(processes.begin(), processes.end(), [&](const ProcessInfo& process) {
+        return process.pid == pid && process.creationTime == creationTime;
+    });
+    if (!running) return processNoLongerRunning(pid);
     return {true, false, "Process " + std::to_string(pid) + " terminated"};
 }
 
@@ -64,6 +70,7 @@ ServiceActionSet FakeServiceProvider::queryActions(const std::string& serviceNam
 }
 
 ActionResult FakeServiceProvider::control(const std::string& serviceName, const char* operation) {
+    if (duringControl) duringControl();
     calls_.push_back("services.control " + serviceName + " " + operation);
     return controlResult;
 }

@@ -45,8 +45,12 @@ class FakeProcessProvider : public IProcessProvider {
 public:
     explicit FakeProcessProvider(CallLog& calls) : calls_(calls) {}
     std::vector<ProcessInfo> enumerate() override;
-    ActionResult terminate(std::uint32_t pid) override;
+    // Ends a process of `processes` (the fake's process table) only when its
+    // creation time matches, as the real providers do.
+    ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ProcessInfo> processes;
+    MetricStatus status = MetricStatus::Available;  // what the enumeration reports
 
 private:
     CallLog& calls_;
@@ -58,9 +62,14 @@ public:
     std::vector<ServiceInfo> enumerate() override;
     ServiceActionSet queryActions(const std::string& serviceName) override;
     ActionResult control(const std::string& serviceName, const char* operation) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ServiceInfo> services;
+    MetricStatus status = MetricStatus::Available;
     ServiceActionSet actions;  // what queryActions offers
     ActionResult controlResult;
+    // Runs inside control before the call is logged, e.g. to hold a stop
+    // until the test lets it finish.
+    std::function<void()> duringControl;
 
 private:
     CallLog& calls_;
@@ -71,7 +80,9 @@ public:
     explicit FakeStartupProvider(CallLog& calls) : calls_(calls) {}
     std::vector<StartupItem> enumerate() override;
     ActionResult setEnabled(const std::string& itemId, bool enable) override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<StartupItem> items;
+    MetricStatus status = MetricStatus::Available;
     ActionResult setEnabledResult;
 
 private:
@@ -82,7 +93,9 @@ class FakeUserProvider : public IUserProvider {
 public:
     explicit FakeUserProvider(CallLog& calls) : calls_(calls) {}
     std::vector<UserSession> enumerateSessions() override;
+    MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<UserSession> sessions;
+    MetricStatus status = MetricStatus::Available;
 
 private:
     CallLog& calls_;

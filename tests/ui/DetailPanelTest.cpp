@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ProviderRegistry.h"
@@ -59,12 +62,19 @@ private:
     } saved_;
 };
 
-ProcessInfo process(std::uint32_t pid, const char* name, std::uint32_t parent = 0, const char* path = "") {
+// Creation times: the processes of a test start at `firstStart` unless a
+// case hands their pid on to a process started later.
+constexpr std::int64_t firstStart = 133'000'000'000'000'000;
+constexpr std::int64_t laterStart = firstStart + 90'000'000;
+
+ProcessInfo process(std::uint32_t pid, const char* name, std::uint32_t parent = 0, const char* path = "",
+                    std::int64_t created = firstStart) {
     ProcessInfo info;
     info.pid = pid;
     info.parentPid = parent;
     info.name = name;
     info.imagePath = path;
+    info.creationTime = created;
     return info;
 }
 
@@ -132,10 +142,48 @@ struct DetailPanel : ::testing::Test {
         ADD_FAILURE() << "no such button";
     }
 
-    void clickConfirm() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.confirmButton.left + 5), 420); }
+    // Answers the dialog and waits for the action worker to answer in turn.
+    void clickConfirm() {
+        pressConfirm();
+        finishActions();
+    }
+    void pressConfirm() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.confirmButton.left + 5), 420); }
+    void finishActions() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (f.ui.actions.busy() && std::chrono::steady_clock::now() < deadline) {
+            f.ui.actions.deliverFinished();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(f.ui.actions.busy());
+    }
     void clickCancel() { f.ui.Click(static_cast<int>(f.ui.state.confirmation.cancelButton.left + 5), 420); }
 
+    // Confirms Stop on the Spooler panel of `content`, with a stop that lasts
+    // until the test calls finishStop (or the test ends).
+    void confirmSlowStop(const SystemSnapshot& content) {
+        registry.fakes.services.actions = {false, true, true};
+        registry.fakes.services.controlResult = {true, false, "Service stopped"};
+        registry.fakes.services.duringControl = [stopDone = stopReleased.get_future().share()] { stopDone.wait(); };
+        stopHeld = true;
+        openFirst(DetailKind::Service, content);
+        show(content);
+        clickButton(u"Stop");
+        show(content);
+        pressConfirm();
+    }
+    void finishStop() {
+        stopHeld = false;
+        stopReleased.set_value();
+        finishActions();
+    }
+    // A failed test must not leave the worker waiting for ever.
+    ~DetailPanel() override {
+        if (stopHeld) stopReleased.set_value();
+    }
+
     RegistryFakes registry;
+    std::promise<void> stopReleased;
+    bool stopHeld = false;
     UiFixture f;
 };
 
@@ -356,6 +404,7 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
     };
     for (const Case& c : cases) {
         registry.fakes.calls.clear();
+        registry.fakes.processes.processes = content.processes;
         openFirst(c.kind, content);
         show(content);
         clickButton(c.button);
@@ -421,11 +470,13 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
         bool terminates;
     } cases[] = {
         {"still running", {process(4242, "tool.exe")}, true},
-        {"pid given to another program", {process(4242, "innocent.exe")}, false},
+        {"pid given to another program", {process(4242, "innocent.exe", 0, "", laterStart)}, false},
+        {"pid given to another copy of the same program", {process(4242, "tool.exe", 0, "", laterStart)}, false},
         {"gone", {process(1, "other.exe")}, false},
     };
     for (const Case& c : cases) {
         registry.fakes.calls.clear();
+        registry.fakes.processes.processes = c.atConfirm;
         SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
         clickButton(u"Terminate process");
         // Escape closes the panel but leaves the question on screen.
@@ -436,13 +487,59 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
         clickConfirm();
         if (c.terminates) {
             EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.terminate 4242"})) << c.name;
-            EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 terminated");
+            EXPECT_TRUE(f.ui.state.detail.detailMessage.empty()) << "the panel it would go to was closed";
         } else {
             EXPECT_TRUE(registry.actions().empty()) << c.name;
             EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 is no longer running; nothing was terminated")
                 << c.name;
         }
     }
+}
+
+TEST_F(DetailPanel, TheProviderRefusesAPidReusedBeforeTheSnapshotCaughtUp) {
+    // The snapshot still shows the process the user chose; the system has
+    // meanwhile handed its pid to a new copy of the same program.
+    SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    registry.fakes.processes.processes = {process(4242, "tool.exe", 0, "", laterStart)};
+    clickButton(u"Terminate process");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.terminate 4242"}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 is no longer running; nothing was terminated");
+}
+
+TEST_F(DetailPanel, AnActionRunsAsideWithItsButtonsDisabledAndAnswersLater) {
+    const SystemSnapshot content = oneOfEach("Running", {"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}});
+    confirmSlowStop(content);
+    // The stop takes its time: frames go on, the panel says it is working
+    // and its buttons neither light up nor answer.
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawList& drawn = show(content);
+        ASSERT_NE(drawn.findText("Working..."), nullptr);
+        EXPECT_EQ(drawn.findText("Restart")->slot, PaletteSlot::TextDim);
+    }
+    clickButton(u"Restart");
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending) << "no second question while the first action runs";
+
+    finishStop();
+    DrawList& done = show(content);
+    EXPECT_EQ(done.findText("Working..."), nullptr);
+    EXPECT_NE(done.findText("Service stopped"), nullptr);
+    EXPECT_EQ(done.findText("Restart")->slot, PaletteSlot::Accent);
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"services.control Spooler stop"}));
+}
+
+TEST_F(DetailPanel, AResultAfterItsPanelClosedLandsInNoOtherPanel) {
+    const SystemSnapshot content = oneOfEach("Running", {"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}});
+    confirmSlowStop(content);
+    f.ui.KeyDown(keys::Escape, false);
+    openFirst(DetailKind::StartupItem, content);
+    EXPECT_EQ(show(content).findText("Working..."), nullptr) << "another item's panel is not busy";
+
+    finishStop();
+    EXPECT_TRUE(f.ui.state.detail.detailMessage.empty());
+    EXPECT_TRUE(f.ui.state.detail.workingItems.empty());
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"services.control Spooler stop"}));
 }
 
 TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {

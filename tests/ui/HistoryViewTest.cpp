@@ -103,8 +103,8 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     EXPECT_EQ(paused.findText("[paused]")->slot, PaletteSlot::Warning);
 }
 
-// The largest rate shown is 2 000 000 B/s: the top line reads 15 % more, and
-// hovering that point reads it in MiB/s.
+// The largest rate shown is 2 000 000 B/s: the top line reads 15 % more, the
+// axis reads as rates, and hovering that point reads it in MiB/s.
 TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
     feed("disk.read", 5, 2 * kMinuteMs, [](int k) { return k == 2 ? 2'000'000.0 : 500'000.0; });
     feed("disk.write", 5, 2 * kMinuteMs, [](int) { return 0.0; });
@@ -120,7 +120,7 @@ TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
         if (text->rect.left == kPanel.left + 4) labels.push_back({text->utf8(), text->rect.top});
     }
     const std::vector<std::pair<std::string, float>> expected = {
-        {"2300000", 514}, {"1725000", 559}, {"1150000", 604}, {"575000", 649}, {"0", 694}};
+        {"2.19 MiB/s", 514}, {"1.65 MiB/s", 559}, {"1.10 MiB/s", 604}, {"561.5 KiB/s", 649}, {"0 B/s", 694}};
     EXPECT_EQ(labels, expected);
 
     const auto lines = plotLines(frame);

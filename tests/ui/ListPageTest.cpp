@@ -111,6 +111,15 @@ TEST_F(ListPage, RecordTextsAreUtf8) {
     EXPECT_EQ(lines(frame)[0]->text, u"Dienst\u00E9  [Running]  5");
 }
 
+TEST_F(ListPage, ARunValueNameWithALineBreakStaysOnItsRow) {
+    SystemSnapshot content;
+    content.startupItems = {startupItem("vq line\nbreak \xE2\x80\xAEgpj.exe", true), startupItem("next", true)};
+    DrawList& frame = show(Page::Startup, content);
+    ASSERT_EQ(lines(frame).size(), 2u);
+    EXPECT_EQ(lines(frame)[0]->utf8().substr(0, 37), "[on]  vq line\\nbreak \\u202egpj.exe  =");
+    EXPECT_EQ(lines(frame)[1]->rect.top, lines(frame)[0]->rect.top + 20);
+}
+
 TEST_F(ListPage, ServiceAndStartupRowsOpenTheirDetail) {
     SystemSnapshot content;
     content.services = {service("A", "Running", 1), service("B", "Stopped", std::nullopt)};
@@ -150,6 +159,46 @@ TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
     const DrawCall* last = lines(frame).back();
     EXPECT_EQ(last->utf8(), "svc199  [Running]  1199");
     EXPECT_EQ(last->rect.bottom, listClip.bottom);
+}
+
+// An empty table reads as broken: a list that could not be read shows why,
+// one that was read and is empty says so, both dimmed; a list kept Stale
+// through a failed read is still shown.
+TEST_F(ListPage, EmptyListsSayWhy) {
+    SystemSnapshot read;
+    read.servicesStatus = MetricStatus::Available;
+    read.startupItemsStatus = MetricStatus::Available;
+    read.sessionsStatus = MetricStatus::Available;
+    SystemSnapshot failed;
+    failed.servicesStatus = MetricStatus::Unavailable;
+    failed.startupItemsStatus = MetricStatus::PermissionDenied;
+    failed.sessionsStatus = MetricStatus::ProviderError;
+    SystemSnapshot stale;
+    stale.services = {service("Spooler", "Running", 1234)};
+    stale.servicesStatus = MetricStatus::Stale;
+    const struct {
+        Page page;
+        const SystemSnapshot* content;
+        const char* line;  // nullptr: nothing drawn
+    } cases[] = {
+        {Page::Services, &read, nullptr},
+        {Page::Startup, &read, "No startup items in the Run keys or startup folders"},
+        {Page::Users, &read, "No user sessions"},
+        {Page::Services, &failed, "Services: Unavailable"},
+        {Page::Startup, &failed, "Startup items: Permission denied"},
+        {Page::Users, &failed, "Sessions: Provider error"},
+        {Page::Services, &stale, "Spooler  [Running]  1234"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<const DrawCall*> drawn = lines(show(c.page, *c.content));
+        if (c.line == nullptr) {
+            EXPECT_TRUE(drawn.empty()) << static_cast<int>(c.page);
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 1u) << c.line;
+        EXPECT_EQ(drawn[0]->utf8(), c.line);
+        EXPECT_EQ(drawn[0]->slot, c.content == &stale ? PaletteSlot::Text : PaletteSlot::TextDim) << c.line;
+    }
 }
 
 TEST_F(ListPage, EmptyListsLeaveNoScroll) {

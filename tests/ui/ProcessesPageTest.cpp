@@ -212,6 +212,22 @@ TEST_F(ProcessesPage, NamesAreConvertedAndCut) {
     EXPECT_EQ(cut->text.size(), 95u);
 }
 
+TEST_F(ProcessesPage, NamesFromTheSystemCannotBreakOrReverseARow) {
+    const std::string escapes(200, '\n');
+    DrawList& frame = show({process(1, "vq\nInsights: 9"), process(2, "vq\xE2\x80\xAEgpj.exe"),
+                                process(3, "vq bad\xFF"), process(4, escapes.c_str())});
+    EXPECT_NE(frame.findText("vq\\nInsights: 9"), nullptr);
+    EXPECT_NE(frame.findText("vq\\u202egpj.exe"), nullptr);
+    EXPECT_NE(frame.findText("vq bad\xEF\xBF\xBD"), nullptr) << "a name that is not UTF-8 is still shown";
+    const DrawCall* cut = frame.findText("\\n\\n");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->text.size(), 94u) << "whole escapes, cut where the page cuts";
+    for (const std::string& text : frame.texts()) {
+        EXPECT_EQ(text.find_first_of("\n\r\t"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+    }
+}
+
 TEST_F(ProcessesPage, TreeIndentsTwoBlanksPerLevelUpToSixteen) {
     std::vector<ProcessInfo> chain;
     std::string names[12];

@@ -58,7 +58,10 @@ TEST(SummaryCards, TextsOfEachCard) {
              s.memory.usedBytes = MetricValue<std::uint64_t>::missing(MetricStatus::ProviderError);
              s.memory.loadPercent = measured(71.0);
          }, 1, u"--", u"pressure 71%"},
-        {"memory not measured at all", [](SystemSnapshot&, RailData&) {}, 1, u"--", u"pressure 0%"},
+        {"memory not measured at all", [](SystemSnapshot&, RailData&) {}, 1, u"--", u"Unavailable"},
+        {"memory load refused", [](SystemSnapshot& s, RailData&) {
+             s.memory.loadPercent = MetricValue<double>::missing(MetricStatus::PermissionDenied);
+         }, 1, u"--", u"Permission denied"},
         {"no gpu", [](SystemSnapshot&, RailData&) {}, 2, u"none", u"0 adapter(s)"},
         {"gpu measured: the rail's figure", [](SystemSnapshot& s, RailData& r) {
              s.gpus.resize(2);

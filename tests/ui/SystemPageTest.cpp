@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,21 @@ TEST(SystemPage, TheWholeIdentityCard) {
     EXPECT_EQ(computer->rect, (RectF{186, 36, 1170, 56}));
     EXPECT_EQ(computer->slot, PaletteSlot::Text);
     EXPECT_EQ(frame.findText("HARDWARE")->rect.top, 96);
+}
+
+// A machine whose storage lists no disk says so, dimmed, instead of a blank
+// section that reads as broken.
+TEST(SystemPage, NoDisksIsSaid) {
+    SystemSnapshot snapshot = desktop();
+    snapshot.storage.clear();
+    SystemFixture f(snapshot);
+    const std::vector<std::string> texts = f.pageTexts();
+    const auto storage = std::find(texts.begin(), texts.end(), "STORAGE");
+    ASSERT_NE(storage, texts.end());
+    ASSERT_NE(storage + 1, texts.end());
+    EXPECT_EQ(storage[1], "  No disks reported");
+    EXPECT_EQ(storage[2], "NETWORK");
+    EXPECT_EQ(f.paint().findText("No disks reported")->slot, PaletteSlot::TextDim);
 }
 
 TEST(SystemPage, HardwareLinesFollowWhatIsMeasured) {

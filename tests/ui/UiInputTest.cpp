@@ -144,6 +144,27 @@ TEST(UiWheel, ZoomOutByOneFifthPerNotchUpToSevenDays) {
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, 0);
 }
 
+TEST(UiWheel, SmallDeltasZoomInProportion) {
+    const struct {
+        int delta;
+        int times;
+        std::int64_t spanMs;  // from ten minutes
+    } cases[] = {
+        {10, 12, 500'000},   // twelve touchpad steps make one notch in
+        {-10, 12, 720'000},  // and one notch out
+        {60, 1, 547'722},    // half a notch: the square root of 1.2
+        {240, 1, 416'666},   // two notches at once
+        {0, 5, 600'000},     // no movement, no zoom
+    };
+    for (const auto& c : cases) {
+        HistoryFixture f;
+        f.pointAtPlot(0.5f);
+        for (int i = 0; i < c.times; ++i) f.ui.Wheel(c.delta);
+        EXPECT_NEAR(static_cast<double>(f.ui.state.historyView.historySpanMs), static_cast<double>(c.spanMs), 12.0)
+            << c.delta << " x " << c.times;
+    }
+}
+
 TEST(UiWheel, ZoomKeepsTheMomentUnderThePointer) {
     HistoryFixture f;
     const RectF plot = f.ui.state.layout.historyPlot;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "tests/support/UiFixture.h"
 
 namespace vtl {
@@ -18,6 +20,22 @@ TEST(UiPaint, WaitsForTheFirstSnapshotWithoutStatusBar) {
     EXPECT_EQ(waiting->style, TextStyle::Body);
     EXPECT_EQ(frame.findText("snapshot #"), nullptr);
     EXPECT_EQ(frame.framesEnded(), 1);
+}
+
+TEST(UiPaint, AFrameThatThrowsIsStillEnded) {
+    UiFixture f;
+    f.snapshot = testing::snapshotNumbered(7);
+    f.ui.state.navigation.page = Page::System;
+    int asked = 0;
+    f.ui.platform.computerName = [&asked]() -> std::string {
+        if (++asked == 1) throw std::bad_alloc();
+        return "desk-1";
+    };
+    EXPECT_THROW(f.paint(), std::bad_alloc);
+    EXPECT_EQ(f.recorder->framesEnded(), 1) << "the frame was ended on the way out";
+    EXPECT_NE(f.recorder->findText(" snapshot #7"), nullptr) << "it threw in the middle, after the status bar";
+    f.paint();
+    EXPECT_EQ(f.recorder->framesEnded(), 2);
 }
 
 TEST(UiPaint, RailAndStatusBarOfOneFrame) {

@@ -48,6 +48,7 @@ public:
 
     bool started() const { return handle_ != nullptr; }
     std::uint32_t pid() const { return pid_; }
+    bool running() const { return WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
 
     // Waits for the child to be gone and returns its exit code.
     DWORD waitForExit() {
@@ -174,7 +175,17 @@ TEST(ProcessProviderWinTest, ListsMeasuresAndTerminatesAChild) {
     EXPECT_EQ(listed->imagePath, toUtf8(exePath)) << "the cached path reads the same";
 
     const std::string pid = std::to_string(child.pid());
-    const ActionResult result = provider.terminate(child.pid());
+    // Its pid handed on to a process started a moment later: nothing ends.
+    ASSERT_NE(listed->creationTime, 0);
+    const ActionResult reused = provider.terminate(child.pid(), listed->creationTime + 1);
+    EXPECT_FALSE(reused.success);
+    EXPECT_FALSE(reused.requiresElevation);
+    EXPECT_EQ(reused.message, "Process " + pid + " is no longer running; nothing was terminated");
+    EXPECT_EQ(capture.count("INFO processes: Process " + pid + " terminated by user action"), 0u);
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+    EXPECT_TRUE(child.running()) << "the child was left alone";
+
+    const ActionResult result = provider.terminate(child.pid(), listed->creationTime);
     EXPECT_TRUE(result.success);
     EXPECT_FALSE(result.requiresElevation);
     EXPECT_EQ(result.message, "Process " + pid + " terminated");
@@ -195,7 +206,7 @@ TEST(ProcessProviderWinTest, ListsMeasuresAndTerminatesAChild) {
         << "the GPU query is set up once, not per enumeration";
 }
 
-TEST(ProcessProviderWinTest, TerminatingAMissingProcessReportsTheOpenError) {
+TEST(ProcessProviderWinTest, TerminatingAMissingProcessTerminatesNothing) {
     test::LogCapture capture(LogLevel::DEBUG);
     ActionEventQueue::instance().drain();
     ProcessProviderWin provider;
@@ -205,10 +216,10 @@ TEST(ProcessProviderWinTest, TerminatingAMissingProcessReportsTheOpenError) {
     ASSERT_FALSE(running.empty());
     while (running.contains(unusedPid)) unusedPid -= 4;
 
-    const ActionResult result = provider.terminate(unusedPid);
+    const ActionResult result = provider.terminate(unusedPid, 0);
     EXPECT_FALSE(result.success);
     EXPECT_FALSE(result.requiresElevation);
-    EXPECT_EQ(result.message, "Could not open process " + std::to_string(unusedPid) + " (error 87)");
+    EXPECT_EQ(result.message, "Process " + std::to_string(unusedPid) + " is no longer running; nothing was terminated");
     EXPECT_EQ(capture.count("INFO processes: Process " + std::to_string(unusedPid) + " terminated by user action"),
               0u);
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());

@@ -134,9 +134,11 @@ TEST_F(ServiceProviderWinTest, ListsEveryServiceOnceWithAKnownStateText) {
     const std::set<std::string> texts = {"Running", "Stopped", "Start pending", "Stop pending",
                                          "Pause pending", "Paused", "Unknown"};
     test::LogCapture capture(LogLevel::DEBUG);
+    EXPECT_EQ(provider_.lastEnumerationStatus(), MetricStatus::Unavailable);  // nothing read yet
     const std::vector<ServiceInfo> services = provider_.enumerate();
     EXPECT_TRUE(capture.entries().empty());
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+    EXPECT_EQ(provider_.lastEnumerationStatus(), MetricStatus::Available);
 
     ASSERT_GT(services.size(), 5u);
     EXPECT_EQ(services.size(), directServiceCount());

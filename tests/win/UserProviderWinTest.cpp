@@ -23,6 +23,7 @@ TEST(UserProviderWinTest, SessionsAsTheSystemListsThem) {
     UserProviderWin provider;
     IUserProvider& users = provider;
     const auto records = users.enumerateSessions();
+    EXPECT_EQ(users.lastEnumerationStatus(), MetricStatus::Available);
     ASSERT_EQ(records.size(), ids.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].sessionId, ids[i]);

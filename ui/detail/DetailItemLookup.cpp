@@ -26,4 +26,20 @@ const StartupItem* findStartupItem(const SystemSnapshot& snapshot, const std::st
     return findFirst(snapshot.startupItems, [&id](const StartupItem& item) { return item.id == id; });
 }
 
+std::string detailItemKey(const DetailState& detail) {
+    switch (detail.detailKind) {
+    case DetailKind::Process: return "process " + std::to_string(detail.detailPid);
+    case DetailKind::Service: return "service " + detail.detailService;
+    case DetailKind::StartupItem: return "startup " + detail.detailStartup;
+    case DetailKind::None: break;
+    }
+    return {};
+}
+
+bool detailItemWorking(const DetailState& detail) {
+    const std::string key = detailItemKey(detail);
+    return !key.empty() &&
+           std::find(detail.workingItems.begin(), detail.workingItems.end(), key) != detail.workingItems.end();
+}
+
 }  // namespace vtl

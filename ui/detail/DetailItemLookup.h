@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/SystemSnapshot.h"
+#include "ui/detail/DetailState.h"
 
 namespace vtl {
 
@@ -12,5 +13,12 @@ namespace vtl {
 const ProcessInfo* findProcess(const SystemSnapshot& snapshot, std::uint32_t pid);
 const ServiceInfo* findService(const SystemSnapshot& snapshot, const std::string& name);
 const StartupItem* findStartupItem(const SystemSnapshot& snapshot, const std::string& id);
+
+// Names the item the detail panel shows ("process 4242", "service Spooler",
+// "startup <id>"); empty when the panel is closed.
+std::string detailItemKey(const DetailState& detail);
+
+// Whether a confirmed action on the item the panel shows is still running.
+bool detailItemWorking(const DetailState& detail);
 
 }  // namespace vtl

@@ -17,9 +17,11 @@ DetailPanelWriter openPanel(IDrawSurface& surface, DetailState& detail, float wi
 void finishPanel(IDrawSurface& surface, DetailState& detail) {
     const RectF& panel = detail.detailPanel;
     const float x = panel.left + 16;
-    if (!detail.detailMessage.empty()) {
-        surface.drawText(detail.detailMessage, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52},
-                         TextStyle::Small, PaletteSlot::TextDim);
+    const bool working = detailItemWorking(detail);
+    const std::u16string message = working ? std::u16string(u"Working...") : detail.detailMessage;
+    if (!message.empty()) {
+        surface.drawText(message, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52}, TextStyle::Small,
+                         PaletteSlot::TextDim);
     }
     detail.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
     surface.outlineRect(detail.detailClose, PaletteSlot::Border, 1.0f);
@@ -28,7 +30,8 @@ void finishPanel(IDrawSurface& surface, DetailState& detail) {
         const DetailButton& button = detail.detailButtons[static_cast<std::size_t>(i)];
         surface.fillRect(button.rect, PaletteSlot::Panel);
         surface.outlineRect(button.rect, PaletteSlot::Border, 1.0f);
-        surface.drawText(button.label, button.rect, TextStyle::Body, PaletteSlot::Accent);
+        // Disabled while the item's action runs: dimmed, and clicks pass by.
+        surface.drawText(button.label, button.rect, TextStyle::Body, working ? PaletteSlot::TextDim : PaletteSlot::Accent);
     }
 }
 

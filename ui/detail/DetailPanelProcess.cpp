@@ -8,13 +8,13 @@ namespace vtl {
 
 namespace {
 
-std::u16string orUnavailable(const std::string& text) { return text.empty() ? u"(unavailable)" : toUtf16(text); }
+std::u16string orUnavailable(const std::string& text) { return text.empty() ? u"(unavailable)" : shownUtf16(text); }
 
 std::u16string parentLine(const ProcessInfo& process, const SystemSnapshot& snapshot) {
     std::u16string line = formatBounded<32>("Parent: %u ", process.parentPid);
     const ProcessInfo* parent = process.parentPid != 0 ? findProcess(snapshot, process.parentPid) : nullptr;
     if (parent == nullptr) return line + u"(not running)";
-    return line + toUtf16(parent->name) + formatBounded<32>(" (%u)", parent->pid);
+    return line + shownUtf16(parent->name) + formatBounded<32>(" (%u)", parent->pid);
 }
 
 // The first five characters of "%f": 12.345678 shows as 12.34, 100 as 100.0.
@@ -45,7 +45,7 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
                  FormatRate(process.ioWriteBytes.value) + u" written");
     }
     if (const ServiceInfo* service = owningService(process, snapshot)) {
-        out.line(u"Owning service: " + toUtf16(service->name) + u"  (click-through on the Services page)",
+        out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",
                  PaletteSlot::TextDim);
     }
     out.button(u"Terminate process", 0, 150);

@@ -12,7 +12,7 @@ std::u16string dependenciesLine(const ServiceInfo& service) {
     std::u16string line = u"Dependencies: ";
     for (std::size_t i = 0; i < service.dependencies.size(); ++i) {
         if (i > 0) line += u", ";
-        line += toUtf16(service.dependencies[i]);
+        line += shownUtf16(service.dependencies[i]);
     }
     return line;
 }
@@ -32,8 +32,8 @@ std::u16string actionsLine(const ServiceActionSet& actions) {
 
 void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions) {
     out.title(formatBounded<320>("SERVICE: %s", service.name.c_str()));
-    out.line(u"Display name: " + toUtf16(service.displayName));
-    out.line(u"State: " + toUtf16(service.state));
+    out.line(u"Display name: " + shownUtf16(service.displayName));
+    out.line(u"State: " + shownUtf16(service.state));
     out.line(service.pid.available() ? formatBounded<48>("Owning process: pid %u", service.pid.value)
                                      : u"Owning process: not running / shared");
     out.line(dependenciesLine(service));

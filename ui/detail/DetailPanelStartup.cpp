@@ -5,8 +5,8 @@ namespace vtl {
 
 void describeStartupItem(DetailPanelWriter& out, const StartupItem& item) {
     out.title(formatBounded<320>("STARTUP ITEM: %s", item.name.c_str()));
-    out.line(u"Command: " + toUtf16(item.command));
-    out.line(u"Location: " + toUtf16(item.location));
+    out.line(u"Command: " + shownUtf16(item.command));
+    out.line(u"Location: " + shownUtf16(item.location));
     if (item.enabled) {
         out.line(u"State: enabled", PaletteSlot::Good);
         out.button(u"Disable", 0, 150);

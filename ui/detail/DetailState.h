@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/draw/Geometry.h"
 #include "ui/frame/Pages.h"
@@ -23,6 +24,9 @@ struct DetailState {
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;
+    // One entry per confirmed action not yet answered: the item it acts on
+    // (detailItemKey). The panel of such an item shows "Working...".
+    std::vector<std::string> workingItems;
     RectF detailPanel;
     RectF detailClose;
     std::array<DetailButton, 4> detailButtons{};

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "ui/frame/KeyCodes.h"
 #include "ui/frame/Ui.h"
@@ -119,7 +120,10 @@ void Ui::Wheel(int delta) {
         std::int64_t span = historyView.historySpanMs;
         std::int64_t end =
             historyView.historyLive ? clocks.wallTicks() : historyView.historyCentre + span / 2 * ticksPerMs;
-        auto newSpan = static_cast<std::int64_t>(static_cast<double>(span) * (delta > 0 ? 0.8333333333333334 : 1.2));
+        // A factor of 1.2 per 120-unit notch, in proportion: a precision
+        // touchpad's many small deltas add up to the same zoom as the notches.
+        const double factor = std::pow(1.2, -static_cast<double>(delta) / 120.0);
+        auto newSpan = static_cast<std::int64_t>(static_cast<double>(span) * factor);
         newSpan = std::clamp(newSpan, shortestSpanMs, longestSpanMs);
         // The moment under the pointer stays under the pointer.
         double centreMs = static_cast<double>((end - span * ticksPerMs) / ticksPerMs) + static_cast<double>(span) * f -

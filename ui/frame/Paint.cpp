@@ -11,8 +11,27 @@
 
 namespace vtl {
 
+namespace {
+
+// Ends the frame however drawing leaves it, an exception included: a frame
+// left open would make every later one fail.
+class FrameEnd {
+public:
+    explicit FrameEnd(Renderer& renderer) : renderer_(renderer) {}
+    ~FrameEnd() { renderer_.EndFrame(); }
+    FrameEnd(const FrameEnd&) = delete;
+    FrameEnd& operator=(const FrameEnd&) = delete;
+
+private:
+    Renderer& renderer_;
+};
+
+}  // namespace
+
 void Ui::Paint() {
     if (!renderer.hasTarget()) return;
+    // Results of confirmed actions reach their panels before the frame shows them.
+    actions.deliverFinished();
     renderer.stats.recordFrame(clocks.steadyNs());
     HistoryViewState& historyView = state.historyView;
     if (historyView.historyLive) {
@@ -21,6 +40,7 @@ void Ui::Paint() {
     // One snapshot for the whole frame: every part draws the same moment.
     std::shared_ptr<const SystemSnapshot> snapshot = renderer.latestSnapshot();
     if (!renderer.BeginFrame()) return;
+    const FrameEnd frameEnd(renderer);
     state.layout = renderer.ComputeLayout(state.navigation.page);
     DrawNavigationRail();
     if (snapshot) {
@@ -35,7 +55,6 @@ void Ui::Paint() {
     } else {
         DrawWaitingText();
     }
-    renderer.EndFrame();
 }
 
 void Ui::DrawWaitingText() {

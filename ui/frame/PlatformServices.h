@@ -11,7 +11,7 @@ namespace vtl {
 // here": the pages then show nothing for it.
 struct PlatformServices {
     std::function<std::string()> computerName;     // UTF-8
-    std::function<std::string()> osVersionText;    // UTF-8, e.g. "Windows 10.0 build 19045"; empty if unknown
+    std::function<std::string()> osVersionText;    // UTF-8, e.g. "Windows 11, version 10.0 build 22631"; empty if unknown
     std::function<std::uint64_t()> uptimeMs;
     // Shows the file selected in the file manager; false when that failed.
     std::function<bool(const std::string& utf8Path)> revealFile;

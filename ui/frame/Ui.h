@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ActionWorker.h"
 #include "core/SystemSnapshot.h"
 #include "ui/frame/PlatformServices.h"
 #include "ui/frame/Renderer.h"
@@ -66,6 +67,8 @@ public:
     // System page's first frame.
     std::string systemIdentity;
     RailData railData;
+    // Runs confirmed actions off the UI thread; each result comes back in Paint.
+    ActionWorker actions;
 
 private:
     void DrawNavigationRail();

@@ -1,5 +1,7 @@
 #include "ui/text/TextUtf16.h"
 
+#include "core/ShownText.h"
+
 namespace vtl {
 
 namespace {
@@ -73,5 +75,9 @@ std::string toUtf8(std::u16string_view utf16) {
 }
 
 std::u16string asciiToUtf16(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::u16string shownUtf16(std::string_view utf8, std::size_t maxCharacters) {
+    return toUtf16(shownText(utf8, maxCharacters));
+}
 
 }  // namespace vtl

@@ -9,14 +9,16 @@ namespace {
 
 // The system stores each image name inside the snapshot buffer; a pointer or
 // length reaching outside it would make the name read foreign memory, so such
-// a name is left empty.
+// a name is left empty; so is one at an odd address, which no system writes
+// and which could not be read as UTF-16 units in place.
 std::u16string_view imageNameWithin(const NativeCountedText& name, const unsigned char* buffer,
                                     std::size_t bufferBytes) {
     if (name.text == nullptr || name.lengthBytes == 0) return {};
     const auto start = reinterpret_cast<std::uintptr_t>(buffer);
     const auto text = reinterpret_cast<std::uintptr_t>(name.text);
     const std::size_t units = name.lengthBytes / 2u;
-    if (text < start || text - start > bufferBytes || bufferBytes - (text - start) < units * sizeof(char16_t)) {
+    if (text % alignof(char16_t) != 0 || text < start || text - start > bufferBytes ||
+        bufferBytes - (text - start) < units * sizeof(char16_t)) {
         return {};
     }
     return {name.text, units};
@@ -40,7 +42,8 @@ std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffe
         // Copied out rather than cast in place: the bytes carry no alignment promise.
         NativeProcessEntry native;
         std::memcpy(&native, buffer + offset, sizeof native);
-        if (native.processId != 0) {
+        // An id whose low half is 0 would be listed as the idle process.
+        if (static_cast<std::uint32_t>(native.processId) != 0) {
             ProcessSnapshotEntry entry;
             entry.pid = static_cast<std::uint32_t>(native.processId);
             entry.parentPid = static_cast<std::uint32_t>(native.parentProcessId);

@@ -97,10 +97,11 @@ struct ProcessSnapshotEntry {
 };
 
 // Every entry from the first to the one whose next offset is 0, in snapshot
-// order, without the idle process (id 0). Ids are truncated to 32 bits. The
+// order, without the idle process (id 0). Ids are truncated to 32 bits, and
+// an entry whose id truncates to 0 is left out with the idle process. The
 // walk stops at an entry that would not fit in `bufferBytes`, and an image
-// name that does not lie wholly inside the buffer reads as empty, so a damaged
-// snapshot cannot lead it outside the buffer.
+// name that does not lie wholly inside the buffer, or starts at an odd address,
+// reads as empty, so a damaged snapshot cannot lead it outside the buffer.
 std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffer, std::size_t bufferBytes);
 
 inline constexpr int kProcessSnapshotAttempts = 5;

@@ -29,9 +29,9 @@ constexpr TextFormatSpec textFormats[] = {
     {20.0f, DWRITE_FONT_WEIGHT_BOLD},
 };
 
-// UI thread only, like everything that draws. The render target is made at
-// 96 DPI whatever the display's scale, so drawing coordinates are the same
-// physical pixels the pointer messages carry in this DPI-aware process.
+// UI thread only, like everything that draws. The render target follows the
+// window's DPI, so pages lay out in DIPs and come out sharp at any scale; the
+// shell converts pointer pixels to the same DIPs.
 class Direct2DBackendWin final : public IRenderBackend {
 public:
     explicit Direct2DBackendWin(HWND window) : window_(window) {}
@@ -80,9 +80,14 @@ public:
 
     void pushClip(const RectF& rect) override {
         target_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+        ++clipDepth_;
     }
 
-    void popClip() override { target_->PopAxisAlignedClip(); }
+    void popClip() override {
+        if (clipDepth_ == 0) return;
+        target_->PopAxisAlignedClip();
+        --clipDepth_;
+    }
 
     void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) override {
         if (points.size() < 2) return;
@@ -103,6 +108,7 @@ public:
 
     bool beginFrame(const Palette& palette) override {
         if (!target_ && !createTarget()) return false;
+        followWindowDpi();
         target_->BeginDraw();
         target_->Clear(toD2D(palette[PaletteSlot::Background]));
         if (!brushes_[0]) createBrushes(palette);
@@ -110,6 +116,9 @@ public:
     }
 
     void endFrame() override {
+        // A frame given up by an exception may leave clips pushed; EndDraw
+        // fails while any remain.
+        while (clipDepth_ > 0) popClip();
         // After a display-driver reset every device resource is dead; the
         // next frame builds them again instead of drawing nothing forever.
         if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
@@ -119,7 +128,9 @@ public:
     }
 
     void resize(unsigned width, unsigned height) override {
-        if (target_) target_->Resize(D2D1::SizeU(std::max(1u, width), std::max(1u, height)));
+        if (!target_) return;
+        followWindowDpi();
+        target_->Resize(D2D1::SizeU(std::max(1u, width), std::max(1u, height)));
     }
 
     void releasePaletteResources() override {
@@ -132,11 +143,25 @@ private:
         GetClientRect(window_, &client);
         auto width = static_cast<UINT32>(std::max<LONG>(1, client.right - client.left));
         auto height = static_cast<UINT32>(std::max<LONG>(1, client.bottom - client.top));
+        const auto dpi = static_cast<float>(windowDpi());
         D2D1_RENDER_TARGET_PROPERTIES properties =
-            D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), 96.0f, 96.0f);
+            D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), dpi, dpi);
         return SUCCEEDED(factory_->CreateHwndRenderTarget(
             properties, D2D1::HwndRenderTargetProperties(window_, D2D1::SizeU(width, height)),
             target_.ReleaseAndGetAddressOf()));
+    }
+
+    UINT windowDpi() const {
+        const UINT dpi = GetDpiForWindow(window_);
+        return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+    }
+
+    // The window moved to a display of another scale (WM_DPICHANGED).
+    void followWindowDpi() {
+        const auto dpi = static_cast<float>(windowDpi());
+        float dpiX = 0, dpiY = 0;
+        target_->GetDpi(&dpiX, &dpiY);
+        if (dpiX != dpi || dpiY != dpi) target_->SetDpi(dpi, dpi);
     }
 
     void createBrushes(const Palette& palette) {
@@ -149,6 +174,7 @@ private:
     ID2D1SolidColorBrush* brush(PaletteSlot slot) const { return brushes_[static_cast<std::size_t>(slot)].Get(); }
 
     HWND window_;
+    int clipDepth_ = 0;
     ComPtr<ID2D1Factory> factory_;
     ComPtr<IDWriteFactory> writeFactory_;
     ComPtr<ID2D1HwndRenderTarget> target_;

@@ -39,12 +39,12 @@ int DrawInsightCard(IDrawSurface& surface, const Insight& insight, const RectF& 
     std::string badge = "[";
     badge += severityName(insight.severity);
     badge += "] ";
-    lines.draw(toUtf16(badge + insight.title), TextStyle::Body, severitySlot(insight.severity));
-    lines.draw(u"    " + toUtf16(insight.summary), TextStyle::Body, PaletteSlot::TextDim);
+    lines.draw(shownUtf16(badge + insight.title), TextStyle::Body, severitySlot(insight.severity));
+    lines.draw(u"    " + shownUtf16(insight.summary), TextStyle::Body, PaletteSlot::TextDim);
     if (full) {
         for (const std::string& evidence : insight.evidence) {
             if (lines.y > limit) break;
-            lines.draw(u"      - " + toUtf16(evidence), TextStyle::Body, PaletteSlot::TextDim);
+            lines.draw(u"      - " + shownUtf16(evidence), TextStyle::Body, PaletteSlot::TextDim);
         }
         if (isCorrelation(insight)) {
             int percent = static_cast<int>(insight.confidence * 100);
@@ -52,7 +52,7 @@ int DrawInsightCard(IDrawSurface& surface, const Insight& insight, const RectF& 
                        TextStyle::Small, PaletteSlot::TextDim);
         }
         if (!insight.suggestion.empty()) {
-            lines.draw(u"      [suggested] " + toUtf16(insight.suggestion), TextStyle::Body, PaletteSlot::Accent);
+            lines.draw(u"      [suggested] " + shownUtf16(insight.suggestion), TextStyle::Body, PaletteSlot::Accent);
         }
     }
     return static_cast<int>(lines.y);

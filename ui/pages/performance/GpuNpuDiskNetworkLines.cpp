@@ -35,7 +35,7 @@ void DrawGpuLines(PerfTextCursor& cursor, const std::vector<GpuAdapterMetrics>& 
     cursor.heading(u"GPU");
     if (gpus.empty()) cursor.dim(u"No adapter detected");
     for (const GpuAdapterMetrics& gpu : gpus) {
-        cursor.text(toUtf16(gpu.name));
+        cursor.text(shownUtf16(gpu.name));
         if (gpu.utilization.available()) {
             cursor.text(formatBounded<256>("Utilization %.1f %%", gpu.utilization.value));
         } else {
@@ -80,7 +80,7 @@ void DrawNetworkLines(PerfTextCursor& cursor, const std::vector<NetworkInterface
         if (nic.rxBytesPerSec.available()) {
             cursor.text(u"  RX " + FormatRate(nic.rxBytesPerSec.value) + u"   TX " + rateText(nic.txBytesPerSec));
         }
-        for (const std::string& address : nic.addresses) cursor.dim(toUtf16("  " + address));
+        for (const std::string& address : nic.addresses) cursor.dim(shownUtf16("  " + address));
     }
 }
 

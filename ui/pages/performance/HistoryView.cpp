@@ -43,12 +43,14 @@ void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, PerfView view, 
 
 // Four bands with the value of each line at the left and the window's ends
 // below.
-void DrawGrid(IDrawSurface& surface, const RectF& panel, const RectF& plot, double top, const HistoryWindow& window) {
+void DrawGrid(IDrawSurface& surface, const RectF& panel, const RectF& plot, double top, bool byteRate,
+              const HistoryWindow& window) {
     for (int k = 0; k <= 4; ++k) {
         const float y = plot.top + static_cast<float>(k) * plot.height() * 0.25f;
         surface.drawLine({plot.left, y}, {plot.right, y}, PaletteSlot::Border, 1.0f);
-        surface.drawText(formatBounded<24>("%.0f", (4 - k) * top * 0.25), {panel.left + 4, y - 8, plot.left - 4, y + 8},
-                         TextStyle::Small, PaletteSlot::TextDim);
+        const double value = (4 - k) * top * 0.25;
+        surface.drawText(byteRate ? FormatRate(static_cast<std::uint64_t>(value)) : formatBounded<24>("%.0f", value),
+                         {panel.left + 4, y - 8, plot.left - 4, y + 8}, TextStyle::Small, PaletteSlot::TextDim);
     }
     surface.drawText(FormatClock(window.fromMs(), false),
                      {plot.left, plot.bottom + 2, plot.left + 90, plot.bottom + 20}, TextStyle::Small,
@@ -114,7 +116,7 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     }
     const HistoryPlotMapping mapping{plot, window.fromMs(), historyView.historySpanMs,
                                      historyScaleTop(view, largest)};
-    DrawGrid(surface, layout.historyPanel, plot, mapping.top, window);
+    DrawGrid(surface, layout.historyPanel, plot, mapping.top, perfViewIsByteRate(view), window);
 
     surface.pushClip(plot);
     if (anyPoints) {

@@ -39,7 +39,7 @@ float columnEdge(const RectF& table, std::size_t k) {
 
 std::u16string nameCell(const ProcessInfo& process, int depth) {
     std::u16string text(2 * static_cast<std::size_t>(std::min(depth, deepestIndent)), u' ');
-    std::u16string name = toUtf16(process.name);
+    std::u16string name = shownUtf16(process.name, longestName);
     if (name.size() > longestName) {
         name.resize(longestName);
         if (name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();  // no half of a pair

@@ -55,9 +55,9 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
             const RectF row{view.left, y, view.right, y + hitRowHeight};
             if (row.bottom >= view.top && row.top <= view.bottom) {
                 if (auto region = visibleRegion(row, view)) search.searchRegions.push_back({*region, hit.kind, hit.key});
-                surface.drawText(toUtf16(hit.title), {view.left + 4, y, view.left + 300, row.bottom}, TextStyle::Body,
+                surface.drawText(shownUtf16(hit.title), {view.left + 4, y, view.left + 300, row.bottom}, TextStyle::Body,
                                  PaletteSlot::Text);
-                surface.drawText(toUtf16(hit.subtitle), {view.left + 300, y, view.right, row.bottom}, TextStyle::Small,
+                surface.drawText(shownUtf16(hit.subtitle), {view.left + 300, y, view.right, row.bottom}, TextStyle::Small,
                                  PaletteSlot::TextDim);
             }
             y += hitRowHeight;

@@ -44,7 +44,10 @@ SummaryCard memoryCard(const MemoryMetrics& memory) {
         value = cardText("%.1f / %.1f GiB", static_cast<double>(memory.usedBytes.value) / bytesPerGiB,
                          static_cast<double>(memory.totalBytes.value) / bytesPerGiB);
     }
-    return {u"MEMORY", value, cardText("pressure %.0f%%", memory.loadPercent.value), PerfView::Memory};
+    // An unmeasured load would read as "pressure 0%": a calm machine it may not be.
+    std::u16string detail = memory.loadPercent.available() ? cardText("pressure %.0f%%", memory.loadPercent.value)
+                                                            : toUtf16(metricStatusName(memory.loadPercent.status));
+    return {u"MEMORY", value, std::move(detail), PerfView::Memory};
 }
 
 SummaryCard gpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
@@ -52,7 +55,7 @@ SummaryCard gpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
     if (!snapshot.gpus.empty()) {
         const GpuAdapterMetrics& first = snapshot.gpus.front();
         value = first.utilization.available() ? cardText("%.1f %%", rail.gpu.shown)
-                                              : cutUtf16(toUtf16(first.name), gpuNameUnits);
+                                              : cutUtf16(shownUtf16(first.name, gpuNameUnits), gpuNameUnits);
     }
     return {u"GPU", value, cardText("%zu adapter(s)", snapshot.gpus.size()), PerfView::Gpu};
 }

@@ -49,7 +49,7 @@ std::u16string processRow(const ProcessInfo& process) {
                            ? static_cast<double>(process.workingSetBytes.value) / 1048576.0
                            : 0.0;
     std::u16string row = formatBounded<220>("%6u  %s  %10.1f MiB  ", process.pid, cpu, mib);
-    row += process.name.empty() ? u"<unknown>" : cutUtf16(toUtf16(process.name), processNameUnits);
+    row += process.name.empty() ? u"<unknown>" : cutUtf16(shownUtf16(process.name, processNameUnits), processNameUnits);
     return row;
 }
 

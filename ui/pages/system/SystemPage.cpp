@@ -1,5 +1,6 @@
 #include "ui/pages/system/SystemPage.h"
 
+#include "core/EmptyListTexts.h"
 #include "ui/text/Formatters.h"
 
 namespace vtl {
@@ -14,15 +15,19 @@ public:
 
     void SystemHeading(std::u16string_view text) { step(text, 26, TextStyle::Heading, PaletteSlot::Accent); }
 
-    void SystemLine(std::u16string_view text, int indent) {
-        std::u16string line(static_cast<std::size_t>(indent) * 2, u' ');
-        line += text;
-        step(line, 20, TextStyle::Body, PaletteSlot::Text);
-    }
+    void SystemLine(std::u16string_view text, int indent) { indented(text, indent, PaletteSlot::Text); }
+    // A dim line: what is not there, rather than a fact.
+    void SystemNote(std::u16string_view text, int indent) { indented(text, indent, PaletteSlot::TextDim); }
 
     float height() const { return height_; }
 
 private:
+    void indented(std::u16string_view text, int indent, PaletteSlot slot) {
+        std::u16string line(static_cast<std::size_t>(indent) * 2, u' ');
+        line += text;
+        step(line, 20, TextStyle::Body, slot);
+    }
+
     void step(std::u16string_view text, float advance, TextStyle style, PaletteSlot slot) {
         if (y_ + 20 >= view_.top && y_ <= view_.bottom) {
             surface_.drawText(text, {view_.left + 4, y_, view_.right, y_ + 20}, style, slot);
@@ -46,7 +51,7 @@ std::u16string uptimeText(const PlatformServices& platform) {
 void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     const CpuMetrics& cpu = snapshot.cpu;
     lines.SystemHeading(u"HARDWARE");
-    lines.SystemLine(u"Processor: " + toUtf16(cpu.name), 1);
+    lines.SystemLine(u"Processor: " + shownUtf16(cpu.name), 1);
     lines.SystemLine(formatBounded<128>("Cores: %u physical, %u logical, %u package(s)", cpu.physicalCores,
                                         cpu.logicalProcessors, cpu.packages),
                      2);
@@ -57,7 +62,7 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
         lines.SystemLine(u"Memory: " + FormatBytes(snapshot.memory.totalBytes.value), 1);
     }
     for (const GpuAdapterMetrics& gpu : snapshot.gpus) {
-        lines.SystemLine(u"Graphics adapter: " + toUtf16(gpu.name), 1);
+        lines.SystemLine(u"Graphics adapter: " + shownUtf16(gpu.name), 1);
         if (gpu.dedicatedTotalBytes.available()) {
             lines.SystemLine(u"Video memory: " + FormatBytes(gpu.dedicatedTotalBytes.value), 2);
         }
@@ -66,13 +71,14 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
 
 void StorageLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     lines.SystemHeading(u"STORAGE");
+    if (snapshot.storage.empty()) lines.SystemNote(toUtf16(kNoDisksText), 1);
     for (const DiskMetrics& disk : snapshot.storage) {
-        lines.SystemLine(u"Disk " + toUtf16(disk.id), 1);
+        lines.SystemLine(u"Disk " + shownUtf16(disk.id), 1);
         for (const VolumeMetrics& volume : disk.volumes) {
             const std::u16string size =
                 volume.totalBytes.available() ? FormatBytes(volume.totalBytes.value) : std::u16string(u"--");
             lines.SystemLine(
-                u"Volume " + toUtf16(volume.mountPoint) + u"  " + toUtf16(volume.fileSystem) + u"  " + size, 2);
+                u"Volume " + shownUtf16(volume.mountPoint) + u"  " + shownUtf16(volume.fileSystem) + u"  " + size, 2);
         }
     }
 }
@@ -82,8 +88,8 @@ void NetworkLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     for (const NetworkInterfaceMetrics& link : snapshot.network) {
         // A disconnected adapter with nothing assigned says nothing about the machine.
         if (!link.isUp && link.addresses.empty()) continue;
-        lines.SystemLine(u"Interface " + toUtf16(link.name) + u" (" + toUtf16(link.id) + u")", 1);
-        for (const std::string& address : link.addresses) lines.SystemLine(u"Address " + toUtf16(address), 2);
+        lines.SystemLine(u"Interface " + shownUtf16(link.name) + u" (" + shownUtf16(link.id) + u")", 1);
+        for (const std::string& address : link.addresses) lines.SystemLine(u"Address " + shownUtf16(address), 2);
     }
 }
 
@@ -109,8 +115,8 @@ void DrawSystemPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
     surface.pushClip(view);
     SystemLines lines(surface, view, content.top + 10 - scroll.scrollOffset);
     lines.SystemHeading(u"SYSTEM");
-    lines.SystemLine(u"Computer: " + toUtf16(identity.substr(0, bar)), 1);
-    lines.SystemLine(u"Operating system: " + toUtf16(identity.substr(bar + 1)), 1);
+    lines.SystemLine(u"Computer: " + shownUtf16(identity.substr(0, bar)), 1);
+    lines.SystemLine(u"Operating system: " + shownUtf16(identity.substr(bar + 1)), 1);
     lines.SystemLine(u"Uptime: " + uptimeText(platform), 1);
     HardwareLines(lines, snapshot);
     StorageLines(lines, snapshot);
