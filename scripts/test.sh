@@ -10,11 +10,11 @@ cd "$root"
 jobs=$(nproc)
 failures=()
 
-configure_and_build() {  # name, extra cmake arguments...
-  local name=$1; shift
+configure_and_build() {  # name, build target (or all), extra cmake arguments...
+  local name=$1 target=$2; shift 2
   echo "=== build: $name"
   cmake -S . -B "build/$name" -G Ninja -DVTL_WERROR=ON "$@" >"build/$name.log" 2>&1 &&
-    cmake --build "build/$name" -j "$jobs" >>"build/$name.log" 2>&1
+    cmake --build "build/$name" -j "$jobs" --target "$target" >>"build/$name.log" 2>&1
   local rc=$?
   if [ $rc -ne 0 ]; then
     tail -n 60 "build/$name.log"
@@ -25,10 +25,13 @@ configure_and_build() {  # name, extra cmake arguments...
 
 passed=0
 failed=0
-run_ctest() {  # name, runner prefix...
+run_ctest() {  # name, runner prefix... [-- ctest arguments...]
   local name=$1; shift
+  local runner=() extra=()
+  while (($#)) && [ "$1" != "--" ]; do runner+=("$1"); shift; done
+  (($#)) && shift && extra=("$@")
   echo "=== tests: $name"
-  "$@" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "build/$name-ctest.log"
+  "${runner[@]}" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 "${extra[@]}" 2>&1 | tee "build/$name-ctest.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failures+=("tests:$name")
   # "100% tests passed, 0 tests failed out of 57"
   local summary total bad
@@ -44,16 +47,18 @@ run_ctest() {  # name, runner prefix...
 }
 
 mkdir -p build
-if configure_and_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_BENCH=ON; then
+if configure_and_build native all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_BENCH=ON; then
   run_ctest native
 fi
-if configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=address; then
+if configure_and_build asan all -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=address; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest asan env
 fi
-if configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_SANITIZE=thread; then
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest tsan env
+# ThreadSanitizer judges only code that runs on several threads: it builds and
+# runs just those tests.
+if configure_and_build tsan vtl_thread_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_SANITIZE=thread; then
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest tsan env -- -L threads
 fi
-if configure_and_build windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if configure_and_build windows all -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"; then
   export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all
   run_ctest windows "$root/scripts/wine-session.sh"

@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import VantrelWindow, VirtualDisplay, tab_centre, wait_until  # noqa: E402
+from window_driver import Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
 EXE, CHILD_EXE, SERVICE_EXE, PREFIX, SHOTS = sys.argv[1:6]
 WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -35,29 +35,9 @@ ROW = 20
 HIGHLIGHT = "1A3D1A"  # the current tab, green theme
 
 
-def plain(text):
-    """Letters and digits only: OCR reads quotes and brackets loosely."""
-    return re.sub(r"[^a-z0-9]+", " ", text.lower()).strip()
-
-
 def wine(*command, check=False):
     return subprocess.run(["wine", *command], env=WINE_ENV, stdin=subprocess.DEVNULL, capture_output=True,
                           text=True, timeout=120, check=check)
-
-
-class Panel:
-    """The detail panel and the confirmation dialog, centred in the client."""
-
-    def __init__(self, width, height):
-        self.left, self.top = (width - 620) // 2, (height - 380) // 2
-        self.right, self.bottom = self.left + 620, self.top + 380
-        self.text_left = self.left + 16
-        self.dialog_left, self.dialog_top = (width - 440) // 2, (height - 150) // 2
-        self.confirm = (self.dialog_left + 100, self.dialog_top + 150 - 34)
-
-    def button(self, index):
-        """Centre of the action button in bottom-row position `index` (x, x+122, ...)."""
-        return self.text_left + 122 * index + 40, self.bottom - 34
 
 
 class ScreenshotStream:

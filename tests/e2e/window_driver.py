@@ -33,6 +33,26 @@ def _run(*command, check=True, timeout=30):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+def plain(text):
+    """Letters and digits only: OCR reads quotes and brackets loosely."""
+    return re.sub(r"[^a-z0-9]+", " ", text.lower()).strip()
+
+
+class Panel:
+    """The detail panel and the confirmation dialog, centred in the client."""
+
+    def __init__(self, width, height):
+        self.left, self.top = (width - 620) // 2, (height - 380) // 2
+        self.right, self.bottom = self.left + 620, self.top + 380
+        self.text_left = self.left + 16
+        self.dialog_left, self.dialog_top = (width - 440) // 2, (height - 150) // 2
+        self.confirm = (self.dialog_left + 100, self.dialog_top + 150 - 34)
+
+    def button(self, index):
+        """Centre of the action button in bottom-row position `index` (x, x+122, ...)."""
+        return self.text_left + 122 * index + 40, self.bottom - 34
+
+
 class Timeout(AssertionError):
     pass
 
@@ -110,14 +130,17 @@ class VantrelWindow:
         self._stdout = open(self.path("stdout.txt"), "wb")
         self._stderr = open(self.path("stderr.txt"), "wb")
         self.started = time.monotonic()
-        self.process = subprocess.Popen(["wine", self.exe], cwd=self.workdir, env=self.env,
+        self.process = subprocess.Popen(self.command(), cwd=self.workdir, env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
         self.window = wait_until(self._find_window, window_timeout, 0.5, "the Vantrel window")
         return self
 
+    def command(self):
+        return ["wine", self.exe]
+
     def _find_window(self):
         if self.process.poll() is not None:
-            raise AssertionError(f"vantrel.exe ended with {self.process.returncode} before its window appeared")
+            raise AssertionError(f"{self.exe} ended with {self.process.returncode} before its window appeared")
         found = _run("xdotool", "search", "--onlyvisible", "--name", "^Vantrel$", check=False).stdout.split()
         return found[0] if found else None
 

@@ -1,0 +1,94 @@
+#include "app/gtk/PlatformServicesLinux.h"
+
+#include <gio/gio.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "linux/FileText.h"
+#include "linux/portable/HostText.h"
+
+namespace vtl::gtk {
+
+namespace {
+
+constexpr int fileManagerTimeoutMs = 3000;
+
+std::string hostName() {
+    std::array<char, 256> name{};
+    if (gethostname(name.data(), name.size() - 1) != 0) return {};
+    return name.data();
+}
+
+std::string osVersion() {
+    utsname kernel{};
+    const std::string release = uname(&kernel) == 0 ? kernel.release : "";
+    return lnx::osVersionText(lnx::osPrettyName(lnx::readFileText("/etc/os-release").value_or("")), release);
+}
+
+std::uint64_t uptimeMs() {
+    return lnx::uptimeMsFrom(lnx::readGeneratedText("/proc/uptime").value_or("")).value_or(0);
+}
+
+// A file: URI of an absolute path, so that no path can read as an option or
+// anything but a file to the programs it is handed to.
+std::string fileUri(const std::string& absolutePath) {
+    gchar* uri = g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr);
+    if (!uri) return {};
+    std::string text = uri;
+    g_free(uri);
+    return text;
+}
+
+// The freedesktop file-manager interface, which opens the folder with the
+// file selected (Nautilus, Dolphin, Thunar, Nemo, Caja implement it).
+bool showItemViaFileManager(const std::string& uri) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    const gchar* uris[] = {uri.c_str(), nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, fileManagerTimeoutMs,
+        nullptr, nullptr);
+    g_object_unref(bus);
+    if (!reply) return false;
+    g_variant_unref(reply);
+    return true;
+}
+
+// Without that interface the folder itself is opened by the desktop's
+// default handler; the programs are started directly, never through a shell.
+bool openFolder(const std::string& folderUri) {
+    const char* openers[][3] = {{"gio", "open", nullptr}, {"xdg-open", nullptr, nullptr}};
+    for (const auto& opener : openers) {
+        std::vector<gchar*> argv;
+        for (const char* part : opener) {
+            if (part) argv.push_back(const_cast<gchar*>(part));
+        }
+        argv.push_back(const_cast<gchar*>(folderUri.c_str()));
+        argv.push_back(nullptr);
+        if (g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool revealFile(const std::string& utf8Path) {
+    const std::filesystem::path path(utf8Path);
+    if (!path.is_absolute()) return false;
+    const std::string uri = fileUri(utf8Path);
+    if (uri.empty()) return false;
+    if (showItemViaFileManager(uri)) return true;
+    const std::string folderUri = fileUri(path.parent_path().string());
+    return !folderUri.empty() && openFolder(folderUri);
+}
+
+}  // namespace
+
+PlatformServices linuxPlatformServices() { return {&hostName, &osVersion, &uptimeMs, &revealFile}; }
+
+}  // namespace vtl::gtk

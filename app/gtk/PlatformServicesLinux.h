@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/frame/PlatformServices.h"
+
+namespace vtl::gtk {
+
+// Host name, distribution and kernel, uptime, and "Open file location"
+// through the desktop's file manager.
+PlatformServices linuxPlatformServices();
+
+}  // namespace vtl::gtk

@@ -1,0 +1,175 @@
+#include "app/gtk/VantrelWindowGtk.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "app/gtk/KeyMapGtk.h"
+#include "ui/text/TextUtf16.h"
+#include "ui/frame/Ui.h"
+
+namespace vtl::gtk {
+
+namespace {
+
+constexpr int windowWidth = 1180;
+constexpr int windowHeight = 760;
+// One notch of a wheel, in the units the UI's scrolling takes.
+constexpr double wheelUnitsPerStep = 120.0;
+
+// Everything here runs on GTK's main thread, the UI thread.
+struct WindowContext {
+    cairo::CairoBackend* backend;
+    GtkWidget* area;
+    GtkIMContext* inputMethod;
+    guint paintTimer;
+};
+
+int coordinate(double value) { return static_cast<int>(std::lround(value)); }
+
+void redraw(WindowContext* context) { gtk_widget_queue_draw(context->area); }
+
+// A frame may throw (memory exhaustion); it is given up and the next tick
+// draws again.
+void drawFrame(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->backend->bindContext(cairo);
+    try {
+        Ui::instance().Paint();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "render exception: %s\n", error.what());
+    }
+    context->backend->bindContext(nullptr);
+}
+
+void resized(GtkDrawingArea*, int width, int height, gpointer) {
+    Ui::instance().renderer.Resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+gboolean paintTick(gpointer data) {
+    redraw(static_cast<WindowContext*>(data));
+    return G_SOURCE_CONTINUE;
+}
+
+// The key first, then whatever text it types, the order Windows sends them.
+gboolean keyPressed(GtkEventControllerKey* controller, guint keyValue, guint, GdkModifierType state, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    if (const unsigned key = virtualKeyFor(keyValue)) {
+        Ui::instance().KeyDown(key, (state & GDK_CONTROL_MASK) != 0);
+    }
+    gtk_im_context_filter_keypress(context->inputMethod,
+                                   gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)));
+    redraw(context);
+    return TRUE;
+}
+
+void keyReleased(GtkEventControllerKey* controller, guint, guint, GdkModifierType, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    gtk_im_context_filter_keypress(context->inputMethod,
+                                   gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)));
+}
+
+void textCommitted(GtkIMContext*, const char* text, gpointer data) {
+    for (char16_t unit : toUtf16(text)) Ui::instance().CharTyped(unit);
+    redraw(static_cast<WindowContext*>(data));
+}
+
+void pointerMoved(GtkEventControllerMotion*, double x, double y, gpointer data) {
+    Ui::instance().PointerMove(coordinate(x), coordinate(y));
+    redraw(static_cast<WindowContext*>(data));
+}
+
+void pointerLeft(GtkEventControllerMotion*, gpointer data) {
+    Ui::instance().PointerLeave();
+    redraw(static_cast<WindowContext*>(data));
+}
+
+// The click gesture holds the pointer from press to release, so a drag that
+// ends outside the window still ends here.
+void buttonPressed(GtkGestureClick*, int, double x, double y, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    gtk_widget_grab_focus(context->area);
+    Ui::instance().Click(coordinate(x), coordinate(y));
+    redraw(context);
+}
+
+void buttonReleased(GtkGestureClick*, int, double x, double y, gpointer data) {
+    Ui::instance().ButtonUp(coordinate(x), coordinate(y));
+    redraw(static_cast<WindowContext*>(data));
+}
+
+// Another grab took the pointer mid-drag: the drag ends as it would on a
+// lost mouse capture.
+void gestureCancelled(GtkGesture*, GdkEventSequence*, gpointer data) {
+    Ui& ui = Ui::instance();
+    if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
+    redraw(static_cast<WindowContext*>(data));
+}
+
+// Smooth (touchpad) deltas are fractions of a step and scale the same way;
+// GTK counts down as positive, Windows' wheel counts away from the user.
+gboolean scrolled(GtkEventControllerScroll*, double, double dy, gpointer data) {
+    const int delta = static_cast<int>(std::lround(-dy * wheelUnitsPerStep));
+    if (delta != 0) Ui::instance().Wheel(delta);
+    redraw(static_cast<WindowContext*>(data));
+    return TRUE;
+}
+
+void windowDestroyed(GtkWidget*, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    g_source_remove(context->paintTimer);
+    gtk_im_context_set_client_widget(context->inputMethod, nullptr);
+    g_object_unref(context->inputMethod);
+    delete context;
+}
+
+void attachInput(WindowContext* context) {
+    GtkWidget* area = context->area;
+    GtkEventController* keys = gtk_event_controller_key_new();
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), context);
+    g_signal_connect(keys, "key-released", G_CALLBACK(keyReleased), context);
+    gtk_widget_add_controller(area, keys);
+    g_signal_connect(context->inputMethod, "commit", G_CALLBACK(textCommitted), context);
+
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    g_signal_connect(motion, "motion", G_CALLBACK(pointerMoved), context);
+    g_signal_connect(motion, "leave", G_CALLBACK(pointerLeft), context);
+    gtk_widget_add_controller(area, motion);
+
+    GtkGesture* click = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_PRIMARY);
+    g_signal_connect(click, "pressed", G_CALLBACK(buttonPressed), context);
+    g_signal_connect(click, "released", G_CALLBACK(buttonReleased), context);
+    g_signal_connect(click, "cancel", G_CALLBACK(gestureCancelled), context);
+    gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(click));
+
+    GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
+    g_signal_connect(scroll, "scroll", G_CALLBACK(scrolled), context);
+    gtk_widget_add_controller(area, scroll);
+}
+
+}  // namespace
+
+void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backend, WindowSettings settings) {
+    GtkWidget* window = gtk_application_window_new(application);
+    gtk_window_set_title(GTK_WINDOW(window), "Vantrel");
+    gtk_window_set_default_size(GTK_WINDOW(window), windowWidth, windowHeight);
+
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_widget_set_focusable(area, TRUE);
+    auto* context = new WindowContext{&backend, area, gtk_im_multicontext_new(), 0};
+    gtk_im_context_set_client_widget(context->inputMethod, area);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawFrame, context, nullptr);
+    g_signal_connect(area, "resize", G_CALLBACK(resized), nullptr);
+    attachInput(context);
+    g_signal_connect(window, "destroy", G_CALLBACK(windowDestroyed), context);
+
+    gtk_window_set_child(GTK_WINDOW(window), area);
+    // The timer stops with the window it draws (windowDestroyed).
+    context->paintTimer = g_timeout_add(static_cast<guint>(settings.paintIntervalMs), paintTick, context);
+    gtk_window_present(GTK_WINDOW(window));
+    gtk_widget_grab_focus(area);
+    gtk_im_context_focus_in(context->inputMethod);
+}
+
+}  // namespace vtl::gtk

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""CPU time and resident memory of the Linux window next to GNOME System Monitor and the Xfce
+task manager, over the same minute of the same idle machine and the same virtual display.
+
+Usage: bench/compare-window-monitors.py [VANTREL] [--seconds 60] [--processes 375]
+
+Starts idle processes until the machine runs about --processes of them and an Xvfb of its own,
+then runs each in turn, with a fresh home directory so that each keeps its default settings:
+`vantrel` on its Summary page and again on its Processes page (its default frame timer),
+gnome-system-monitor on its Processes tab, xfce4-taskmanager. After a few seconds to settle,
+the CPU time each uses (user + system, all threads) is read from /proc over --seconds, then its
+resident memory, and it is stopped by its process id. Both other monitors are Debian's
+packages, which scripts/install-deps.sh installs.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from idle_machine import (IdleProcesses, comparison_arguments, cpu_seconds, ensure_installed,  # noqa: E402
+                          resident_mib)
+from native_window_driver import NativeVantrelWindow  # noqa: E402
+from window_driver import VirtualDisplay, wait_until  # noqa: E402
+
+SETTLE_SECONDS = 5
+
+
+def measure(pid, seconds):
+    """CPU seconds used by `pid` over the next `seconds`, and its resident MiB at the end."""
+    start = cpu_seconds(pid)
+    time.sleep(seconds)
+    return cpu_seconds(pid) - start, resident_mib(pid)
+
+
+def measure_vantrel(exe, page_key, seconds):
+    with NativeVantrelWindow(exe, config="theme=green-phosphor\nreducedMotion=false\n", name="compare") as app:
+        app.wait_status(r"snapshot #\d+", timeout=90)
+        app.key(page_key)
+        time.sleep(SETTLE_SECONDS)
+        return measure(app.process.pid, seconds)
+
+
+def measure_program(command, seconds):
+    with tempfile.TemporaryDirectory(prefix="vantrel-compare-") as home:
+        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           GSETTINGS_BACKEND="memory")
+        process = subprocess.Popen(command, cwd=home, env=environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                                              capture_output=True).stdout.strip(), 60, 0.5, f"{command[0]}'s window")
+            time.sleep(SETTLE_SECONDS)
+            return measure(process.pid, seconds)
+        finally:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def main():
+    arguments = comparison_arguments(__doc__.splitlines()[0], "vantrel",
+                                     os.path.join(ROOT, "build/native/app/vantrel"))
+    ensure_installed("gnome-system-monitor", "xfce4-taskmanager")
+
+    runs = [
+        ("vantrel Summary", lambda: measure_vantrel(arguments.program, "1", arguments.seconds)),
+        ("vantrel Processes", lambda: measure_vantrel(arguments.program, "3", arguments.seconds)),
+        ("gnome-system-monitor", lambda: measure_program(["gnome-system-monitor", "--show-processes-tab"],
+                                                         arguments.seconds)),
+        ("xfce4-taskmanager", lambda: measure_program(["xfce4-taskmanager"], arguments.seconds)),
+    ]
+    results = []
+    with IdleProcesses(arguments.processes), VirtualDisplay():
+        for name, run in runs:
+            seconds, resident = run()
+            results.append((name, seconds, resident))
+            print(f"{name:21} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
+                  f"({100 * seconds / arguments.seconds:5.2f} % of one processor), {resident:6.1f} MiB resident",
+                  flush=True)
+    return results
+
+
+if __name__ == "__main__":
+    main()

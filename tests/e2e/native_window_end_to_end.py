@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""The Linux window, end to end: the real `vantrel` under Xvfb, driven with
+xdotool and read back from screenshots, its standard error and its
+configuration file, with a child process of the test's own to find and end
+and a unit of the service manager's stand-in, on a private bus, to start.
+
+Usage: native_window_end_to_end.py VANTREL SYSTEMD_STAND_IN SCREENSHOT_DIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from native_window_driver import NativeVantrelWindow  # noqa: E402
+from window_driver import Panel, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
+
+EXE, STAND_IN, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
+
+GREEN = {"panel": "102410", "highlight": "1A3D1A"}
+AMBER_BACKGROUND = "140D05"
+CHILD_NAME = "aaa-vtl-child"  # sorts first by name; fits the kernel's 15-character command name
+TABLE_TOP = 60
+NAME_HEADER = (200, 50)
+ROW = 20
+LIST_LEFT, LIST_TOP = 180, 10
+
+
+def tab_probe(index):
+    """Inside a tab but clear of its label and outline."""
+    return 150, tab_centre(index)[1]
+
+
+class NativeWindowEndToEnd(unittest.TestCase):
+    def window(self, name):
+        return NativeVantrelWindow(EXE, config="theme=green-phosphor\nreducedMotion=false\n",
+                                   shots_dir=os.path.join(SHOTS, name), name=name)
+
+    def open_page(self, app, number):
+        app.key(str(number))
+        app.wait_pixel(*tab_probe(number - 1), GREEN["highlight"])
+
+    def test_size_tabs_theme_and_close(self):
+        with self.window("native-window-basics") as app:
+            app.wait_status(r"snapshot #\d+", timeout=60)
+            self.assertEqual(app.client_size(), (1180, 760))
+            self.assertRegex(app.stderr_lines()[0],
+                             r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ INFO app: Vantrel 0\.1\.0 starting \(GTK window\)$")
+
+            # 9 last: digits typed on the Search page are text.
+            for page in range(9):
+                self.open_page(app, page + 1)
+                shot = app.screenshot(f"page-{page + 1}")
+                others = [app.pixel(*tab_probe(other), shot) for other in range(9) if other != page]
+                self.assertEqual(set(others), {GREEN["panel"]}, f"only tab {page} is highlighted")
+
+            app.key("ctrl+t")
+            app.wait_pixel(1100, 600, AMBER_BACKGROUND)
+            app.screenshot("amber")
+            with open(app.path("vantrel.cfg")) as saved:
+                self.assertIn("theme=amber\n", saved.read())
+
+            exit_code, seconds = app.close()
+            self.assertEqual(exit_code, 0)
+            self.assertLess(seconds, 5.0)
+
+    def test_a_child_is_listed_found_and_terminated(self):
+        folder = tempfile.mkdtemp(prefix="vtl-child-")
+        child_exe = os.path.join(folder, CHILD_NAME)
+        shutil.copy(shutil.which("sleep"), child_exe)
+        child = subprocess.Popen([child_exe, "600"], stdin=subprocess.DEVNULL)
+        try:
+            with self.window("native-window-child") as app:
+                app.wait_status(r"snapshot #\d+", timeout=60)
+                panel = Panel(*app.client_size())
+
+                # Processes, by name: the child's row comes first.
+                self.open_page(app, 3)
+                app.click(*NAME_HEADER)
+                wait_until(lambda: plain(CHILD_NAME) in plain(app.read_text(184, TABLE_TOP, 290, ROW)), 60, 0.5,
+                           "the child on the first row")
+                app.screenshot("processes-by-name")
+
+                # Search: the first hit opens the child's panel on Processes.
+                app.key("ctrl+f")
+                app.wait_pixel(*tab_probe(8), GREEN["highlight"])
+                app.type(CHILD_NAME)
+                wait_until(lambda: plain(CHILD_NAME) in plain(app.read_text(180, 50, 300, 20)), 60, 0.5,
+                           "the child's hit")
+                app.screenshot("search-hit")
+                app.click(400, 60)
+                app.wait_pixel(*tab_probe(2), GREEN["highlight"])
+                title = lambda: plain(app.read_text(panel.text_left, panel.top + 12, 540, 30))  # noqa: E731
+                wait_until(lambda: plain(CHILD_NAME) in title(), 30, 0.5, "the child's panel")
+                self.assertIn(f"pid {child.pid}", title())
+                app.screenshot("child-panel")
+
+                # Terminate, confirmed: the child ends and its row goes.
+                app.click(*panel.button(0))
+                wait_until(lambda: "terminate process" in plain(
+                    app.read_text(panel.dialog_left + 14, panel.dialog_top + 12, 412, 24)), 30, 0.5, "the question")
+                app.screenshot("terminate-question")
+                app.click(*panel.confirm)
+                wait_until(lambda: child.poll() is not None, 30, 0.2, "the child to end")
+                self.assertEqual(child.returncode, -15, "ended by SIGTERM")
+                ended = [line for line in app.stderr_lines() if re.search(r"INFO processes: Process \d+ terminated", line)]
+                self.assertEqual(ended, [l for l in ended if f"Process {child.pid} terminated" in l])
+                self.assertEqual(len(ended), 1)
+                app.key("Escape")
+                wait_until(lambda: plain(CHILD_NAME) not in plain(app.read_text(184, TABLE_TOP, 290, ROW)), 30, 0.5,
+                           "the child's row to go")
+                app.screenshot("child-gone")
+                self.assertEqual(app.close()[0], 0)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait(timeout=30)
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_service_is_started_from_its_panel(self):
+        stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            address = stand_in.stdout.readline().strip()
+            self.assertTrue(address, "the stand-in's bus address")
+            app = self.window("native-window-service")
+            app.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+            with app:
+                app.wait_status(r"1 services", timeout=60)
+                panel = Panel(*app.client_size())
+                self.open_page(app, 4)
+                row = (LIST_LEFT, LIST_TOP, 560, ROW)
+                wait_until(lambda: "vtl demo service" in plain(app.read_text(*row)), 30, 0.5, "the unit's row")
+                app.click(600, LIST_TOP + ROW // 2)
+                wait_until(lambda: "vtl demo" in plain(app.read_text(panel.text_left, panel.top + 12, 540, 30)), 30,
+                           0.5, "the unit's panel")
+                app.screenshot("service-panel")
+
+                app.click(*panel.button(0))  # Start: the only button of a stopped unit
+                wait_until(lambda: "start" in plain(
+                    app.read_text(panel.dialog_left + 14, panel.dialog_top + 12, 412, 24)), 30, 0.5, "the question")
+                app.click(*panel.confirm)
+                wait_until(lambda: "service started" in plain(app.read_text(panel.text_left, panel.bottom - 76, 560, 26)),
+                           30, 0.3, "Service started")
+                app.screenshot("service-started")
+                self.assertEqual(app.close()[0], 0)
+            calls, _ = stand_in.communicate(timeout=30)
+            self.assertIn("StartUnit vtl-demo.service", calls.splitlines())
+        finally:
+            if stand_in.poll() is None:
+                stand_in.kill()
+                stand_in.wait(timeout=30)
+
+
+if __name__ == "__main__":
+    with VirtualDisplay():
+        unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -1,0 +1,166 @@
+#include "ui/draw/cairo/CairoBackend.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "ui/text/TextUtf16.h"
+
+namespace vtl::cairo {
+
+namespace {
+
+struct TextFormatSpec {
+    double sizeDip;
+    PangoWeight weight;
+};
+
+// Indexed by TextStyle: body, small, heading. The family stands in for the
+// monospaced face of the Windows build at the same sizes; its advance is
+// 0.60 em against that face's 0.55, so a line near its rectangle's edge is
+// cut a few characters earlier here.
+constexpr const char* monospacedFamily = "Liberation Mono";
+constexpr TextFormatSpec textFormats[] = {
+    {13.0, PANGO_WEIGHT_NORMAL},
+    {12.0, PANGO_WEIGHT_NORMAL},
+    {20.0, PANGO_WEIGHT_BOLD},
+};
+
+// UI thread only, like everything that draws. The layouts outlive frames:
+// each is re-bound to the frame's context before it is used.
+class CairoPangoBackend final : public CairoBackend {
+public:
+    CairoPangoBackend() {
+        for (std::size_t i = 0; i < descriptions_.size(); ++i) {
+            PangoFontDescription* description = pango_font_description_new();
+            pango_font_description_set_family(description, monospacedFamily);
+            pango_font_description_set_weight(description, textFormats[i].weight);
+            pango_font_description_set_absolute_size(description, textFormats[i].sizeDip * PANGO_SCALE);
+            descriptions_[i] = description;
+        }
+    }
+
+    ~CairoPangoBackend() override {
+        for (PangoLayout* layout : layouts_) {
+            if (layout) g_object_unref(layout);
+        }
+        for (PangoFontDescription* description : descriptions_) pango_font_description_free(description);
+    }
+
+    CairoPangoBackend(const CairoPangoBackend&) = delete;
+    CairoPangoBackend& operator=(const CairoPangoBackend&) = delete;
+
+    void bindContext(cairo_t* context) override { context_ = context; }
+
+    void fillRect(const RectF& rect, PaletteSlot slot) override { fillRectColor(rect, palette_[slot]); }
+
+    void fillRectColor(const RectF& rect, const Color& color) override {
+        setColor(color);
+        addRectangle(rect);
+        cairo_fill(context_);
+    }
+
+    void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
+        setColor(palette_[slot]);
+        cairo_set_line_width(context_, stroke);
+        addRectangle(rect);
+        cairo_stroke(context_);
+    }
+
+    void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override {
+        const PointF points[] = {from, to};
+        drawPolyline(points, slot, stroke);
+    }
+
+    void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override {
+        PangoLayout* layout = layoutFor(style);
+        const std::string utf8 = toUtf8(text);
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        cairo_save(context_);
+        addRectangle(rect);
+        cairo_clip(context_);
+        setColor(palette_[slot]);
+        cairo_move_to(context_, rect.left, rect.top);
+        pango_cairo_show_layout(context_, layout);
+        cairo_restore(context_);
+    }
+
+    void pushClip(const RectF& rect) override {
+        cairo_save(context_);
+        addRectangle(rect);
+        cairo_clip(context_);
+    }
+
+    void popClip() override { cairo_restore(context_); }
+
+    void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) override {
+        if (points.size() < 2) return;
+        setColor(palette_[slot]);
+        cairo_set_line_width(context_, stroke);
+        cairo_move_to(context_, points[0].x, points[0].y);
+        for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(context_, points[i].x, points[i].y);
+        cairo_stroke(context_);
+    }
+
+    float width() const override { return width_; }
+    float height() const override { return height_; }
+    // The drawing area exists for the backend's whole life.
+    bool hasTarget() const override { return true; }
+
+    bool beginFrame(const Palette& palette) override {
+        if (!context_) return false;
+        palette_ = palette;
+        cairo_save(context_);
+        setColor(palette_[PaletteSlot::Background]);
+        cairo_paint(context_);
+        return true;
+    }
+
+    void endFrame() override { cairo_restore(context_); }
+
+    void resize(unsigned width, unsigned height) override {
+        width_ = static_cast<float>(std::max(1u, width));
+        height_ = static_cast<float>(std::max(1u, height));
+    }
+
+    // Colours are taken from the palette each frame; nothing is cached.
+    void releasePaletteResources() override {}
+
+private:
+    // A layout keeps the font map of the context it was made for; one made
+    // for an earlier frame's context is updated rather than rebuilt.
+    PangoLayout* layoutFor(TextStyle style) {
+        PangoLayout*& layout = layouts_[static_cast<std::size_t>(style)];
+        if (!layout) {
+            layout = pango_cairo_create_layout(context_);
+            pango_layout_set_font_description(layout, descriptions_[static_cast<std::size_t>(style)]);
+            pango_layout_set_width(layout, -1);
+            pango_layout_set_single_paragraph_mode(layout, TRUE);
+        } else {
+            pango_cairo_update_layout(context_, layout);
+        }
+        return layout;
+    }
+
+    void setColor(const Color& color) { cairo_set_source_rgba(context_, color.r, color.g, color.b, color.a); }
+
+    void addRectangle(const RectF& rect) {
+        cairo_rectangle(context_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    }
+
+    cairo_t* context_ = nullptr;
+    Palette palette_ = paletteFor(Theme::GreenPhosphor);
+    float width_ = 0;
+    float height_ = 0;
+    std::array<PangoFontDescription*, 3> descriptions_{};
+    std::array<PangoLayout*, 3> layouts_{};
+};
+
+}  // namespace
+
+std::unique_ptr<CairoBackend> createCairoBackend() { return std::make_unique<CairoPangoBackend>(); }
+
+}  // namespace vtl::cairo
