@@ -12,39 +12,22 @@ run interleaved, --rounds times (each round in another order, so that no monitor
 the same neighbours' load), and the median of each is printed last. htop and btop are Debian's
 packages, which scripts/install-deps.sh installs.
 """
-import statistics
 import argparse
 import fcntl
 import os
 import pty
 import select
-import shutil
 import signal
+import statistics
 import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
+from idle_machine import IdleProcesses, cpu_seconds, ensure_installed
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def process_count():
-    return sum(1 for name in os.listdir("/proc") if name.isdigit())
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    # Fields 14 and 15 (utime, stime) counted from 1; the name ends at field 2.
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def ensure_installed(program):
-    if not shutil.which(program):
-        sys.exit(f"{program} is missing: run scripts/install-deps.sh")
 
 
 def run_in_terminal(command, seconds, home):
@@ -88,14 +71,9 @@ def main():
     arguments = parser.parse_args()
     if not os.access(arguments.cli, os.X_OK):
         sys.exit(f"no vantrel-cli at {arguments.cli}; build it first (see README)")
-    for program in ("htop", "btop"):
-        ensure_installed(program)
+    ensure_installed("htop", "btop")
 
-    idle = []
-    try:
-        while process_count() < arguments.processes:
-            idle.append(subprocess.Popen(["sleep", "100000"]))
-        print(f"{process_count()} processes running; {len(idle)} idle ones started for this comparison")
+    with IdleProcesses(arguments.processes):
         monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
         results = {name: [] for name, _ in monitors}
         for round_number in range(arguments.rounds):
@@ -110,11 +88,6 @@ def main():
         for name, _ in monitors:
             median = statistics.median(results[name])
             print(f"  {name:12} {median:7.2f} s CPU ({100 * median / arguments.seconds:5.2f} % of one processor)")
-    finally:
-        for child in idle:
-            child.kill()
-        for child in idle:
-            child.wait()
     return results
 
 
