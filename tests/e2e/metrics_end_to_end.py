@@ -7,75 +7,25 @@ processes, both listening on 127.0.0.1 on ports free at the time, asks
 Prometheus's HTTP API what it scraped and compares it with the host, then
 stops both by their process ids.
 """
-import json
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
-import urllib.parse
 
 from host_facts import host_memory_bytes
-from metrics_scraping import LoopbackStream, by_label, free_port, http_get, samples, stop, wait_for
+from metrics_scraping import LoopbackStream, ScrapedByPrometheus, by_label, http_get, samples
 
 EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
-WORKDIR = tempfile.mkdtemp(prefix="vantrel-metrics-e2e-")
-JOB = "vantrel"
+JOB = ScrapedByPrometheus.JOB
 
 
-class PrometheusScrapesVantrel(unittest.TestCase):
+class PrometheusScrapesVantrel(ScrapedByPrometheus):
     @classmethod
     def setUpClass(cls):
-        cls.vantrel_port = free_port()
-        cls.prometheus_port = free_port()
-        cls.vantrel_log = open(os.path.join(WORKDIR, "vantrel.log"), "wb")
-        cls.vantrel = subprocess.Popen(["wine", EXE, "--serve", f"127.0.0.1:{cls.vantrel_port}"], env=ENV,
-                                       cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=cls.vantrel_log,
-                                       stderr=subprocess.STDOUT)
-        config = os.path.join(WORKDIR, "prometheus.yml")
-        with open(config, "w") as out:
-            out.write("global:\n"
-                      "  scrape_interval: 1s\n"
-                      "  scrape_timeout: 1s\n"
-                      "scrape_configs:\n"
-                      f"  - job_name: {JOB}\n"
-                      "    static_configs:\n"
-                      f"      - targets: ['127.0.0.1:{cls.vantrel_port}']\n")
-        cls.prometheus_log = open(os.path.join(WORKDIR, "prometheus.log"), "wb")
-        cls.prometheus = subprocess.Popen(
-            [shutil.which("prometheus") or "/usr/bin/prometheus", f"--config.file={config}",
-             f"--storage.tsdb.path={os.path.join(WORKDIR, 'tsdb')}",
-             f"--web.listen-address=127.0.0.1:{cls.prometheus_port}"],
-            cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=cls.prometheus_log, stderr=subprocess.STDOUT)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.prometheus_exit = stop(cls.prometheus, signal.SIGTERM)
-        cls.vantrel_exit = stop(cls.vantrel, signal.SIGINT)
-        cls.vantrel_log.close()
-        cls.prometheus_log.close()
-        # Ctrl+C stops the server and the collector and ends with code 0.
-        if cls.vantrel_exit != 0:
-            with open(os.path.join(WORKDIR, "vantrel.log"), "rb") as log:
-                sys.stderr.write(log.read().decode(errors="replace"))
-            raise AssertionError(f"vantrel-cli ended with {cls.vantrel_exit} after Ctrl+C")
-        shutil.rmtree(WORKDIR, ignore_errors=True)
-
-    def query(self, expression):
-        """The instant vector Prometheus returns for a PromQL expression."""
-        url = (f"http://127.0.0.1:{self.prometheus_port}/api/v1/query?"
-               + urllib.parse.urlencode({"query": expression}))
-        status, body = http_get(url)
-        if status != 200:
-            return []
-        reply = json.loads(body)
-        return reply["data"]["result"] if reply.get("status") == "success" else []
-
-    def wait(self, what, probe):
-        return wait_for(what, probe, lambda: self.vantrel.poll() is None and self.prometheus.poll() is None)
+        cls.start(tempfile.mkdtemp(prefix="vantrel-metrics-e2e-"),
+                  lambda port: ["wine", EXE, "--serve", f"127.0.0.1:{port}"], ENV)
 
     def scraped(self, expression):
         return self.wait(expression, lambda: self.query(expression))

@@ -7,66 +7,26 @@ Starts the program and Prometheus (Debian's package) on 127.0.0.1 at ports
 free at the time, streams a known number of bytes over a loopback TCP
 connection, and stops both by their process ids.
 """
-import json
-import os
-import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import urllib.parse
 
-from metrics_scraping import LoopbackStream, by_label, free_port, http_get, samples, stop, wait_for
+from metrics_scraping import LoopbackStream, ScrapedByPrometheus, by_label, http_get, samples
 
 CLI = sys.argv[1]
-WORKDIR = tempfile.mkdtemp(prefix="vantrel-metrics-native-")
-JOB = "vantrel"
+JOB = ScrapedByPrometheus.JOB
 STREAM_BYTES = 256 << 20
 # Far above what else crosses this machine's loopback meanwhile.
 STREAM_RATE = 8_000_000
 RATE_WINDOW_SECONDS = 30
 
 
-class LoopbackCounters(unittest.TestCase):
+class LoopbackCounters(ScrapedByPrometheus):
     @classmethod
     def setUpClass(cls):
-        cls.vantrel_port = free_port()
-        cls.prometheus_port = free_port()
-        cls.vantrel_log = open(os.path.join(WORKDIR, "vantrel.log"), "wb")
-        cls.vantrel = subprocess.Popen([CLI, "--serve", f"127.0.0.1:{cls.vantrel_port}"], cwd=WORKDIR,
-                                       stdin=subprocess.DEVNULL, stdout=cls.vantrel_log, stderr=subprocess.STDOUT)
-        config = os.path.join(WORKDIR, "prometheus.yml")
-        with open(config, "w") as out:
-            out.write("global:\n"
-                      "  scrape_interval: 1s\n"
-                      "  scrape_timeout: 1s\n"
-                      "scrape_configs:\n"
-                      f"  - job_name: {JOB}\n"
-                      "    static_configs:\n"
-                      f"      - targets: ['127.0.0.1:{cls.vantrel_port}']\n")
-        cls.prometheus_log = open(os.path.join(WORKDIR, "prometheus.log"), "wb")
-        cls.prometheus = subprocess.Popen(
-            [shutil.which("prometheus") or "/usr/bin/prometheus", f"--config.file={config}",
-             f"--storage.tsdb.path={os.path.join(WORKDIR, 'tsdb')}",
-             f"--web.listen-address=127.0.0.1:{cls.prometheus_port}"],
-            cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=cls.prometheus_log, stderr=subprocess.STDOUT)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.prometheus_exit = stop(cls.prometheus, signal.SIGTERM)
-        cls.vantrel_exit = stop(cls.vantrel, signal.SIGINT)
-        cls.vantrel_log.close()
-        cls.prometheus_log.close()
-        if cls.vantrel_exit != 0:
-            with open(os.path.join(WORKDIR, "vantrel.log"), "rb") as log:
-                sys.stderr.write(log.read().decode(errors="replace"))
-            raise AssertionError(f"vantrel-cli ended with {cls.vantrel_exit} after Ctrl+C")
-        shutil.rmtree(WORKDIR, ignore_errors=True)
-
-    def wait(self, what, probe):
-        return wait_for(what, probe, lambda: self.vantrel.poll() is None and self.prometheus.poll() is None)
+        cls.start(tempfile.mkdtemp(prefix="vantrel-metrics-native-"),
+                  lambda port: [CLI, "--serve", f"127.0.0.1:{port}"])
 
     def loopback(self):
         """(received bytes of lo, snapshots published) from one scrape."""
@@ -93,15 +53,6 @@ class LoopbackCounters(unittest.TestCase):
         sys.stderr.write(f"lo received {grown:.0f} bytes for {STREAM_BYTES} sent\n")
         self.assertGreaterEqual(grown, STREAM_BYTES * 0.9, grown)
         self.assertLessEqual(grown, STREAM_BYTES * 1.1, grown)
-
-    def query(self, expression):
-        url = (f"http://127.0.0.1:{self.prometheus_port}/api/v1/query?"
-               + urllib.parse.urlencode({"query": expression}))
-        status, body = http_get(url)
-        if status != 200:
-            return []
-        reply = json.loads(body)
-        return reply["data"]["result"] if reply.get("status") == "success" else []
 
     def test_prometheus_rate_matches_the_stream(self):
         counter = f'vantrel_network_receive_bytes_total{{job="{JOB}",interface="lo"}}'

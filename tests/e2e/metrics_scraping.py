@@ -1,12 +1,20 @@
 """Shared by the end-to-end tests of the metrics endpoint: loopback ports,
 HTTP reads, waits on conditions, stopping children by pid, reading the
-exposition text and a TCP stream of known size over loopback."""
+exposition text, a TCP stream of known size over loopback, and a real
+Prometheus scraping the program under test."""
+import json
+import os
 import re
+import shutil
+import signal
 import socket
 import subprocess
+import sys
 import threading
 import time
+import unittest
 import urllib.error
+import urllib.parse
 import urllib.request
 
 # Long enough for Wine to start and for several scrapes at one a second.
@@ -128,3 +136,60 @@ class LoopbackStream:
         self.sender.close()
         self._draining.join(timeout=10)
         self.receiver.close()
+
+
+class ScrapedByPrometheus(unittest.TestCase):
+    """A program serving metrics on a free loopback port and a real Prometheus
+    (Debian's package) scraping it every second; both are stopped by their
+    process ids when the class ends. Subclasses call `start` from setUpClass."""
+    JOB = "vantrel"
+
+    @classmethod
+    def start(cls, workdir, command_for_port, env=None):
+        cls.workdir = workdir
+        cls.vantrel_port = free_port()
+        cls.prometheus_port = free_port()
+        cls.vantrel_log = open(os.path.join(workdir, "vantrel.log"), "wb")
+        cls.vantrel = subprocess.Popen(command_for_port(cls.vantrel_port), env=env, cwd=workdir,
+                                       stdin=subprocess.DEVNULL, stdout=cls.vantrel_log, stderr=subprocess.STDOUT)
+        config = os.path.join(workdir, "prometheus.yml")
+        with open(config, "w") as out:
+            out.write("global:\n"
+                      "  scrape_interval: 1s\n"
+                      "  scrape_timeout: 1s\n"
+                      "scrape_configs:\n"
+                      f"  - job_name: {cls.JOB}\n"
+                      "    static_configs:\n"
+                      f"      - targets: ['127.0.0.1:{cls.vantrel_port}']\n")
+        cls.prometheus_log = open(os.path.join(workdir, "prometheus.log"), "wb")
+        cls.prometheus = subprocess.Popen(
+            [shutil.which("prometheus") or "/usr/bin/prometheus", f"--config.file={config}",
+             f"--storage.tsdb.path={os.path.join(workdir, 'tsdb')}",
+             f"--web.listen-address=127.0.0.1:{cls.prometheus_port}"],
+            cwd=workdir, stdin=subprocess.DEVNULL, stdout=cls.prometheus_log, stderr=subprocess.STDOUT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.prometheus_exit = stop(cls.prometheus, signal.SIGTERM)
+        cls.vantrel_exit = stop(cls.vantrel, signal.SIGINT)
+        cls.vantrel_log.close()
+        cls.prometheus_log.close()
+        # Ctrl+C stops the server and the collector and ends with code 0.
+        if cls.vantrel_exit != 0:
+            with open(os.path.join(cls.workdir, "vantrel.log"), "rb") as log:
+                sys.stderr.write(log.read().decode(errors="replace"))
+            raise AssertionError(f"vantrel-cli ended with {cls.vantrel_exit} after Ctrl+C")
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def query(self, expression):
+        """The instant vector Prometheus returns for a PromQL expression."""
+        url = (f"http://127.0.0.1:{self.prometheus_port}/api/v1/query?"
+               + urllib.parse.urlencode({"query": expression}))
+        status, body = http_get(url)
+        if status != 200:
+            return []
+        reply = json.loads(body)
+        return reply["data"]["result"] if reply.get("status") == "success" else []
+
+    def wait(self, what, probe):
+        return wait_for(what, probe, lambda: self.vantrel.poll() is None and self.prometheus.poll() is None)
