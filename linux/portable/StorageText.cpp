@@ -118,11 +118,11 @@ std::vector<MountEntry> parseMountInfo(std::string_view mountInfo) {
     forEachLine(mountInfo, [&](std::string_view line) {
         // id parent maj:min root mountPoint options [optional fields...] - type source superOptions
         const std::vector<std::string_view> fields = spaceSeparatedFields(line);
-        const auto separator = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || separator == fields.end() || separator - fields.begin() < 6 ||
-            fields.end() - separator < 3) {
-            return;
-        }
+        if (fields.size() < 9) return;
+        // The separator is looked for only after the six fixed fields: a root
+        // or mount point may itself be a directory named "-".
+        const auto separator = std::find(fields.begin() + 6, fields.end(), "-");
+        if (fields.end() - separator < 3) return;
         mounts.push_back({std::string(fields[2]), unescapeMountField(fields[4]), unescapeMountField(separator[1]),
                           unescapeMountField(separator[2])});
     });

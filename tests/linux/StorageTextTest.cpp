@@ -53,6 +53,11 @@ TEST(StorageTextTest, DiskStatsAndMountTable) {
     ASSERT_EQ(odd.size(), 1u);
     EXPECT_EQ(odd[0].mountPoint, "/mnt/a\rb c\td\\");
     EXPECT_EQ(odd[0].fileSystem, "fuse.x");
+    // A root or mount point named "-" is not the separator.
+    const auto dash = parseMountInfo("36 35 98:0 - - rw,noatime master:1 - ext3 /dev/root rw\n");
+    ASSERT_EQ(dash.size(), 1u);
+    EXPECT_EQ(dash[0].mountPoint, "-");
+    EXPECT_EQ(dash[0].fileSystem, "ext3");
 }
 
 TEST(StorageTextTest, LaptopDisksAcrossTwoReadings) {
