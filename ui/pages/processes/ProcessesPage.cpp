@@ -8,6 +8,7 @@
 #include "ui/pages/processes/ProcessSort.h"
 #include "ui/pages/processes/ProcessTree.h"
 #include "ui/text/FormatBounded.h"
+#include "ui/text/TextCut.h"
 
 namespace vtl {
 
@@ -39,11 +40,7 @@ float columnEdge(const RectF& table, std::size_t k) {
 
 std::u16string nameCell(const ProcessInfo& process, int depth) {
     std::u16string text(2 * static_cast<std::size_t>(std::min(depth, deepestIndent)), u' ');
-    std::u16string name = shownUtf16(process.name, longestName);
-    if (name.size() > longestName) {
-        name.resize(longestName);
-        if (name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();  // no half of a pair
-    }
+    const std::u16string name = cutUtf16(shownUtf16(process.name, longestName), longestName);
     text += name.empty() ? u"<unknown>" : name;
     return text;
 }
