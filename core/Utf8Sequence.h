@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vtl {
@@ -19,5 +20,8 @@ std::size_t lengthWithoutCutSequence(std::string_view text);
 
 // The code point of a sequence that utf8SequenceLength accepted.
 char32_t utf8CodePoint(std::string_view text, std::size_t i, std::size_t length);
+
+// Appends the UTF-8 form of a code point (U+0000 to U+10FFFF, no surrogate).
+void appendUtf8(std::string& out, char32_t code);
 
 }  // namespace vtl
