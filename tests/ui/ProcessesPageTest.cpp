@@ -74,9 +74,14 @@ TEST_F(ProcessesPage, ToggleHintAndHeaders) {
     EXPECT_EQ(toggle->rect, (RectF{188, 12, 310, 32}));
     EXPECT_EQ(toggle->slot, PaletteSlot::Accent);
     EXPECT_EQ(f.ui.state.layout.processViewToggle, (RectF{180, 10, 310, 32}));
-    const DrawCall* hint = frame.findText("click toggle or press T to switch; click a column header to sort");
+    const DrawCall* field = frame.findText("/ to filter");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->rect, (RectF{328, 12, 558, 32}));
+    EXPECT_EQ(field->slot, PaletteSlot::TextDim);
+    EXPECT_EQ(f.ui.state.layout.processFilterField, (RectF{322, 10, 562, 32}));
+    const DrawCall* hint = frame.findText("T: list/tree  click a column header to sort");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->rect, (RectF{322, 12, 1170, 30}));
+    EXPECT_EQ(hint->rect, (RectF{706, 12, 1170, 30}));
     EXPECT_EQ(hint->style, TextStyle::Small);
     EXPECT_EQ(hint->slot, PaletteSlot::TextDim);
 

@@ -9,8 +9,9 @@ namespace vtl {
 
 // The geometry of one frame. The fixed rectangles follow from the page and
 // the window size; the pages fill in the regions they draw (Summary cards,
-// the Processes view toggle and column headers) so that clicks test what was
-// last drawn. Rectangles a page does not use stay all zero.
+// the Processes view toggle, filter field and column headers) so that
+// clicks test what was last drawn. Rectangles a page does not use stay all
+// zero.
 struct FrameLayout {
     RectF navRail;
     RectF content;
@@ -21,6 +22,7 @@ struct FrameLayout {
     std::array<RectF, 8> summaryCards{};
     int summaryCardCount = 0;
     RectF processViewToggle;
+    RectF processFilterField;
     std::array<RectF, 6> processColumns{};
     RectF historyPanel;
     RectF historyPlot;

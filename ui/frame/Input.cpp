@@ -4,6 +4,7 @@
 
 #include "ui/frame/KeyCodes.h"
 #include "ui/frame/Ui.h"
+#include "ui/text/TextCut.h"
 
 namespace vtl {
 
@@ -36,16 +37,18 @@ void Ui::KeyDown(unsigned key, bool ctrl) {
         return;
     }
     if (ctrl && key == keys::F) {
-        state.navigation.page = Page::Search;
+        SwitchPage(Page::Search);
+        return;
+    }
+    if (FilterHasKeyboard() && !ctrl) {
+        FilterKeyDown(key);
         return;
     }
     if (state.navigation.page == Page::Search && !ctrl) {
         if (key == keys::Escape) {
             state.navigation.page = Page::Summary;
-        } else if (std::u16string& text = state.search.searchText; key == keys::Backspace && !text.empty()) {
-            text.pop_back();
-            // Never leave half of a surrogate pair behind.
-            if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+        } else if (key == keys::Backspace) {
+            dropLastCharacter(state.search.searchText);
         }
         return;
     }
@@ -53,7 +56,7 @@ void Ui::KeyDown(unsigned key, bool ctrl) {
         // The 9 key also types a '9' that must not land in the search box it
         // opens; Ctrl+9 types nothing, so there is nothing to drop.
         state.navigation.swallowNextChar = key == keys::Digit9 && state.navigation.page != Page::Search && !ctrl;
-        state.navigation.page = static_cast<Page>(key - keys::Digit1);
+        SwitchPage(static_cast<Page>(key - keys::Digit1));
         return;
     }
     switch (key) {
@@ -80,12 +83,13 @@ void Ui::CharTyped(char16_t ch) {
         state.navigation.swallowNextChar = false;
         return;
     }
-    if (state.navigation.page != Page::Search || state.confirmation.confirmPending ||
-        state.detail.detailKind != DetailKind::None) {
-        return;
-    }
+    if (state.confirmation.confirmPending || state.detail.detailKind != DetailKind::None) return;
     if (ch < 32 || ch == 127) return;
-    state.search.searchText += ch;
+    if (state.navigation.page == Page::Search) {
+        state.search.searchText += ch;
+    } else if (state.navigation.page == Page::Processes) {
+        FilterCharTyped(ch);
+    }
 }
 
 void Ui::PointerMove(int x, int y) {
@@ -171,7 +175,7 @@ void Ui::Click(int xPixel, int yPixel) {
     }
     FrameLayout layout = renderer.ComputeLayout(state.navigation.page);
     if (int tab = hitIndex(layout.tabs, layout.tabs.size(), x, y); tab >= 0) {
-        state.navigation.page = static_cast<Page>(tab);
+        SwitchPage(static_cast<Page>(tab));
         state.scroll.scrollOffset = 0;
         return;
     }
@@ -201,6 +205,9 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         }
         break;
     case Page::Processes:
+        // A click on the field gives it the keyboard; any other click takes
+        // the keyboard back and does what it does.
+        state.processTable.filter.focused = drawn.processFilterField.contains(x, y);
         if (drawn.processViewToggle.contains(x, y)) {
             state.processTable.treeView = !state.processTable.treeView;
         } else if (int k = hitIndex(drawn.processColumns, drawn.processColumns.size(), x, y); k >= 0) {

@@ -4,6 +4,7 @@ namespace vtl::keys {
 
 // The virtual-key codes the window reacts to (the values Windows gives them).
 inline constexpr unsigned Backspace = 0x08;
+inline constexpr unsigned Enter = 0x0D;
 inline constexpr unsigned Escape = 0x1B;
 inline constexpr unsigned Home = 0x24;
 inline constexpr unsigned Up = 0x26;

@@ -18,7 +18,9 @@ void Ui::DrawNavigationRail() {
     const RectF& rail = layout.navRail;
     RectF hints{rail.left + 8, rail.bottom - 64, rail.right - 8, rail.bottom - 8};
     surface.drawText(u"1-9: pages  Ctrl+F: search", hints, TextStyle::Small, PaletteSlot::TextDim);
-    surface.drawText(u"T: tree  Ctrl+T: theme", {hints.left, hints.top + 18, hints.right, hints.bottom + 18},
+    surface.drawText(u"T: tree  /: filter", {hints.left, hints.top + 18, hints.right, hints.bottom + 18},
+                     TextStyle::Small, PaletteSlot::TextDim);
+    surface.drawText(u"Ctrl+T: theme", {hints.left, hints.top + 36, hints.right, hints.bottom + 36},
                      TextStyle::Small, PaletteSlot::TextDim);
 }
 

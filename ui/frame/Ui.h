@@ -83,6 +83,13 @@ private:
     void ClickPage(const FrameLayout& fixed, float x, float y);
     void OpenSearchHit(SearchHitKind kind, const std::string& key);
     void CloseDetail();
+    // Shows another page; the Processes filter field loses the keyboard.
+    void SwitchPage(Page page);
+    // The Processes filter field has the keyboard: keys edit it, characters
+    // go into it.
+    bool FilterHasKeyboard() const;
+    void FilterKeyDown(unsigned key);
+    void FilterCharTyped(char16_t ch);
 
     bool reducedMotion_ = false;
 };

@@ -45,10 +45,7 @@ void sortRows(std::vector<ProcessRow>& rows, bool ascending, Less less) {
 
 }  // namespace
 
-std::vector<ProcessRow> sortedProcessRows(const std::vector<ProcessInfo>& processes, int column, bool ascending) {
-    std::vector<ProcessRow> rows;
-    rows.reserve(processes.size());
-    for (const ProcessInfo& process : processes) rows.push_back({&process, 0});
+void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending) {
     switch (column) {
     case 0:
         sortRows(rows, ascending, [](const ProcessInfo& a, const ProcessInfo& b) { return nameBefore(a.name, b.name); });
@@ -63,7 +60,6 @@ std::vector<ProcessRow> sortedProcessRows(const std::vector<ProcessInfo>& proces
                  [](const ProcessInfo& a, const ProcessInfo& b) { return memoryKey(a) < memoryKey(b); });
         break;
     }
-    return rows;
 }
 
 }  // namespace vtl

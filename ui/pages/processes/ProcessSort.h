@@ -7,9 +7,9 @@
 
 namespace vtl {
 
-// The list view's rows: every process at depth 0, ordered by the column's key
-// (0 name, 1 pid, 2 CPU, and 3 to 5 all by working set), smaller first when
-// ascending. Equal keys come in no particular order.
-std::vector<ProcessRow> sortedProcessRows(const std::vector<ProcessInfo>& processes, int column, bool ascending);
+// Orders the list view's rows by the column's key (0 name, 1 pid, 2 CPU, and
+// 3 to 5 all by working set), smaller first when ascending. Equal keys come
+// in no particular order. Every row must have a record.
+void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending);
 
 }  // namespace vtl

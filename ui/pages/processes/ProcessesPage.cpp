@@ -5,6 +5,8 @@
 
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
+#include "ui/pages/processes/ProcessFilter.h"
+#include "ui/pages/processes/ProcessFilterField.h"
 #include "ui/pages/processes/ProcessSort.h"
 #include "ui/pages/processes/ProcessTree.h"
 #include "ui/text/FormatBounded.h"
@@ -72,14 +74,34 @@ std::array<Cell, 5> numberCells(const ProcessInfo& process) {
 }
 
 void drawRow(IDrawSurface& surface, const RectF& table, const RectF& row, const ProcessRow& line) {
+    const auto slot = [&line](PaletteSlot own) { return line.dimmed ? PaletteSlot::TextDim : own; };
     surface.drawText(nameCell(*line.process, line.depth),
-                     {table.left + 6, row.top, columnEdge(table, 1), row.bottom}, TextStyle::Body, PaletteSlot::Text);
+                     {table.left + 6, row.top, columnEdge(table, 1), row.bottom}, TextStyle::Body,
+                     slot(PaletteSlot::Text));
     std::array<Cell, 5> cells = numberCells(*line.process);
     for (std::size_t k = 1; k < columns.size(); ++k) {
         const Cell& cell = cells[k - 1];
         surface.drawText(cell.text, {columnEdge(table, k), row.top, columnEdge(table, k + 1), row.bottom},
-                         TextStyle::Body, cell.slot);
+                         TextStyle::Body, slot(cell.slot));
     }
+}
+
+// The rows of the view chosen, only those the filter lets through (in the
+// tree with the ancestors that lead to them), and how many of them match.
+std::vector<ProcessRow> shownRows(const SystemSnapshot& snapshot, const ProcessTableState& processTable,
+                                  std::size_t& matchCount) {
+    ProcessMatcher matcher(processTable.filter.text);
+    if (!processTable.treeView) {
+        std::vector<ProcessRow> rows = matchingProcessRows(snapshot.processes, matcher);
+        sortProcessRows(rows, processTable.sortColumn, processTable.sortAscending);
+        matchCount = rows.size();
+        return rows;
+    }
+    std::vector<ProcessRow> rows = flattenProcessTree(BuildProcessTree(snapshot.processes), snapshot.processes);
+    if (!matcher.empty()) rows = matchingTreeRows(rows, matcher);
+    matchCount = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const ProcessRow& row) { return !row.dimmed; }));
+    return rows;
 }
 
 }  // namespace
@@ -95,8 +117,11 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
                      {toggle.left + 8, toggle.top + 2, toggle.right, toggle.bottom}, TextStyle::Body,
                      PaletteSlot::Accent);
     layout.processViewToggle = toggle;
-    surface.drawText(u"click toggle or press T to switch; click a column header to sort",
-                     {content.left + 152, content.top + 12, content.right - 10, content.top + 30}, TextStyle::Small,
+    const RectF field{content.left + 152, content.top + 10, content.left + 392, content.top + 32};
+    DrawProcessFilterField(surface, field, processTable.filter);
+    layout.processFilterField = field;
+    surface.drawText(u"T: list/tree  click a column header to sort",
+                     {content.left + 536, content.top + 12, content.right - 10, content.top + 30}, TextStyle::Small,
                      PaletteSlot::TextDim);
 
     const RectF table{content.left + 10, content.top + 40, content.right - 10, content.bottom - 6};
@@ -113,10 +138,13 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
         layout.processColumns[k] = header;
     }
 
-    const std::vector<ProcessRow> rows =
-        processTable.treeView
-            ? flattenProcessTree(BuildProcessTree(snapshot.processes), snapshot.processes)
-            : sortedProcessRows(snapshot.processes, processTable.sortColumn, processTable.sortAscending);
+    std::size_t matchCount = 0;
+    const std::vector<ProcessRow> rows = shownRows(snapshot, processTable, matchCount);
+    if (!processTable.filter.text.empty()) {
+        surface.drawText(formatBounded<48>("%zu of %zu", matchCount, snapshot.processes.size()),
+                         {field.right + 12, content.top + 12, content.left + 528, content.top + 30}, TextStyle::Body,
+                         PaletteSlot::Text);
+    }
     const RectF clip{table.left, table.top + 20, table.right, table.bottom};
     surface.pushClip(clip);
     processTable.processRegions.clear();

@@ -7,6 +7,7 @@
 #include "ui/draw/DrawSurface.h"
 #include "ui/frame/FrameLayout.h"
 #include "ui/pages/ScrollRange.h"
+#include "ui/pages/processes/ProcessFilter.h"
 
 namespace vtl {
 
@@ -15,17 +16,19 @@ struct ProcessRowRegion {
     std::uint32_t pid = 0;
 };
 
-// The process table's view (flat and sorted, or the tree) and the rows its
-// last frame showed, for the click that follows.
+// The process table's view (flat and sorted, or the tree), its filter, and
+// the rows its last frame showed, for the click that follows.
 struct ProcessTableState {
     bool treeView = false;
     int sortColumn = 2;
     bool sortAscending = false;
+    ProcessFilterState filter;
     std::vector<ProcessRowRegion> processRegions;
 };
 
-// The view toggle, the column headers and the visible rows; records the
-// toggle and headers into `layout` and the clickable rows into `processTable`.
+// The view toggle, the filter field with its "N of M" count, the column
+// headers and the visible rows; records the toggle, the field and the
+// headers into `layout` and the clickable rows into `processTable`.
 void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
                        ProcessTableState& processTable, ScrollState& scroll);
 
