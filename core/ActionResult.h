@@ -11,12 +11,15 @@ struct ActionResult {
     bool success = false;
     bool requiresElevation = false;
     std::string message;
+    // What the action was for had already gone (a process that exited), so
+    // there was nothing to do.
+    bool alreadyGone = false;
 };
 
 // A terminate whose pid is gone, or now names a process started later than
 // the one the user chose: nothing was done.
 inline ActionResult processNoLongerRunning(std::uint32_t pid) {
-    return {false, false, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated"};
+    return {false, false, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated", true};
 }
 
 // Which service actions to offer; all false offers none.

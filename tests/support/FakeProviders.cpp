@@ -56,6 +56,9 @@ ActionResult FakeProcessProvider::terminate(std::uint32_t pid, std::int64_t crea
         return process.pid == pid && process.creationTime == creationTime;
     });
     if (!running) return processNoLongerRunning(pid);
+    if (std::find(deniedPids.begin(), deniedPids.end(), pid) != deniedPids.end()) {
+        return {false, true, "Access denied: terminating this process requires elevation"};
+    }
     return {true, false, "Process " + std::to_string(pid) + " terminated"};
 }
 

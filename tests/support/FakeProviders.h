@@ -51,6 +51,8 @@ public:
     MetricStatus lastEnumerationStatus() const override { return status; }
     std::vector<ProcessInfo> processes;
     MetricStatus status = MetricStatus::Available;  // what the enumeration reports
+    // Processes of another user: terminate is refused as the system refuses it.
+    std::vector<std::uint32_t> deniedPids;
 
 private:
     CallLog& calls_;

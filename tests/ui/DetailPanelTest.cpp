@@ -223,11 +223,13 @@ TEST_F(DetailPanel, ProcessLines) {
     EXPECT_EQ(frame.findText("Owning service")->slot, PaletteSlot::TextDim);
     EXPECT_EQ(f.ui.state.detail.detailPanel, panelRect);
     EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 198, 888, 220}));
-    ASSERT_EQ(buttons().size(), 2u);
+    ASSERT_EQ(buttons().size(), 3u);
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
     EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
-    EXPECT_EQ(buttons()[1].label, u"Open file location");
-    EXPECT_EQ(buttons()[1].rect, (RectF{458, 522, 626, 550}));
+    EXPECT_EQ(buttons()[1].label, u"End process tree");
+    EXPECT_EQ(buttons()[1].rect, (RectF{458, 522, 608, 550}));
+    EXPECT_EQ(buttons()[2].label, u"Open file location");
+    EXPECT_EQ(buttons()[2].rect, (RectF{620, 522, 788, 550}));
     EXPECT_EQ(frame.findText("Open file location")->slot, PaletteSlot::Accent);
 }
 
@@ -242,8 +244,9 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         EXPECT_EQ(lines[1], "Path: (unavailable)");
         EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
         EXPECT_EQ(lines[3], "User: (unavailable)   Session: 0");
-        ASSERT_EQ(buttons().size(), 1u);
+        ASSERT_EQ(buttons().size(), 2u);
         EXPECT_EQ(buttons()[0].label, u"Terminate process");
+        EXPECT_EQ(buttons()[1].label, u"End process tree");
     }
 }
 
@@ -337,6 +340,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
         const char16_t* question;
     } cases[] = {
         {DetailKind::Process, u"Terminate process", u"Terminate process 4242? The process will be killed."},
+        {DetailKind::Process, u"End process tree", u"End tool.exe and its 0 descendant processes?"},
         {DetailKind::Service, u"Start", u"Service 'Spooler': Start?"},
         {DetailKind::Service, u"Stop", u"Service 'Spooler': Stop?"},
         {DetailKind::Service, u"Restart", u"Service 'Spooler': Restart?"},
@@ -474,11 +478,14 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
         {"pid given to another copy of the same program", {process(4242, "tool.exe", 0, "", laterStart)}, false},
         {"gone", {process(1, "other.exe")}, false},
     };
-    for (const Case& c : cases) {
+    for (const auto& [c, button] : {std::pair{cases[0], u"Terminate process"}, {cases[1], u"Terminate process"},
+                                    {cases[2], u"Terminate process"}, {cases[3], u"Terminate process"},
+                                    {cases[0], u"End process tree"}, {cases[1], u"End process tree"},
+                                    {cases[2], u"End process tree"}, {cases[3], u"End process tree"}}) {
         registry.fakes.calls.clear();
         registry.fakes.processes.processes = c.atConfirm;
         SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
-        clickButton(u"Terminate process");
+        clickButton(button);
         // Escape closes the panel but leaves the question on screen.
         f.ui.KeyDown(keys::Escape, false);
         ASSERT_TRUE(f.ui.state.confirmation.confirmPending) << c.name;
@@ -494,6 +501,38 @@ TEST_F(DetailPanel, ConfirmKillsOnlyTheProcessThatWasAskedAbout) {
                 << c.name;
         }
     }
+}
+
+TEST_F(DetailPanel, EndProcessTreeAsksWithTheCountAndEndsTheDeepestFirst) {
+    // tool.exe started two helpers, and the first of them a worker. Another
+    // process names tool.exe's pid as its parent but started before it: its
+    // parent was an earlier process with that pid.
+    SystemSnapshot content;
+    content.processes = {process(4242, "tool.exe", 1, "", firstStart),
+                         process(4300, "stale.exe", 4242, "", firstStart - 1),
+                         process(4243, "helper.exe", 4242, "", laterStart),
+                         process(4244, "helper.exe", 4242, "", laterStart),
+                         process(4245, "worker.exe", 4243, "", laterStart + 1)};
+    f.ui.OpenProcessDetail(4242);
+    show(content);
+    clickButton(u"End process tree");
+    ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"End tool.exe and its 3 descendant processes?");
+    EXPECT_NE(show(content).findText("End tool.exe and its 3 descendant processes?"), nullptr);
+
+    // Before Confirm the worker starts a child of its own; one helper runs
+    // as another user, and the system refuses to end it.
+    content.processes.push_back(process(4246, "child.exe", 4245, "", laterStart + 2));
+    registry.fakes.processes.processes = content.processes;
+    registry.fakes.processes.deniedPids = {4244};
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(),
+              (std::vector<std::string>{"processes.terminate 4246", "processes.terminate 4245", "processes.terminate 4244",
+                                        "processes.terminate 4243", "processes.terminate 4242"}));
+    const char* message = "Ended 4 of 5 processes; 1 could not be ended: Access is denied.";
+    EXPECT_EQ(f.ui.state.detail.detailMessage, toUtf16(message));
+    EXPECT_NE(show(content).findText(message), nullptr);
 }
 
 TEST_F(DetailPanel, TheProviderRefusesAPidReusedBeforeTheSnapshotCaughtUp) {

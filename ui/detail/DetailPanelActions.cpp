@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "core/ProcessDescendants.h"
+#include "core/ProcessTreeEnd.h"
 #include "core/ProviderRegistry.h"
 #include "ui/detail/DetailItemLookup.h"
 #include "ui/frame/Ui.h"
@@ -22,26 +26,70 @@ void runConfirmed(Ui& ui, const std::string& item, ActionWorker::Work work) {
     });
 }
 
-// The confirmed action runs later, against a snapshot taken then: by that
-// time the pid may belong to another program, which must not be killed. The
-// provider checks the creation time once more against the system itself,
-// since the snapshot may be a second behind.
+// The process the panel shows, as the latest snapshot has it, with the
+// provider that can end it; null when either is missing.
+struct ShownProcess {
+    std::shared_ptr<const SystemSnapshot> snapshot;
+    const ProcessInfo* process = nullptr;
+    std::shared_ptr<IProcessProvider> provider;
+};
+
+ShownProcess shownProcess(Ui& ui) {
+    ShownProcess shown{ui.renderer.latestSnapshot(), nullptr, ProviderRegistry::instance().processes};
+    if (shown.snapshot && shown.provider) shown.process = findProcess(*shown.snapshot, ui.state.detail.detailPid);
+    return shown;
+}
+
+// A confirmed action runs later, against a snapshot taken then: by that time
+// the pid may belong to another program, which must not be killed. Null,
+// with the panel saying so, when the process the user was asked about is no
+// longer the one with the pid. The provider checks the creation time once
+// more against the system itself, since the snapshot may be a second behind.
+std::shared_ptr<const SystemSnapshot> stillRunning(Ui& ui, std::uint32_t pid, std::int64_t created) {
+    auto now = ui.renderer.latestSnapshot();
+    const ProcessInfo* still = now ? findProcess(*now, pid) : nullptr;
+    if (still != nullptr && still->creationTime == created) return now;
+    ui.state.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
+    return nullptr;
+}
+
 void askToTerminate(Ui& ui) {
-    auto latest = ui.renderer.latestSnapshot();
-    const ProcessInfo* process = latest ? findProcess(*latest, ui.state.detail.detailPid) : nullptr;
-    std::shared_ptr<IProcessProvider> provider = ProviderRegistry::instance().processes;
-    if (process == nullptr || !provider) return;
-    ui.AskConfirmation(formatBounded<96>("Terminate process %u? The process will be killed.", process->pid),
-                       [&ui, provider, pid = process->pid, created = process->creationTime,
-                        item = detailItemKey(ui.state.detail)] {
-                           auto now = ui.renderer.latestSnapshot();
-                           const ProcessInfo* still = now ? findProcess(*now, pid) : nullptr;
-                           if (still == nullptr || still->creationTime != created) {
-                               ui.state.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
-                               return;
-                           }
+    const ShownProcess shown = shownProcess(ui);
+    if (shown.process == nullptr) return;
+    ui.AskConfirmation(formatBounded<96>("Terminate process %u? The process will be killed.", shown.process->pid),
+                       [&ui, provider = shown.provider, pid = shown.process->pid,
+                        created = shown.process->creationTime, item = detailItemKey(ui.state.detail)] {
+                           if (!stillRunning(ui, pid, created)) return;
                            runConfirmed(ui, item,
                                         [provider, pid, created] { return provider->terminate(pid, created); });
+                       });
+}
+
+std::u16string endTreeQuestion(const ProcessInfo& process, std::size_t descendants) {
+    const std::u16string name = process.name.empty() ? u"<unknown>" : shownUtf16(process.name);
+    return u"End " + name + u" and its " + asciiToUtf16(std::to_string(descendants)) +
+           (descendants == 1 ? u" descendant process?" : u" descendant processes?");
+}
+
+// The tree is read again from the snapshot of the moment Confirm is
+// clicked, so a child started meanwhile ends with the rest; the process
+// itself ends last.
+void askToEndTree(Ui& ui) {
+    const ShownProcess shown = shownProcess(ui);
+    if (shown.process == nullptr) return;
+    const std::size_t descendants =
+        descendantsDeepestFirst(shown.snapshot->processes, shown.process->pid, shown.process->creationTime).size();
+    ui.AskConfirmation(endTreeQuestion(*shown.process, descendants),
+                       [&ui, provider = shown.provider, pid = shown.process->pid,
+                        created = shown.process->creationTime, item = detailItemKey(ui.state.detail)] {
+                           const auto now = stillRunning(ui, pid, created);
+                           if (!now) return;
+                           std::vector<ProcessToEnd> tree;
+                           for (const ProcessInfo* below : descendantsDeepestFirst(now->processes, pid, created)) {
+                               tree.push_back({below->pid, below->creationTime});
+                           }
+                           tree.push_back({pid, created});
+                           runConfirmed(ui, item, [provider, tree] { return endProcesses(*provider, tree); });
                        });
 }
 
@@ -82,8 +130,10 @@ void Ui::PerformDetailAction(int button) {
     const std::u16string label = state.detail.detailButtons[static_cast<std::size_t>(button)].label;
     switch (state.detail.detailKind) {
     case DetailKind::Process:
-        if (button == 0) {
+        if (label == u"Terminate process") {
             askToTerminate(*this);
+        } else if (label == u"End process tree") {
+            askToEndTree(*this);
         } else {
             revealProcessFile(*this);
         }

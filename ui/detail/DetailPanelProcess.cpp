@@ -49,7 +49,8 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
                  PaletteSlot::TextDim);
     }
     out.button(u"Terminate process", 0, 150);
-    if (!process.imagePath.empty()) out.button(u"Open file location", 162, 168);
+    out.button(u"End process tree", 162, 150);
+    if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
 }
 
 }  // namespace vtl
