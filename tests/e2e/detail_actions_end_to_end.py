@@ -25,12 +25,18 @@ RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 APPROVAL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
 RUN_VALUE = "VtlEndToEndStartup"
 CHILD_NAME = "aaa-vtl-child.exe"  # sorts first by name
+TREE_PARENT = "vtl-tree.exe"  # starts TREE_TWIG twice, and one of them a third
+TREE_TWIG = "vtl-twig.exe"
 SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 
 # Page geometry of the window (client pixels): content starts at 170.
 LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
 TABLE_TOP = 60                           # Processes rows, below the headers
 NAME_HEADER = (200, 50)
+VIEW_TOGGLE = (245, 21)
+VIEW_TOGGLE_TEXT = (186, 11, 120, 22)   # left, top, width, height
+FILTER_FIELD = (440, 21)
+FILTER_COUNT = (572, 11, 128, 22)
 ROW = 20
 HIGHLIGHT = "1A3D1A"  # the current tab, green theme
 
@@ -226,8 +232,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
             # next frame; its log line says the panel's action ended it.
             pid = re.search(r"pid (\d+)", plain(self.app.read_text(self.panel.text_left, self.panel.top + 12, 540, 30,
                                                                    child_panel)))
-            ended = [line for line in self.app.stderr_lines()
-                     if re.search(r"INFO processes: Process \d+ terminated", line)]
+            ended = self.terminated_lines()
             self.assertEqual(len(ended), 1, ended)
             if pid:
                 self.assertIn(f"Process {pid.group(1)} terminated", ended[0])
@@ -241,6 +246,60 @@ class DetailActionsEndToEnd(unittest.TestCase):
                 child.kill()
                 child.wait(timeout=30)
             shutil.rmtree(folder, ignore_errors=True)
+
+    def test_5_a_process_tree_found_by_the_filter_is_ended_from_its_panel(self):
+        """A parent that starts two children, one of which starts a
+        grandchild; the filter finds all four, and the parent's panel ends
+        them as a tree."""
+        folder = tempfile.mkdtemp(prefix="vtl-tree-")
+        for name in (TREE_PARENT, TREE_TWIG):
+            shutil.copy(CHILD_EXE, os.path.join(folder, name))
+        parent = subprocess.Popen(["wine", os.path.join(folder, TREE_PARENT), "--tree", TREE_TWIG], env=WINE_ENV,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.open_page(3)
+            if "tree" in plain(self.app.read_text(*VIEW_TOGGLE_TEXT)):
+                self.app.click(*VIEW_TOGGLE)
+            # "/" gives the filter field the keyboard; the rows narrow to the tree.
+            self.app.key("slash")
+            self.app.type("vtl-t")
+            wait_until(lambda: re.match(r"4 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 60, 0.5,
+                       "the count to read 4 of all")
+            self.app.screenshot("tree-filtered")
+            rows = self.rows(TABLE_TOP, left=184, width=290)
+            self.assertEqual(len(rows), 4, rows)
+            self.assertEqual(sum("twig" in plain(row) for row in rows), 3, rows)
+            row = next(index for index, text in enumerate(rows) if "tree" in plain(text))
+
+            ended_before = len(self.terminated_lines())
+            self.app.click(400, TABLE_TOP + ROW * row + ROW // 2)
+            wait_until(lambda: plain(TREE_PARENT) in plain(self.panel_title()), 30, 0.5, "the parent's panel")
+            self.app.screenshot("tree-panel")
+            self.assertIsNone(parent.poll(), "the parent is still running before the tree is ended")
+            self.app.click(self.panel.text_left + 162 + 75, self.panel.bottom - 34)  # End process tree
+            self.confirm(f"End {TREE_PARENT} and its 3 descendant processes?")
+            wait_until(lambda: parent.poll() is not None, 30, 0.5, "the parent to end")
+
+            # All four rows go, and the count follows.
+            wait_until(lambda: re.match(r"0 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 30, 0.5,
+                       "the count to read 0 of all")
+            gone = self.app.screenshot("tree-gone")
+            self.assertEqual(self.app.read_text(184, TABLE_TOP, 290, ROW, gone), "", "no row of the tree is left")
+            # Each process was ended by the provider's own terminate.
+            ended = self.terminated_lines()[ended_before:]
+            self.assertEqual(len(ended), 4, ended)
+        finally:
+            if parent.poll() is None:
+                parent.kill()
+                parent.wait(timeout=30)
+            wine("taskkill", "/f", "/im", TREE_TWIG)
+            shutil.rmtree(folder, ignore_errors=True)
+            # Escape while the field has the keyboard clears the filter.
+            self.app.click(*FILTER_FIELD)
+            self.app.key("Escape")
+
+    def terminated_lines(self):
+        return [line for line in self.app.stderr_lines() if re.search(r"INFO processes: Process \d+ terminated", line)]
 
     def test_4_a_slow_service_stops_on_the_worker_while_the_panel_says_working(self):
         folder = tempfile.mkdtemp(prefix="vtl-service-")
