@@ -60,8 +60,11 @@ struct SystemFixture : UiFixture {
     }
     // The page's texts after the navigation rail and the status bar.
     std::vector<std::string> pageTexts() {
+        // The page follows the rail and the status bar, whose last text is the frame rate's.
         std::vector<std::string> texts = paint().texts();
-        return {texts.begin() + 13, texts.end()};
+        auto statusEnd = std::find_if(texts.begin(), texts.end(),
+                                      [](const std::string& text) { return text.find(" fps ") != std::string::npos; });
+        return {statusEnd + 1, texts.end()};
     }
 
     std::string computerName = "BUILD-PC";
