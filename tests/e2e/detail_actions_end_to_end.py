@@ -33,6 +33,7 @@ SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
 TABLE_TOP = 60                           # Processes rows, below the headers
 NAME_HEADER = (200, 50)
+NAME_HEADER_TEXT = (184, 41, 120, 18)   # left, top, width, height
 VIEW_TOGGLE = (245, 21)
 VIEW_TOGGLE_TEXT = (186, 11, 120, 22)   # left, top, width, height
 FILTER_FIELD = (440, 21)
@@ -215,7 +216,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
         try:
             self.open_page(3)
             self.app.click(*NAME_HEADER)  # Name, ascending: the child's row comes first
-            wait_until(lambda: plain(CHILD_NAME) in plain(self.app.read_text(184, TABLE_TOP, 290, ROW)), 60, 0.5,
+            wait_until(lambda: plain(CHILD_NAME) in plain(self.name_cell(0)), 60, 0.5,
                        "the child on the first row")
             self.app.click(400, TABLE_TOP + ROW // 2)
             wait_until(lambda: plain(CHILD_NAME) in plain(self.panel_title()), 30, 0.5, "the child's panel")
@@ -238,7 +239,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
                 self.assertIn(f"Process {pid.group(1)} terminated", ended[0])
 
             # The panel closes and the first row no longer names the child.
-            wait_until(lambda: plain(CHILD_NAME) not in plain(self.app.read_text(184, TABLE_TOP, 290, ROW)), 30,
+            wait_until(lambda: plain(CHILD_NAME) not in plain(self.name_cell(0)), 30,
                        0.5, "the child's row to go")
             self.app.screenshot("child-gone")
         finally:
@@ -265,14 +266,34 @@ class DetailActionsEndToEnd(unittest.TestCase):
             self.app.type("vtl-t")
             wait_until(lambda: re.match(r"4 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 60, 0.5,
                        "the count to read 4 of all")
-            self.app.screenshot("tree-filtered")
-            rows = self.rows(TABLE_TOP, left=184, width=290)
-            self.assertEqual(len(rows), 4, rows)
-            self.assertEqual(sum("twig" in plain(row) for row in rows), 3, rows)
-            row = next(index for index, text in enumerate(rows) if "tree" in plain(text))
+
+            # Narrowed to the parent's descendants, the tree view keeps the
+            # parent above them (dimmed); Enter keeps the filter and lets T
+            # switch the view again.
+            self.app.type("w")
+            self.app.key("Return", "t")
+            wait_until(lambda: re.match(r"3 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 30, 0.5,
+                       "the count to read 3 of all")
+            tree = self.app.screenshot("tree-view-filtered")
+            self.assertIn("tree", plain(self.name_cell(0, tree)))
+            for twig in range(1, 4):
+                self.assertIn("twig", plain(self.name_cell(twig, tree)))
+            self.app.key("t")
+            self.app.click(*FILTER_FIELD)
+            self.app.key("BackSpace", "Return")
+
+            # By name, ascending, the parent comes first and its three
+            # copies after it; nothing else is listed.
+            self.sort_by_name_ascending()
+            wait_until(lambda: "tree" in plain(self.name_cell(0)), 30, 0.5, "the parent on the first row")
+            filtered = self.app.screenshot("tree-filtered")
+            self.assertRegex(plain(self.app.read_text(*FILTER_COUNT, filtered)), r"^4 of \d+")
+            for twig in range(1, 4):
+                self.assertIn("twig", plain(self.name_cell(twig, filtered)))
+            self.assertNotIn("vtl", plain(self.name_cell(4, filtered)), "only the tree is listed")
 
             ended_before = len(self.terminated_lines())
-            self.app.click(400, TABLE_TOP + ROW * row + ROW // 2)
+            self.app.click(400, TABLE_TOP + ROW // 2)
             wait_until(lambda: plain(TREE_PARENT) in plain(self.panel_title()), 30, 0.5, "the parent's panel")
             self.app.screenshot("tree-panel")
             self.assertIsNone(parent.poll(), "the parent is still running before the tree is ended")
@@ -284,7 +305,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
             wait_until(lambda: re.match(r"0 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 30, 0.5,
                        "the count to read 0 of all")
             gone = self.app.screenshot("tree-gone")
-            self.assertEqual(self.app.read_text(184, TABLE_TOP, 290, ROW, gone), "", "no row of the tree is left")
+            self.assertNotIn("vtl", plain(self.name_cell(0, gone)), "no row of the tree is left")
             # Each process was ended by the provider's own terminate.
             ended = self.terminated_lines()[ended_before:]
             self.assertEqual(len(ended), 4, ended)
@@ -297,6 +318,24 @@ class DetailActionsEndToEnd(unittest.TestCase):
             # Escape while the field has the keyboard clears the filter.
             self.app.click(*FILTER_FIELD)
             self.app.key("Escape")
+
+    def sort_by_name_ascending(self):
+        """Clicks the Name header until it bears the ascending mark (OCR reads
+        "^" as some other sign, and "v" as it is)."""
+        def mark():
+            words = self.app.read_text(*NAME_HEADER_TEXT).split()
+            return words[-1].lower() if len(words) > 1 else "none"
+        for _ in range(2):
+            before = mark()
+            self.app.click(*NAME_HEADER)
+            after = wait_until(lambda: (now := mark()) != before and now, 30, 0.5, "the Name header to change")
+            if after != "v":
+                return
+        self.fail("Name never sorted ascending")
+
+    def name_cell(self, row, shot=None):
+        """The name cell of the Processes table's row `row`."""
+        return self.app.read_text(184, TABLE_TOP + ROW * row, 290, ROW, shot)
 
     def terminated_lines(self):
         return [line for line in self.app.stderr_lines() if re.search(r"INFO processes: Process \d+ terminated", line)]
