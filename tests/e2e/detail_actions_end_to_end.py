@@ -33,7 +33,6 @@ SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
 TABLE_TOP = 60                           # Processes rows, below the headers
 NAME_HEADER = (200, 50)
-NAME_HEADER_TEXT = (184, 41, 120, 18)   # left, top, width, height
 VIEW_TOGGLE = (245, 21)
 VIEW_TOGGLE_TEXT = (186, 11, 120, 22)   # left, top, width, height
 FILTER_FIELD = (440, 21)
@@ -272,6 +271,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
             # switch the view again.
             self.app.type("w")
             self.app.key("Return", "t")
+            wait_until(lambda: "tree" in plain(self.app.read_text(*VIEW_TOGGLE_TEXT)), 30, 0.5, "the tree view")
             wait_until(lambda: re.match(r"3 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 30, 0.5,
                        "the count to read 3 of all")
             tree = self.app.screenshot("tree-view-filtered")
@@ -279,22 +279,21 @@ class DetailActionsEndToEnd(unittest.TestCase):
             for twig in range(1, 4):
                 self.assertIn("twig", plain(self.name_cell(twig, tree)))
             self.app.key("t")
+            wait_until(lambda: "list" in plain(self.app.read_text(*VIEW_TOGGLE_TEXT)), 30, 0.5, "the list view")
             self.app.click(*FILTER_FIELD)
             self.app.key("BackSpace", "Return")
 
-            # By name, ascending, the parent comes first and its three
-            # copies after it; nothing else is listed.
-            self.sort_by_name_ascending()
-            wait_until(lambda: "tree" in plain(self.name_cell(0)), 30, 0.5, "the parent on the first row")
+            # The parent and its three copies, nothing else.
+            wait_until(lambda: re.match(r"4 of \d+", plain(self.app.read_text(*FILTER_COUNT))), 30, 0.5,
+                       "the list again")
             filtered = self.app.screenshot("tree-filtered")
-            self.assertRegex(plain(self.app.read_text(*FILTER_COUNT, filtered)), r"^4 of \d+")
-            for twig in range(1, 4):
-                self.assertIn("twig", plain(self.name_cell(twig, filtered)))
-            self.assertNotIn("vtl", plain(self.name_cell(4, filtered)), "only the tree is listed")
+            rows = [plain(self.name_cell(index, filtered)) for index in range(5)]
+            self.assertEqual(sum("tree" in row for row in rows[:4]), 1, rows)
+            self.assertEqual(sum("twig" in row for row in rows[:4]), 3, rows)
+            self.assertNotIn("vtl", rows[4], "only the tree is listed")
 
             ended_before = len(self.terminated_lines())
-            self.app.click(400, TABLE_TOP + ROW // 2)
-            wait_until(lambda: plain(TREE_PARENT) in plain(self.panel_title()), 30, 0.5, "the parent's panel")
+            self.open_panel_of(TREE_PARENT)
             self.app.screenshot("tree-panel")
             self.assertIsNone(parent.poll(), "the parent is still running before the tree is ended")
             self.app.click(self.panel.text_left + 162 + 75, self.panel.bottom - 34)  # End process tree
@@ -319,19 +318,22 @@ class DetailActionsEndToEnd(unittest.TestCase):
             self.app.click(*FILTER_FIELD)
             self.app.key("Escape")
 
-    def sort_by_name_ascending(self):
-        """Clicks the Name header until it bears the ascending mark (OCR reads
-        "^" as some other sign, and "v" as it is)."""
-        def mark():
-            words = self.app.read_text(*NAME_HEADER_TEXT).split()
-            return words[-1].lower() if len(words) > 1 else "none"
-        for _ in range(2):
-            before = mark()
-            self.app.click(*NAME_HEADER)
-            after = wait_until(lambda: (now := mark()) != before and now, 30, 0.5, "the Name header to change")
-            if after != "v":
+    def open_panel_of(self, name):
+        """Clicks the first four rows' one that reads `name` until its panel
+        opens: the rows of idle processes may trade places between frames."""
+        for _ in range(3):
+            shot = self.app.screenshot("rows-probe", keep=False)
+            rows = [plain(self.name_cell(index, shot)) for index in range(4)]
+            row = next((index for index, text in enumerate(rows) if plain(name) in text), None)
+            if row is None:
+                continue
+            self.app.click(400, TABLE_TOP + ROW * row + ROW // 2)
+            title = wait_until(lambda: "process" in (text := plain(self.panel_title())) and text, 30, 0.5,
+                               "a process's panel")
+            if plain(name) in title:
                 return
-        self.fail("Name never sorted ascending")
+            self.app.key("Escape")
+        self.fail(f"no panel of {name} opened")
 
     def name_cell(self, row, shot=None):
         """The name cell of the Processes table's row `row`."""
