@@ -37,7 +37,7 @@ void processesFrame(benchmark::State& state, bool treeView, std::u16string filte
     f.ui.state.processTable.treeView = treeView;
     f.ui.state.processTable.filter.text = std::move(filter);
     for (auto _ : state) {
-        DrawList& frame = f.paint();
+        const DrawList& frame = f.paint();
         benchmark::DoNotOptimize(frame.calls().data());
     }
 }
