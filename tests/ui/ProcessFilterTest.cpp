@@ -64,7 +64,7 @@ std::vector<Input> operator+(std::vector<Input> a, const std::vector<Input>& b) 
 struct ProcessFilter : ::testing::Test {
     ProcessFilter() { f.ui.state.navigation.page = Page::Processes; }
 
-    DrawList& show(std::vector<ProcessInfo> processes) {
+    const DrawList& show(std::vector<ProcessInfo> processes) {
         auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
         snapshot->processes = std::move(processes);
         f.snapshot = snapshot;
@@ -180,14 +180,14 @@ TEST_F(ProcessFilter, AClickOnTheFieldFocusesItAndAnyOtherClickTakesTheKeyboardB
 }
 
 TEST_F(ProcessFilter, TheFieldShowsThePromptTheTextAndTheCaret) {
-    DrawList& empty = show({});
+    const DrawList& empty = show({});
     const DrawCall* prompt = empty.findText("/ to filter");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->slot, PaletteSlot::TextDim);
     EXPECT_EQ(prompt->rect, (RectF{328, 12, 558, 32}));
 
     apply(focus() + typing(u"caf") + std::vector{typed(u'\u00E9')});
-    DrawList& focused = show({});
+    const DrawList& focused = show({});
     const DrawCall* text = focused.findText("caf\xC3\xA9|");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->slot, PaletteSlot::Text);
@@ -198,13 +198,13 @@ TEST_F(ProcessFilter, TheFieldShowsThePromptTheTextAndTheCaret) {
     }));
 
     apply({key(keys::Enter)});
-    DrawList& kept = show({});
+    const DrawList& kept = show({});
     EXPECT_NE(kept.findText("caf\xC3\xA9"), nullptr);
     EXPECT_EQ(kept.findText("caf\xC3\xA9|"), nullptr) << "no caret without the keyboard";
 
     // A text longer than the field shows its end, where the typing goes on.
     f.ui.state.processTable.filter = {u"C:\\Program Files\\Very Long Vendor Name\\tool.exe", true};
-    DrawList& longText = show({});
+    const DrawList& longText = show({});
     const DrawCall* tail = longText.findText("tool.exe|");
     ASSERT_NE(tail, nullptr);
     EXPECT_EQ(tail->text.front(), u'\u2026');
@@ -244,7 +244,7 @@ TEST_F(ProcessFilter, MatchesNamePathUserAndPidIgnoringCase) {
     f.ui.state.processTable.sortAscending = true;
     for (const Case& c : cases) {
         f.ui.state.processTable.filter.text = c.filter;
-        DrawList& frame = show(processes);
+        const DrawList& frame = show(processes);
         std::vector<std::string> expected = c.names;
         std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
             const auto pidOf = [&](const std::string& name) {
@@ -264,10 +264,10 @@ TEST_F(ProcessFilter, MatchesNamePathUserAndPidIgnoringCase) {
 
 TEST_F(ProcessFilter, TheCountStandsRightOfTheFieldOnlyWhileThereIsAFilter) {
     const std::vector<ProcessInfo> processes = {process(1, "a"), process(2, "b"), process(3, "ab")};
-    DrawList& all = show(processes);
+    const DrawList& all = show(processes);
     EXPECT_EQ(all.findText(" of "), nullptr);
     f.ui.state.processTable.filter.text = u"b";
-    DrawList& filtered = show(processes);
+    const DrawList& filtered = show(processes);
     const DrawCall* count = filtered.findText(" of ");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->utf8(), "2 of 3");
@@ -286,7 +286,7 @@ TEST_F(ProcessFilter, TheTreeKeepsTheAncestorsOfAMatchDimmed) {
     };
     f.ui.state.processTable.treeView = true;
     f.ui.state.processTable.filter.text = u"EDITOR";
-    DrawList& frame = show(processes);
+    const DrawList& frame = show(processes);
     const std::vector<std::pair<std::string, PaletteSlot>> expected = {
         {"init", PaletteSlot::TextDim},
         {"  session", PaletteSlot::TextDim},
@@ -310,7 +310,7 @@ TEST_F(ProcessFilter, TheTreeKeepsTheAncestorsOfAMatchDimmed) {
     f.ui.state.processTable.treeView = false;
     f.ui.state.processTable.sortColumn = 0;
     f.ui.state.processTable.sortAscending = true;
-    DrawList& list = show(processes);
+    const DrawList& list = show(processes);
     EXPECT_EQ(names(list), (std::vector<std::string>{"editor", "editor-2"}));
 }
 
