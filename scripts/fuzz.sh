@@ -23,6 +23,7 @@ mkdir -p "$out/artifacts"
 # TARGET|libraries|seed fixtures (globs under tests/fixtures/)|seconds factor
 targets=(
   "Config|core||3"
+  "CaseFold|core||1"
   "ProcPidStat|linux|linux/*/proc/[0-9]*/stat|1"
   "ProcPidStatus|linux|linux/*/proc/[0-9]*/status linux/*/proc/[0-9]*/io|1"
   "ProcStat|linux|linux/*/proc/stat|1"
