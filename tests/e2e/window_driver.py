@@ -17,6 +17,9 @@ import subprocess
 import tempfile
 import time
 
+# The pages in the rail's order, as keys 1 to 9 open them.
+PAGES = ["summary", "performance", "processes", "services", "startup", "users", "insights", "system", "search"]
+
 # Navigation-rail geometry in client pixels; it does not depend on the window size.
 RAIL_TAB_PITCH = 30
 RAIL_TAB_TOP = 10
