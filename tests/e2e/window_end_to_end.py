@@ -128,6 +128,7 @@ class WindowEndToEnd(unittest.TestCase):
                 # Dragged smaller than 960 x 640 DIPs, the client area stops there.
                 app.resize_by_keyboard(-2000, -2000)
                 self.assertEqual(app.client_size(), (1440, 960))
+                app.wait_status(r"snapshot #\d+")  # drawn at the new size
                 app.screenshot("smallest-at-150-percent")
                 app.close()
         finally:
