@@ -17,7 +17,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
+from window_driver import (LIST_LEFT, LIST_ROW, LIST_TOP, Panel, VantrelWindow, VirtualDisplay,  # noqa: E402
+                           plain, tab_centre, wait_until)
 
 EXE, CHILD_EXE, SERVICE_EXE, PREFIX, SHOTS = sys.argv[1:6]
 WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -29,10 +30,9 @@ CHILD_NAME = "aaa-vtl-child.exe"  # sorts first by name
 SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 
 # Page geometry of the window (client pixels): content starts at 170.
-LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
 TABLE_TOP = 60                           # Processes rows, below the headers
 NAME_HEADER = (200, 50)
-ROW = 20
+ROW = LIST_ROW
 HIGHLIGHT = "1A3D1A"  # the current tab, green theme
 
 
@@ -114,21 +114,10 @@ class DetailActionsEndToEnd(unittest.TestCase):
         self.app.key(str(number))
         self.app.wait_pixel(150, tab_centre(number - 1)[1], HIGHLIGHT, timeout=30)
 
-    def rows(self, top, left=LIST_LEFT, width=560):
-        """The texts of the list's rows, read down to the first empty one."""
-        shot = self.app.screenshot("rows-probe", keep=False)
-        texts = []
-        while top + ROW * (len(texts) + 1) < 700:
-            text = self.app.read_text(left, top + ROW * len(texts), width, ROW, shot)
-            if not text:
-                break
-            texts.append(text)
-        return texts
-
     def find_row(self, needle, top, left=LIST_LEFT, width=560, timeout=90):
         """Index of the first row whose text contains `needle`, polled until it shows."""
         def search():
-            for index, text in enumerate(self.rows(top, left, width)):
+            for index, text in enumerate(self.app.list_rows(top, left, width)):
                 if plain(needle) in plain(text):
                     return index + 1
             return None
