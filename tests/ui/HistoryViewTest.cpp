@@ -30,14 +30,21 @@ struct HistoryView : ::testing::Test {
 
     std::int64_t nowMs() const { return f.wallTicks / kTicksPerMs; }
 
-    // `count` samples `stepMs` apart, the last one now.
+    // `count` samples `stepMs` apart, the last one now, recorded with a new
+    // snapshot as the collector does: the window reads the store again only
+    // when a new snapshot comes.
     void feed(const std::string& key, int count, std::int64_t stepMs, double (*value)(int)) {
         for (int k = 0; k < count; ++k) {
             f.history.append(key, (nowMs() - (count - 1 - k) * stepMs) * kTicksPerMs, value(k));
         }
+        published();
     }
 
-    DrawList& show(PerfView view) {
+    void published() { f.snapshot = testing::snapshotNumbered(++sequence); }
+
+    std::uint64_t sequence = 1;
+
+    const DrawList& show(PerfView view) {
         f.ui.state.navigation.perfView = view;
         return f.paint();
     }
@@ -70,7 +77,7 @@ struct HistoryView : ::testing::Test {
 };
 
 TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
-    DrawList& frame = show(PerfView::Memory);
+    const DrawList& frame = show(PerfView::Memory);
     const DrawCall* title = frame.findText("Memory HISTORY");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (RectF{378, 494, 932, 514}));
@@ -98,7 +105,7 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     // Zoomed back to exactly an hour: that button is selected although paused.
     f.ui.state.historyView.historySpanMs = 3'600'000;
     f.ui.state.historyView.historyLive = false;
-    DrawList& paused = show(PerfView::Memory);
+    const DrawList& paused = show(PerfView::Memory);
     EXPECT_EQ(paused.findText("1h")->slot, PaletteSlot::Accent);
     EXPECT_EQ(paused.findText("10m")->slot, PaletteSlot::Text);
     EXPECT_EQ(paused.findText("[paused]")->slot, PaletteSlot::Warning);
@@ -114,7 +121,7 @@ TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
     const float peakX = xAt(peakMs, fromMs, 600'000);
     const float pointerX = static_cast<float>(static_cast<int>(peakX) + 1);
     pointAt(pointerX, 600);
-    DrawList& frame = show(PerfView::Disk);
+    const DrawList& frame = show(PerfView::Disk);
 
     std::vector<std::pair<std::string, float>> labels;
     for (const DrawCall* text : frame.ofKind(Kind::Text)) {
@@ -146,7 +153,7 @@ TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
 TEST_F(HistoryView, HoverBoxStaysInsideThePlot) {
     feed("cpu.total", 3, 10 * kSecondMs, [](int) { return 40.0; });
     pointAt(kPlot.right, kPlot.top);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     const DrawCall* readout = frame.findText("  40.0 %");
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->rect, (RectF{kPlot.right - 170 + 4, kPlot.top + 2, kPlot.right, kPlot.top + 22}));
@@ -171,6 +178,7 @@ TEST_F(HistoryView, ScaleTopByKindOfValue) {
         f.ui.history = &store;
         store.append(c.key, f.wallTicks - 2 * kSecondMs * kTicksPerMs, 0);
         store.append(c.key, f.wallTicks, c.value);
+        published();
         const DrawCall* top = nullptr;
         for (const DrawCall* text : show(c.view).ofKind(Kind::Text)) {
             if (text->rect.left == kPanel.left + 4 && text->rect.top == kPlot.top - 8) top = text;
@@ -209,7 +217,7 @@ TEST_F(HistoryView, DragPausesAndPansTheWindow) {
     f.ui.PointerMove(800, 600);
     f.ui.ButtonUp(800, 600);
     f.wallTicks += 5'000 * kTicksPerMs;  // time goes on; the paused window does not
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
 
     EXPECT_NE(frame.findText("[paused]"), nullptr);
     const std::int64_t startNowMs = nowMs() - 5'000;
@@ -246,7 +254,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
         bool message;
     } cases[] = {{PerfView::Npu, true}, {PerfView::Gpu, true}, {PerfView::Cpu, false}};
     for (const Case& c : cases) {
-        DrawList& frame = show(c.view);
+        const DrawList& frame = show(c.view);
         const DrawCall* message = frame.findText("no data recorded yet for this resource");
         EXPECT_EQ(message != nullptr, c.message) << static_cast<int>(c.view);
         EXPECT_EQ(linesIn(frame, PaletteSlot::Warning).empty(), c.message) << "event ticks only with data";
@@ -257,7 +265,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
     }
     // Once an adapter reports utilisation, the GPU view charts it.
     feed("gpu.util", 3, kSecondMs, [](int) { return 25.0; });
-    DrawList& gpu = show(PerfView::Gpu);
+    const DrawList& gpu = show(PerfView::Gpu);
     EXPECT_EQ(gpu.findText("no data recorded yet"), nullptr);
     EXPECT_EQ(plotLines(gpu).size(), 1u);
 }
@@ -267,7 +275,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
 TEST_F(HistoryView, ASingleSampleDrawsNoLineAndNoMessage) {
     f.history.append("cpu.total", f.wallTicks - 30 * kSecondMs * kTicksPerMs, 12.0);
     pointAt(900, 650);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     EXPECT_TRUE(plotLines(frame).empty());
     EXPECT_EQ(frame.findText("no data recorded yet"), nullptr);
     EXPECT_EQ(linesIn(frame, PaletteSlot::Accent).size(), 1u);
@@ -284,7 +292,7 @@ TEST_F(HistoryView, HoveringOutsideThePlotDrawsNoHover) {
                  {"in the rail", 200, 600}};
     for (const Case& c : cases) {
         pointAt(c.x, c.y);
-        DrawList& frame = show(PerfView::Cpu);
+        const DrawList& frame = show(PerfView::Cpu);
         EXPECT_TRUE(linesIn(frame, PaletteSlot::Accent).empty()) << c.name;
         EXPECT_EQ(frame.findText("  10.0 %"), nullptr) << c.name;
     }
@@ -298,7 +306,7 @@ TEST_F(HistoryView, APannedWindowInThePastShowsItsMinutes) {
     for (std::int64_t k = 45 * 4 * 60; k >= 0; --k) f.history.append("cpu.total", f.wallTicks - k * 2'500'000, 30);
     f.ui.state.historyView.historyLive = false;
     f.ui.state.historyView.historyCentre = f.wallTicks - 35 * kMinuteMs * kTicksPerMs;
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     EXPECT_EQ(frame.findText("no data recorded yet"), nullptr);
     const auto lines = plotLines(frame);
     ASSERT_EQ(lines.size(), 1u);
@@ -314,7 +322,7 @@ struct NarrowHistoryView : HistoryView {
 TEST_F(NarrowHistoryView, APlotWithNoWidthDrawsNoHover) {
     feed("cpu.total", 3, kSecondMs, [](int) { return 10.0; });
     pointAt(424, 600);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     ASSERT_EQ(f.ui.state.layout.historyPlot.width(), 0);
     EXPECT_TRUE(linesIn(frame, PaletteSlot::Accent).empty());
     EXPECT_EQ(frame.findText("  10.0 %"), nullptr);

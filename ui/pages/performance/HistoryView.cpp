@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/HistoryStore.h"
+#include "ui/pages/performance/HistoryReads.h"
 #include "ui/pages/performance/HistoryPlot.h"
 #include "ui/pages/performance/PerfViews.h"
 #include "ui/text/Formatters.h"
@@ -69,10 +70,10 @@ void DrawLines(IDrawSurface& surface, const std::vector<PlottedSeries>& series, 
     }
 }
 
-void DrawEventTicks(IDrawSurface& surface, const HistoryStore& store, const HistoryWindow& window,
+void DrawEventTicks(IDrawSurface& surface, const std::vector<EventLogEntry>& events,
                     const HistoryPlotMapping& mapping) {
     const RectF& plot = mapping.plot;
-    for (const EventLogEntry& event : store.queryEvents(window.fromTicks, window.toTicks)) {
+    for (const EventLogEntry& event : events) {
         const float x = mapping.at({event.timeMs, 0}).x;
         surface.drawLine({x, plot.top}, {x, plot.top + 8}, PaletteSlot::Warning, 2.0f);
     }
@@ -97,7 +98,7 @@ void DrawHover(IDrawSurface& surface, PerfView view, const PointerState& pointer
 
 void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView view,
                      const HistoryViewState& historyView, const PointerState& pointer, const HistoryStore& store,
-                     std::int64_t nowTicks) {
+                     HistoryReads& reads, std::int64_t nowTicks) {
     const RectF& plot = layout.historyPlot;
     DrawFrame(surface, layout, view, historyView);
 
@@ -110,7 +111,7 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     for (std::size_t i = 0; i < keys.size(); ++i) {
         PlottedSeries& one = series.emplace_back();
         one.slot = kSeriesSlots[i];
-        one.points = store.query(keys[i], window.fromTicks, window.toTicks, maxPoints);
+        one.points = reads.query(store, keys[i], window.fromTicks, window.toTicks, maxPoints);
         for (const HistoryPoint& point : one.points) largest = std::max(largest, point.value);
         anyPoints = anyPoints || !one.points.empty();
     }
@@ -121,7 +122,7 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     surface.pushClip(plot);
     if (anyPoints) {
         DrawLines(surface, series, mapping);
-        DrawEventTicks(surface, store, window, mapping);
+        DrawEventTicks(surface, reads.queryEvents(store, window.fromTicks, window.toTicks), mapping);
         DrawHover(surface, view, pointer, series, mapping);
     } else {
         const float middle = (plot.top + plot.bottom) / 2;
