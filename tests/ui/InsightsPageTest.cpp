@@ -203,7 +203,7 @@ TEST(InsightsPage, AWrappedCardPushesTheNextOneDown) {
     Insight wide = withLines("a.wide", "cpu", InsightSeverity::Warning, 0, "");
     wide.summary = std::string(300, 'x');  // 990 wide holds 126: three lines
     f.activate({wide, withLines("b.next", "cpu", InsightSeverity::Warning, 0, "")});
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     // Title and three summary lines: 80 high, then the gap of 8.
     EXPECT_EQ(frame.findText("[Warning] title of b.next")->rect.top, 36 + 80 + 8);
     expectEveryTextInside(frame, "insights page", 180);

@@ -318,7 +318,7 @@ TEST(SummaryPage, ALongInsightStaysInsideTheWindow) {
                                   "The process vantrel.exe started within the last two minutes and CPU is currently "
                                   "at 100.0%. This is a correlation, not a proof of cause.");
     f.insights.merge({insight}, f.wallTicks);
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* first = frame.findText("    The process vantrel.exe");
     ASSERT_NE(first, nullptr);
     // 990 wide holds 126 characters: the rest hangs under the first line.
