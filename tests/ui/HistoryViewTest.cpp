@@ -82,13 +82,14 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (RectF{378, 494, 932, 514}));
     EXPECT_EQ(title->slot, PaletteSlot::Accent);
+    // Each label sits inside its button's outline, not on it.
     struct Button {
         const char* label;
         RectF rect;
-    } buttons[] = {{"10m", {948, 494, 998, 514}},
-                   {"1h", {1004, 494, 1054, 514}},
-                   {"6h", {1060, 494, 1110, 514}},
-                   {"24h", {1116, 494, 1166, 514}}};
+    } buttons[] = {{"10m", {954, 497, 998, 514}},
+                   {"1h", {1010, 497, 1054, 514}},
+                   {"6h", {1066, 497, 1110, 514}},
+                   {"24h", {1122, 497, 1166, 514}}};
     for (const Button& button : buttons) {
         const DrawCall* label = frame.findText(button.label);
         ASSERT_NE(label, nullptr) << button.label;
