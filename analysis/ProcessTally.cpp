@@ -1,7 +1,6 @@
 #include "analysis/ProcessTally.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vtl {
 
@@ -20,8 +19,12 @@ std::uint64_t mix(std::uint64_t key) {
     return key;
 }
 
+// An id and a known start time name one process; the name tells programs
+// apart only where the start time is unknown (0). Comparing it always would
+// cost a third of a pass.
 bool sameProcess(const ProcessUsage& entry, const ProcessInfo& process) {
-    return entry.pid == process.pid && entry.creationTime == process.creationTime && entry.name == process.name;
+    return entry.pid == process.pid && entry.creationTime == process.creationTime &&
+           (process.creationTime != 0 || entry.name == process.name);
 }
 
 }  // namespace
@@ -31,19 +34,28 @@ std::size_t ProcessTally::slotOf(std::uint32_t pid, std::int64_t creationTime) c
     return static_cast<std::size_t>(mix(key)) & (slots_.size() - 1);
 }
 
-ProcessTally::Found ProcessTally::entryOf(const ProcessInfo& process) {
+ProcessUsage& ProcessTally::entryOf(const ProcessInfo& process) {
     // At most half full, so a probe ends soon at a free slot.
-    if ((entries_.size() + 1) * 2 > slots_.size()) growTo(std::max(kFirstSlotCount, slots_.size() * 2));
+    if ((entries_.size() + 1) * 2 > slots_.size()) index(std::max(kFirstSlotCount, slots_.size() * 2));
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = slotOf(process.pid, process.creationTime);
     for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        const std::uint32_t index = slots_[slot] - 1;
-        if (sameProcess(entries_[index], process)) return {index, false};
+        ProcessUsage& entry = entries_[slots_[slot] - 1];
+        if (sameProcess(entry, process)) return entry;
     }
-    const auto index = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({process.name, process.pid, process.creationTime, 0.0, 0});
-    slots_[slot] = index + 1;
-    return {index, true};
+    ProcessUsage& added = entries_.emplace_back();
+    added.name = process.name;
+    added.pid = process.pid;
+    added.creationTime = process.creationTime;
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    return added;
+}
+
+void ProcessTally::startMinute() {
+    for (ProcessUsage& entry : entries_) {
+        entry.minute = {};
+        entry.seenThisMinute = false;
+    }
 }
 
 void ProcessTally::clear() {
@@ -51,24 +63,14 @@ void ProcessTally::clear() {
     std::fill(slots_.begin(), slots_.end(), 0u);
 }
 
-void ProcessTally::keepOnly(const std::vector<bool>& keep) {
-    std::vector<ProcessUsage> kept;
-    kept.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (keep[i]) kept.push_back(std::move(entries_[i]));
-    }
-    entries_ = std::move(kept);
-    growTo(slots_.size());
-}
-
 // Rebuilds the slots for the entries held, with `slotCount` slots (a power of two).
-void ProcessTally::growTo(std::size_t slotCount) {
+void ProcessTally::index(std::size_t slotCount) {
     slots_.assign(slotCount, 0u);
     const std::size_t mask = slotCount - 1;
-    for (std::size_t index = 0; index < entries_.size(); ++index) {
-        std::size_t slot = slotOf(entries_[index].pid, entries_[index].creationTime);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::size_t slot = slotOf(entries_[i].pid, entries_[i].creationTime);
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(index + 1);
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
 }
 

@@ -11,6 +11,8 @@ namespace vtl {
 
 namespace {
 
+using Figures = ProcessFigures ProcessUsage::*;  // the minute's or the hour's
+
 // A reading that is missing, negative or NaN adds nothing.
 double cpuReading(const ProcessInfo& process) {
     const double value = process.cpuPercent.value;
@@ -21,8 +23,13 @@ std::uint64_t workingSetReading(const ProcessInfo& process) {
     return process.workingSetBytes.available() ? process.workingSetBytes.value : 0;
 }
 
-double cpuSumOf(const ProcessUsage& entry) { return entry.cpuPercentSum; }
-std::uint64_t peakOf(const ProcessUsage& entry) { return entry.peakWorkingSetBytes; }
+auto cpuSumIn(Figures figures) {
+    return [figures](const ProcessUsage& entry) { return (entry.*figures).cpuPercentSum; };
+}
+
+auto peakIn(Figures figures) {
+    return [figures](const ProcessUsage& entry) { return (entry.*figures).peakWorkingSetBytes; };
+}
 
 // Ties go to the lower id, then the name, then the earlier start, so the
 // result never depends on the order the processes were listed in.
@@ -51,14 +58,16 @@ std::vector<const ProcessUsage*> leaders(const std::vector<ProcessUsage>& entrie
     return best;
 }
 
-// CPU as the mean of the sums over `cpuShares` (passes, or buckets).
-ProcessTops topsOf(const std::vector<ProcessUsage>& entries, double cpuShares) {
+// The leaders by one bucket's figures, CPU as the mean of the sums over
+// `cpuShares` (passes, or buckets).
+ProcessTops topsOf(const std::vector<ProcessUsage>& entries, Figures figures, double cpuShares) {
     ProcessTops tops;
-    for (const ProcessUsage* entry : leaders(entries, cpuSumOf)) {
-        tops.cpu.push_back({entry->name, entry->pid, entry->cpuPercentSum / cpuShares});
+    for (const ProcessUsage* entry : leaders(entries, cpuSumIn(figures))) {
+        tops.cpu.push_back({entry->name, entry->pid, (entry->*figures).cpuPercentSum / cpuShares});
     }
-    for (const ProcessUsage* entry : leaders(entries, peakOf)) {
-        tops.memory.push_back({entry->name, entry->pid, static_cast<double>(entry->peakWorkingSetBytes)});
+    for (const ProcessUsage* entry : leaders(entries, peakIn(figures))) {
+        tops.memory.push_back(
+            {entry->name, entry->pid, static_cast<double>((entry->*figures).peakWorkingSetBytes)});
     }
     return tops;
 }
@@ -69,23 +78,20 @@ ProcessTops topsOf(const std::vector<ProcessUsage>& entries, double cpuShares) {
 ProcessTops merged(const std::vector<ProcessTops>& buckets) {
     if (buckets.size() == 1) return buckets.front();
     std::map<std::pair<std::uint32_t, std::string>, ProcessUsage> byProcess;
-    auto entryOf = [&](const ProcessTop& top) -> ProcessUsage& {
+    auto figuresOf = [&](const ProcessTop& top) -> ProcessFigures& {
         ProcessUsage& entry = byProcess[{top.pid, top.name}];
         entry.pid = top.pid;
         entry.name = top.name;
-        return entry;
+        return entry.hour;
     };
     for (const ProcessTops& bucket : buckets) {
-        for (const ProcessTop& top : bucket.cpu) entryOf(top).cpuPercentSum += top.value;
-        for (const ProcessTop& top : bucket.memory) {
-            std::uint64_t& peak = entryOf(top).peakWorkingSetBytes;
-            peak = std::max(peak, static_cast<std::uint64_t>(top.value));
-        }
+        for (const ProcessTop& top : bucket.cpu) figuresOf(top).add(top.value, 0);
+        for (const ProcessTop& top : bucket.memory) figuresOf(top).add(0, static_cast<std::uint64_t>(top.value));
     }
     std::vector<ProcessUsage> entries;
     entries.reserve(byProcess.size());
     for (auto& [process, entry] : byProcess) entries.push_back(std::move(entry));
-    return topsOf(entries, static_cast<double>(buckets.size()));
+    return topsOf(entries, &ProcessUsage::hour, static_cast<double>(buckets.size()));
 }
 
 template <typename StoredTops>
@@ -110,15 +116,12 @@ void ProcessTopsHistory::recordPass(std::int64_t timeMs, std::span<const Process
     hour_.startMs = hourStart;
 
     for (const ProcessInfo& process : processes) {
-        const ProcessTally::Found inMinute = minute_.tally.entryOf(process);
-        if (inMinute.added) hourEntryOfMinuteEntry_.push_back(hour_.tally.entryOf(process).index);
+        ProcessUsage& entry = tally_.entryOf(process);
         const double cpu = cpuReading(process);
         const std::uint64_t workingSet = workingSetReading(process);
-        for (ProcessUsage* entry :
-             {&minute_.tally.at(inMinute.index), &hour_.tally.at(hourEntryOfMinuteEntry_[inMinute.index])}) {
-            entry->cpuPercentSum += cpu;
-            entry->peakWorkingSetBytes = std::max(entry->peakWorkingSetBytes, workingSet);
-        }
+        entry.minute.add(cpu, workingSet);
+        entry.hour.add(cpu, workingSet);
+        entry.seenThisMinute = true;
     }
     ++minute_.passes;
     ++hour_.passes;
@@ -129,48 +132,41 @@ void ProcessTopsHistory::recordPass(std::int64_t timeMs, std::span<const Process
 
 void ProcessTopsHistory::closeMinute(std::int64_t cutoffMs) {
     if (minute_.passes > 0) {
-        minutes_.push_back(stored(minute_.startMs, topsOf(minute_.tally.entries(), minute_.passes)));
+        minutes_.push_back(stored(minute_.startMs, topsOf(tally_.entries(), &ProcessUsage::minute, minute_.passes)));
         trimFront(minutes_, cutoffMs);
         forgetHourProcessesOutOfReach();
     }
-    minute_.tally.clear();
+    tally_.startMinute();
     minute_.passes = 0;
-    hourEntryOfMinuteEntry_.clear();
 }
 
 void ProcessTopsHistory::closeHour(std::int64_t cutoffMs) {
     if (hour_.passes > 0) {
-        hours_.push_back(stored(hour_.startMs, topsOf(hour_.tally.entries(), hour_.passes)));
+        hours_.push_back(stored(hour_.startMs, topsOf(tally_.entries(), &ProcessUsage::hour, hour_.passes)));
         trimFront(hours_, cutoffMs);
     }
-    hour_.tally.clear();
+    tally_.clear();
     hour_.passes = 0;
 }
 
 // A process missing from a whole minute has ended, and its figures for the
 // hour are final. Once three others have used more CPU and three others
 // have peaked higher, it can never lead the hour: the others' figures only
-// grow. Forgetting it keeps the hour's tally to the running processes and a
-// few ended ones, however many short-lived processes came and went.
+// grow. Forgetting it keeps the tally to the running processes and a few
+// ended ones, however many short-lived processes came and went.
 void ProcessTopsHistory::forgetHourProcessesOutOfReach() {
-    const std::vector<ProcessUsage>& entries = hour_.tally.entries();
+    const std::vector<ProcessUsage>& entries = tally_.entries();
     if (entries.size() <= kProcessTopsPerBucket) return;
-    const std::vector<const ProcessUsage*> cpuLeaders = leaders(entries, cpuSumOf);
-    const std::vector<const ProcessUsage*> memoryLeaders = leaders(entries, peakOf);
-    const double cpuFloor = cpuLeaders.size() == kProcessTopsPerBucket ? cpuLeaders.back()->cpuPercentSum : 0.0;
+    const auto cpuLeaders = leaders(entries, cpuSumIn(&ProcessUsage::hour));
+    const auto memoryLeaders = leaders(entries, peakIn(&ProcessUsage::hour));
+    const double cpuFloor = cpuLeaders.size() == kProcessTopsPerBucket ? cpuLeaders.back()->hour.cpuPercentSum : 0.0;
     const std::uint64_t peakFloor =
-        memoryLeaders.size() == kProcessTopsPerBucket ? memoryLeaders.back()->peakWorkingSetBytes : 0;
-
-    std::vector<bool> keep(entries.size(), false);
-    for (const std::uint32_t index : hourEntryOfMinuteEntry_) keep[index] = true;
-    bool forgetsAny = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (keep[i]) continue;
-        // Below both floors, not at them: a tie might still lead by its id.
-        keep[i] = !(entries[i].cpuPercentSum < cpuFloor && entries[i].peakWorkingSetBytes < peakFloor);
-        forgetsAny = forgetsAny || !keep[i];
-    }
-    if (forgetsAny) hour_.tally.keepOnly(keep);
+        memoryLeaders.size() == kProcessTopsPerBucket ? memoryLeaders.back()->hour.peakWorkingSetBytes : 0;
+    // Below both floors, not at them: a tie might still lead by its id.
+    tally_.keepOnly([&](const ProcessUsage& entry) {
+        return entry.seenThisMinute ||
+               !(entry.hour.cpuPercentSum < cpuFloor && entry.hour.peakWorkingSetBytes < peakFloor);
+    });
 }
 
 ProcessTopsHistory::StoredBucket ProcessTopsHistory::stored(std::int64_t startMs, const ProcessTops& tops) {
@@ -198,15 +194,15 @@ void ProcessTopsHistory::trimFront(std::deque<StoredBucket>& buckets, std::int64
 
 // Not a binary search: a wall clock set back leaves the buckets out of order.
 std::vector<ProcessTops> ProcessTopsHistory::topsBetween(const std::deque<StoredBucket>& closed,
-                                                         const OpenBucket& open, std::int64_t fromMs,
-                                                         std::int64_t toMs) const {
+                                                         const OpenBucket& open, Figures figures,
+                                                         std::int64_t fromMs, std::int64_t toMs) const {
     std::vector<ProcessTops> found;
     for (const StoredBucket& bucket : closed) {
         if (bucket.startMs < fromMs || bucket.startMs >= toMs) continue;
         found.push_back({unpacked(bucket.cpu, bucket.cpuCount), unpacked(bucket.memory, bucket.memoryCount)});
     }
     if (open.passes > 0 && open.startMs >= fromMs && open.startMs < toMs) {
-        found.push_back(topsOf(open.tally.entries(), open.passes));
+        found.push_back(topsOf(tally_.entries(), figures, open.passes));
     }
     return found;
 }
@@ -217,13 +213,15 @@ std::optional<ProcessTops> ProcessTopsHistory::topsFor(std::int64_t fromMs, std:
     std::vector<ProcessTops> found;
     if (toMs - fromMs <= kRawWindowLimitMs) {
         const std::int64_t minuteStart = pointFromMs / kMillisPerMinute * kMillisPerMinute;
-        found = topsBetween(minutes_, minute_, minuteStart, minuteStart + kMillisPerMinute);
+        found = topsBetween(minutes_, minute_, &ProcessUsage::minute, minuteStart, minuteStart + kMillisPerMinute);
     } else {
         // A point stands at least for its own bucket.
         const std::int64_t endMs = std::max(pointToMs, pointFromMs + 1);
         switch (rollupForWindow(minutes_, hours_, fromMs, toMs)) {
-        case Rollup::Minutes: found = topsBetween(minutes_, minute_, pointFromMs, endMs); break;
-        case Rollup::Hours: found = topsBetween(hours_, hour_, pointFromMs, endMs); break;
+        case Rollup::Minutes:
+            found = topsBetween(minutes_, minute_, &ProcessUsage::minute, pointFromMs, endMs);
+            break;
+        case Rollup::Hours: found = topsBetween(hours_, hour_, &ProcessUsage::hour, pointFromMs, endMs); break;
         case Rollup::None: break;
         }
     }
@@ -232,8 +230,7 @@ std::optional<ProcessTops> ProcessTopsHistory::topsFor(std::int64_t fromMs, std:
 }
 
 ProcessTopsExtent ProcessTopsHistory::extent() const {
-    return {minutes_.size(), hours_.size(), names_.size(), minute_.tally.entries().size(),
-            hour_.tally.entries().size()};
+    return {minutes_.size(), hours_.size(), names_.size(), tally_.entries().size()};
 }
 
 }  // namespace vtl

@@ -19,19 +19,18 @@
 // the three with the highest peak working set over that minute, and the same
 // for every closed one-hour bucket. Closed buckets are kept as long as the
 // metric series keep theirs (a day of minutes, the retention in hours, both
-// relative to the newest pass). The open minute and hour tally every process
-// seen in them; nothing else is kept per process. A plain value with no lock;
-// HistoryStore holds its mutex around every call.
+// relative to the newest pass). The open hour tallies every process seen in
+// it, and the minute within it; nothing else is kept per process. A plain
+// value with no lock; HistoryStore holds its mutex around every call.
 
 namespace vtl {
 
 // How much is held, for tests and the memory benchmark.
 struct ProcessTopsExtent {
-    std::size_t minutes = 0;          // closed minute buckets
-    std::size_t hours = 0;            // closed hour buckets
-    std::size_t names = 0;            // distinct names the closed buckets hold
-    std::size_t minuteProcesses = 0;  // processes tallied in the open minute
-    std::size_t hourProcesses = 0;    // and in the open hour
+    std::size_t minutes = 0;  // closed minute buckets
+    std::size_t hours = 0;    // closed hour buckets
+    std::size_t names = 0;    // distinct names the closed buckets hold
+    std::size_t tallied = 0;  // processes tallied in the open hour
 };
 
 class ProcessTopsHistory {
@@ -76,7 +75,6 @@ private:
     struct OpenBucket {
         std::int64_t startMs = 0;
         std::uint32_t passes = 0;
-        ProcessTally tally;
     };
 
     void closeMinute(std::int64_t cutoffMs);
@@ -85,16 +83,17 @@ private:
     StoredBucket stored(std::int64_t startMs, const ProcessTops& tops);
     void trimFront(std::deque<StoredBucket>& buckets, std::int64_t cutoffMs);
     std::vector<ProcessTops> topsBetween(const std::deque<StoredBucket>& closed, const OpenBucket& open,
-                                         std::int64_t fromMs, std::int64_t toMs) const;
+                                         ProcessFigures ProcessUsage::*figures, std::int64_t fromMs,
+                                         std::int64_t toMs) const;
 
     ProcessNames names_;
     std::deque<StoredBucket> minutes_;  // closed, oldest first
     std::deque<StoredBucket> hours_;    // closed, oldest first
     OpenBucket minute_;
     OpenBucket hour_;
-    // For each entry of the minute's tally, the same process's entry in the
-    // hour's: a pass looks each process up once and adds to both.
-    std::vector<std::uint32_t> hourEntryOfMinuteEntry_;
+    // One entry per process for both open buckets: a pass looks each process
+    // up once. An hour ends only where a minute ends too.
+    ProcessTally tally_;
     bool started_ = false;
 };
 

@@ -213,7 +213,7 @@ TEST(ProcessTopsTest, EndedProcessesThatCannotLeadTheHourAreForgotten) {
     };
     for (int k = 0; k < 3600; ++k) {
         passes(store, kDay0 + k * kSecond, 1, [&](int) { return list(k); });
-        mostTallied = std::max(mostTallied, store.processTopsExtent().hourProcesses);
+        mostTallied = std::max(mostTallied, store.processTopsExtent().tallied);
     }
     EXPECT_LE(mostTallied, 6u) << "three steady ones, the burst, the current job and the one before";
     // A day later the hour is charted from its own bucket.
