@@ -35,7 +35,7 @@ void processesFrame(benchmark::State& state, bool treeView) {
     f.ui.state.navigation.page = Page::Processes;
     f.ui.state.processTable.treeView = treeView;
     for (auto _ : state) {
-        DrawList& frame = f.paint();
+        const DrawList& frame = f.paint();
         benchmark::DoNotOptimize(frame.calls().data());
     }
 }

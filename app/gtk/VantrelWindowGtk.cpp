@@ -1,6 +1,7 @@
 #include "app/gtk/VantrelWindowGtk.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -27,23 +28,46 @@ struct WindowContext {
 
 int coordinate(double value) { return static_cast<int>(std::lround(value)); }
 
-void redraw(WindowContext* context) { gtk_widget_queue_draw(context->area); }
+// False while the window is minimised; nothing is drawn then.
+bool windowShown(GtkWidget* area) {
+    GtkNative* native = gtk_widget_get_native(area);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    if (surface == nullptr || !GDK_IS_TOPLEVEL(surface)) return true;
+    return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
+}
 
+// Builds a frame now; GTK is asked to show it only when it changed pixels.
 // A frame may throw (memory exhaustion); it is given up and the next tick
 // draws again.
-void drawFrame(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer data) {
-    auto* context = static_cast<WindowContext*>(data);
-    context->backend->bindContext(cairo);
+void redraw(WindowContext* context) {
+    Ui& ui = Ui::instance();
+    context->backend->setVisible(windowShown(context->area));
+    const std::int64_t presentedBefore = ui.renderer.stats.framesPresented;
     try {
-        Ui::instance().Paint();
+        ui.Paint();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "render exception: %s\n", error.what());
     }
-    context->backend->bindContext(nullptr);
+    if (ui.renderer.stats.framesPresented != presentedBefore) gtk_widget_queue_draw(context->area);
 }
 
-void resized(GtkDrawingArea*, int width, int height, gpointer) {
+void showFrame(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer data) {
+    static_cast<WindowContext*>(data)->backend->showOn(cairo);
+}
+
+void resized(GtkDrawingArea* area, int width, int height, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->backend->setScale(gtk_widget_get_scale_factor(GTK_WIDGET(area)));
     Ui::instance().renderer.Resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    redraw(context);
+}
+
+// Moved to a display of another scale: the frame is drawn again at its
+// pixel density.
+void scaleChanged(GObject* area, GParamSpec*, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->backend->setScale(gtk_widget_get_scale_factor(GTK_WIDGET(area)));
+    redraw(context);
 }
 
 gboolean paintTick(gpointer data) {
@@ -159,8 +183,9 @@ void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backen
     gtk_widget_set_focusable(area, TRUE);
     auto* context = new WindowContext{&backend, area, gtk_im_multicontext_new(), 0};
     gtk_im_context_set_client_widget(context->inputMethod, area);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawFrame, context, nullptr);
-    g_signal_connect(area, "resize", G_CALLBACK(resized), nullptr);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), showFrame, context, nullptr);
+    g_signal_connect(area, "resize", G_CALLBACK(resized), context);
+    g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), context);
     attachInput(context);
     g_signal_connect(window, "destroy", G_CALLBACK(windowDestroyed), context);
 

@@ -68,7 +68,10 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
         paintGuarded(ui);
         return 0;
     case WM_PAINT:
+        // The system asks when the window's pixels were lost (uncovered,
+        // restored): the frame is drawn whole.
         ValidateRect(window, nullptr);
+        ui.renderer.ForgetShown();
         paintGuarded(ui);
         return 0;
     case WM_ERASEBKGND: return 1;

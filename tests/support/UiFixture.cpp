@@ -16,10 +16,9 @@ UiFixture::UiFixture(float width, float height)
         });
 }
 
-DrawList& UiFixture::paint() {
-    recorder->clear();
+const DrawList& UiFixture::paint() {
     ui.Paint();
-    return *recorder;
+    return ui.renderer.frame();
 }
 
 std::shared_ptr<const SystemSnapshot> snapshotNumbered(std::uint64_t sequence) {

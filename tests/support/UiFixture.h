@@ -17,8 +17,9 @@ namespace vtl::testing {
 struct UiFixture {
     explicit UiFixture(float width = 1180, float height = 760);
 
-    // Paints one frame into a cleared draw list and returns it.
-    DrawList& paint();
+    // Paints one frame and returns the draw list it built (whatever part of
+    // it reached the window, which `recorder` keeps).
+    const DrawList& paint();
 
     std::int64_t steadyNs = 1'000'000'000;
     std::int64_t wallTicks = 17'000'000'000'000'000;  // 2023-11-14
@@ -27,7 +28,9 @@ struct UiFixture {
     int themeSaves = 0;
     HistoryStore history;
     InsightEngine insights;
-    DrawList* recorder = nullptr;  // owned by ui.renderer
+    // The window's pixels: every call presented, since the test last cleared
+    // it. Owned by ui.renderer.
+    DrawList* recorder = nullptr;
     Ui ui;
 };
 

@@ -87,7 +87,7 @@ ServiceInfo service(const char* name, const char* state) {
 }
 
 struct DetailPanel : ::testing::Test {
-    DrawList& show(const SystemSnapshot& content) {
+    const DrawList& show(const SystemSnapshot& content) {
         auto snapshot = std::make_shared<SystemSnapshot>(content);
         snapshot->sequence = 1;
         f.snapshot = snapshot;
@@ -201,7 +201,7 @@ TEST_F(DetailPanel, ProcessLines) {
     owner.pid = MetricValue<std::uint32_t>::of(4242);
     content.services = {service("Other", "Stopped"), owner};
     f.ui.OpenProcessDetail(4242);
-    DrawList& frame = show(content);
+    const DrawList& frame = show(content);
 
     const std::vector<std::string> expected = {
         "PROCESS: tool.exe   (pid 4242)",
@@ -236,7 +236,7 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
     content.processes = {process(77, "orphan.exe", 0), process(78, "lost.exe", 999)};
     for (std::uint32_t pid : {77u, 78u}) {
         f.ui.OpenProcessDetail(pid);
-        DrawList& frame = show(content);
+        const DrawList& frame = show(content);
         std::vector<std::string> lines = panelLines(frame);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[1], "Path: (unavailable)");
@@ -280,7 +280,7 @@ TEST_F(DetailPanel, ServiceActionsOffered) {
     for (const Case& c : cases) {
         registry.fakes.services.actions = c.actions;
         f.ui.OpenServiceDetail("Spooler");
-        DrawList& frame = show(content);
+        const DrawList& frame = show(content);
         const std::vector<std::string> expected = {"SERVICE: Spooler", "Display name: Spooler display",
                                                    "State: Stopped", "Owning process: not running / shared",
                                                    "Dependencies: RPCSS, http", c.line};
@@ -295,6 +295,37 @@ TEST_F(DetailPanel, ServiceActionsOffered) {
         }
     }
     EXPECT_EQ(registry.fakes.calls.back(), "services.queryActions Spooler");
+}
+
+// Asking which actions a service offers opens the service manager: the
+// panel asks when it opens, once per new snapshot and after an action, not
+// at every frame.
+TEST_F(DetailPanel, ServiceActionsAreAskedOncePerSnapshotAndAfterEachAction) {
+    SystemSnapshot content;
+    content.services = {service("Spooler", "Running")};
+    auto asked = [&] {
+        return std::count(registry.fakes.calls.begin(), registry.fakes.calls.end(), "services.queryActions Spooler");
+    };
+    registry.fakes.services.actions = {false, true, true};
+    registry.fakes.services.controlResult = {true, false, "Service stopped"};
+    f.ui.OpenServiceDetail("Spooler");
+    for (int frame = 0; frame < 10; ++frame) show(content);
+    EXPECT_EQ(asked(), 1);
+    auto newer = std::make_shared<SystemSnapshot>(content);
+    newer->sequence = 2;
+    f.snapshot = newer;
+    f.paint();
+    f.paint();
+    EXPECT_EQ(asked(), 2);
+    clickButton(u"Stop");
+    f.paint();
+    pressConfirm();
+    finishActions();
+    f.paint();
+    EXPECT_EQ(asked(), 3) << "the stop changed what the service offers";
+    f.ui.OpenServiceDetail("Spooler");
+    f.paint();
+    EXPECT_EQ(asked(), 4) << "opened again";
 }
 
 TEST_F(DetailPanel, ServiceOwningProcessAndNoDependencies) {
@@ -314,7 +345,7 @@ TEST_F(DetailPanel, StartupItemStateAndButton) {
     content.startupItems = {{"HKCU\\Run\\On", "On", "on.exe", "HKCU\\Run", true, {}},
                             {"HKCU\\Run\\Off", "Off", "off.exe -q", "HKCU\\Run", false, {}}};
     f.ui.OpenStartupDetail("HKCU\\Run\\On");
-    DrawList& enabled = show(content);
+    const DrawList& enabled = show(content);
     EXPECT_EQ(panelLines(enabled),
               (std::vector<std::string>{"STARTUP ITEM: On", "Command: on.exe", "Location: HKCU\\Run", "State: enabled"}));
     EXPECT_EQ(enabled.findText("State: enabled")->slot, PaletteSlot::Good);
@@ -323,7 +354,7 @@ TEST_F(DetailPanel, StartupItemStateAndButton) {
     EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
 
     f.ui.OpenStartupDetail("HKCU\\Run\\Off");
-    DrawList& disabled = show(content);
+    const DrawList& disabled = show(content);
     EXPECT_EQ(disabled.findText("State: disabled")->slot, PaletteSlot::Warning);
     EXPECT_EQ(buttons()[0].label, u"Enable");
 }
@@ -349,7 +380,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
         clickButton(c.button);
         ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
         EXPECT_EQ(f.ui.state.confirmation.confirmText, c.question);
-        DrawList& dialog = show(content);
+        const DrawList& dialog = show(content);
         const DrawCall* question = dialog.findText(toUtf8(c.question));
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->rect, (RectF{386, 319, 794, 375}));
@@ -364,7 +395,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
 TEST_F(DetailPanel, ConfirmationDialogDrawing) {
     SystemSnapshot content = showProcessPanel(process(9, "a.exe"));
     clickButton(u"Terminate process");
-    DrawList& frame = show(content);
+    const DrawList& frame = show(content);
     const DrawCall* scrim = frame.ofKind(Kind::FillRectColor).front();
     EXPECT_EQ(scrim->rect, (RectF{0, 0, 1180, 760}));
     EXPECT_EQ(scrim->color, (Color{0, 0, 0, 0.55f}));
@@ -415,7 +446,7 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
         // The next click on Confirm's place does not run it again.
         clickConfirm();
         EXPECT_EQ(registry.actions().size(), 1u);
-        DrawList& frame = show(content);
+        const DrawList& frame = show(content);
         const DrawCall* message = frame.findText(c.message);
         ASSERT_NE(message, nullptr) << c.message;
         EXPECT_EQ(message->utf8(), c.message);
@@ -432,7 +463,7 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
     f.ui.OpenProcessDetail(50);
     EXPECT_NE(show(content).findText("PROCESS: gone.exe"), nullptr);
     content.processes.clear();
-    DrawList& frame = show(content);
+    const DrawList& frame = show(content);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     EXPECT_EQ(frame.findText("PROCESS:"), nullptr);
     EXPECT_TRUE(frame.ofKind(Kind::OutlineRect).empty() ||
@@ -452,7 +483,7 @@ TEST_F(DetailPanel, AClosingPanelWithdrawsItsQuestion) {
     ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
     // The process exits; later its pid is handed to another program.
     content.processes.clear();
-    DrawList& frame = show(content);
+    const DrawList& frame = show(content);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
     EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
@@ -514,7 +545,7 @@ TEST_F(DetailPanel, AnActionRunsAsideWithItsButtonsDisabledAndAnswersLater) {
     // The stop takes its time: frames go on, the panel says it is working
     // and its buttons neither light up nor answer.
     for (int frame = 0; frame < 3; ++frame) {
-        DrawList& drawn = show(content);
+        const DrawList& drawn = show(content);
         ASSERT_NE(drawn.findText("Working..."), nullptr);
         EXPECT_EQ(drawn.findText("Restart")->slot, PaletteSlot::TextDim);
     }
@@ -522,7 +553,7 @@ TEST_F(DetailPanel, AnActionRunsAsideWithItsButtonsDisabledAndAnswersLater) {
     EXPECT_FALSE(f.ui.state.confirmation.confirmPending) << "no second question while the first action runs";
 
     finishStop();
-    DrawList& done = show(content);
+    const DrawList& done = show(content);
     EXPECT_EQ(done.findText("Working..."), nullptr);
     EXPECT_NE(done.findText("Service stopped"), nullptr);
     EXPECT_EQ(done.findText("Restart")->slot, PaletteSlot::Accent);

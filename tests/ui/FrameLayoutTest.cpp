@@ -35,32 +35,50 @@ TEST(FrameLayout, OtherPagesHaveNoPerformanceRectangles) {
     EXPECT_EQ(layout.summaryCardCount, 0);
 }
 
-TEST(FrameStats, DroppedFramesAgainstTheTimerInUse) {
+TEST(FrameStats, DroppedWhenTheFramesOwnDrawingOutlastsTheTimer) {
     struct Case {
         bool reducedMotion;
-        std::int64_t frameNs;
+        std::int64_t drawingNs;
         int dropped;
     } cases[] = {
-        {false, 25'000'000, 0}, {false, 26'000'000, 1}, {false, 16'000'000, 0},
-        {true, 100'000'000, 0}, {true, 150'000'000, 0}, {true, 151'000'000, 1},
+        {false, 16'000'000, 0}, {false, 16'000'001, 1}, {true, 100'000'000, 0}, {true, 100'000'001, 1},
     };
     for (const auto& c : cases) {
         FrameStats stats;
         stats.start(0, c.reducedMotion);
-        stats.recordFrame(c.frameNs);
-        EXPECT_EQ(stats.droppedFrames, c.dropped) << c.frameNs << (c.reducedMotion ? " reduced" : "");
+        stats.frameStarted(5'000'000);
+        stats.frameEnded(5'000'000, 5'000'000 + c.drawingNs, {});
+        EXPECT_EQ(stats.droppedFrames, c.dropped) << c.drawingNs << (c.reducedMotion ? " reduced" : "");
     }
 }
 
-TEST(FrameStats, FramesPerSecondOverEachWholeSecond) {
+TEST(FrameStats, TimerGapsAreNotDropsButStepTheEasing) {
     FrameStats stats;
     stats.start(0, false);
-    for (int i = 1; i <= 60; ++i) stats.recordFrame(i * 16'666'667LL);
-    EXPECT_EQ(stats.framesPerSecond, 59);  // 60 frames in 1.00000002 s
-    EXPECT_EQ(stats.framesInWindow, 0);
-    stats.recordFrame(60 * 16'666'667LL + 500'000'000);
-    EXPECT_EQ(stats.framesPerSecond, 59);
-    EXPECT_EQ(stats.droppedFrames, 1);
+    // A 16 ms timer at the default system tick fires every ~31 ms.
+    for (int i = 1; i <= 10; ++i) {
+        stats.frameStarted(i * 31'250'000LL);
+        stats.frameEnded(i * 31'250'000LL, i * 31'250'000LL + 2'000'000, {PresentResult::Kind::Repair, 3});
+    }
+    EXPECT_EQ(stats.droppedFrames, 0);
+    EXPECT_DOUBLE_EQ(stats.lastFrameSeconds, 0.03125);
+}
+
+TEST(FrameStats, FramesPerSecondCountsOnlyFramesPresented) {
+    FrameStats stats;
+    stats.start(0, false);
+    for (int i = 1; i <= 60; ++i) {
+        const std::int64_t now = i * 16'666'667LL;
+        const PresentResult result = i % 12 == 0 ? PresentResult{PresentResult::Kind::Repair, 4}
+                                     : i == 1    ? PresentResult{PresentResult::Kind::Whole, 100}
+                                                 : PresentResult{};
+        stats.frameStarted(now);
+        stats.frameEnded(now, now, result);
+    }
+    EXPECT_EQ(stats.framesPerSecond, 5);  // 6 frames in 1.00000002 s
+    EXPECT_EQ(stats.framesPresented, 6);
+    EXPECT_EQ(stats.wholeFrames, 1);
+    EXPECT_EQ(stats.commandsReplayed, 120);
 }
 
 TEST(Palette, ThemesAsTabledAndUnknownIsGreen) {

@@ -31,14 +31,21 @@ struct HistoryView : ::testing::Test {
 
     std::int64_t nowMs() const { return f.wallTicks / kTicksPerMs; }
 
-    // `count` samples `stepMs` apart, the last one now.
+    // `count` samples `stepMs` apart, the last one now, recorded with a new
+    // snapshot as the collector does: the window reads the store again only
+    // when a new snapshot comes.
     void feed(const std::string& key, int count, std::int64_t stepMs, double (*value)(int)) {
         for (int k = 0; k < count; ++k) {
             f.history.append(key, (nowMs() - (count - 1 - k) * stepMs) * kTicksPerMs, value(k));
         }
+        published();
     }
 
-    DrawList& show(PerfView view) {
+    void published() { f.snapshot = testing::snapshotNumbered(++sequence); }
+
+    std::uint64_t sequence = 1;
+
+    const DrawList& show(PerfView view) {
         f.ui.state.navigation.perfView = view;
         return f.paint();
     }
@@ -71,7 +78,7 @@ struct HistoryView : ::testing::Test {
 };
 
 TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
-    DrawList& frame = show(PerfView::Memory);
+    const DrawList& frame = show(PerfView::Memory);
     const DrawCall* title = frame.findText("Memory HISTORY");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (RectF{378, 494, 932, 514}));
@@ -98,7 +105,7 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     // Zoomed back to exactly an hour: that button is selected although paused.
     f.ui.state.historyView.historySpanMs = 3'600'000;
     f.ui.state.historyView.historyLive = false;
-    DrawList& paused = show(PerfView::Memory);
+    const DrawList& paused = show(PerfView::Memory);
     EXPECT_EQ(paused.findText("1h")->slot, PaletteSlot::Accent);
     EXPECT_EQ(paused.findText("10m")->slot, PaletteSlot::Text);
     EXPECT_EQ(paused.findText("[paused]")->slot, PaletteSlot::Warning);
@@ -114,7 +121,7 @@ TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
     const float peakX = xAt(peakMs, fromMs, 600'000);
     const float pointerX = static_cast<float>(static_cast<int>(peakX) + 1);
     pointAt(pointerX, 600);
-    DrawList& frame = show(PerfView::Disk);
+    const DrawList& frame = show(PerfView::Disk);
 
     std::vector<std::pair<std::string, float>> labels;
     for (const DrawCall* text : frame.ofKind(Kind::Text)) {
@@ -146,7 +153,7 @@ TEST_F(HistoryView, ByteRatesScaleToTheirPeakAndHoverReadsMiBPerSecond) {
 TEST_F(HistoryView, HoverBoxStaysInsideThePlot) {
     feed("cpu.total", 3, 10 * kSecondMs, [](int) { return 40.0; });
     pointAt(kPlot.right, kPlot.top);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     const DrawCall* readout = frame.findText("  40.0 %");
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->rect, (RectF{kPlot.right - 170 + 4, kPlot.top + 2, kPlot.right, kPlot.top + 22}));
@@ -171,6 +178,7 @@ TEST_F(HistoryView, ScaleTopByKindOfValue) {
         f.ui.history = &store;
         store.append(c.key, f.wallTicks - 2 * kSecondMs * kTicksPerMs, 0);
         store.append(c.key, f.wallTicks, c.value);
+        published();
         const DrawCall* top = nullptr;
         for (const DrawCall* text : show(c.view).ofKind(Kind::Text)) {
             if (text->rect.left == kPanel.left + 4 && text->rect.top == kPlot.top - 8) top = text;
@@ -209,7 +217,7 @@ TEST_F(HistoryView, DragPausesAndPansTheWindow) {
     f.ui.PointerMove(800, 600);
     f.ui.ButtonUp(800, 600);
     f.wallTicks += 5'000 * kTicksPerMs;  // time goes on; the paused window does not
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
 
     EXPECT_NE(frame.findText("[paused]"), nullptr);
     const std::int64_t startNowMs = nowMs() - 5'000;
@@ -246,7 +254,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
         bool message;
     } cases[] = {{PerfView::Npu, true}, {PerfView::Gpu, true}, {PerfView::Cpu, false}};
     for (const Case& c : cases) {
-        DrawList& frame = show(c.view);
+        const DrawList& frame = show(c.view);
         const DrawCall* message = frame.findText("no data recorded yet for this resource");
         EXPECT_EQ(message != nullptr, c.message) << static_cast<int>(c.view);
         EXPECT_EQ(linesIn(frame, PaletteSlot::Warning).empty(), c.message) << "event ticks only with data";
@@ -257,7 +265,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
     }
     // Once an adapter reports utilisation, the GPU view charts it.
     feed("gpu.util", 3, kSecondMs, [](int) { return 25.0; });
-    DrawList& gpu = show(PerfView::Gpu);
+    const DrawList& gpu = show(PerfView::Gpu);
     EXPECT_EQ(gpu.findText("no data recorded yet"), nullptr);
     EXPECT_EQ(plotLines(gpu).size(), 1u);
 }
@@ -267,7 +275,7 @@ TEST_F(HistoryView, SubViewsWithoutDataSaySo) {
 TEST_F(HistoryView, ASingleSampleDrawsNoLineAndNoMessage) {
     f.history.append("cpu.total", f.wallTicks - 30 * kSecondMs * kTicksPerMs, 12.0);
     pointAt(900, 650);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     EXPECT_TRUE(plotLines(frame).empty());
     EXPECT_EQ(frame.findText("no data recorded yet"), nullptr);
     EXPECT_EQ(linesIn(frame, PaletteSlot::Accent).size(), 1u);
@@ -284,7 +292,7 @@ TEST_F(HistoryView, HoveringOutsideThePlotDrawsNoHover) {
                  {"in the rail", 200, 600}};
     for (const Case& c : cases) {
         pointAt(c.x, c.y);
-        DrawList& frame = show(PerfView::Cpu);
+        const DrawList& frame = show(PerfView::Cpu);
         EXPECT_TRUE(linesIn(frame, PaletteSlot::Accent).empty()) << c.name;
         EXPECT_EQ(frame.findText("  10.0 %"), nullptr) << c.name;
     }
@@ -298,7 +306,7 @@ TEST_F(HistoryView, APannedWindowInThePastShowsItsMinutes) {
     for (std::int64_t k = 45 * 4 * 60; k >= 0; --k) f.history.append("cpu.total", f.wallTicks - k * 2'500'000, 30);
     f.ui.state.historyView.historyLive = false;
     f.ui.state.historyView.historyCentre = f.wallTicks - 35 * kMinuteMs * kTicksPerMs;
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     EXPECT_EQ(frame.findText("no data recorded yet"), nullptr);
     const auto lines = plotLines(frame);
     ASSERT_EQ(lines.size(), 1u);
@@ -333,10 +341,11 @@ struct HistoryProcesses : HistoryView {
             }
             f.history.appendProcesses(atMs * kTicksPerMs, listed);
         }
+        published();
     }
 
     // Hovers the point at timeMs of a live window of spanMs.
-    DrawList& hover(PerfView view, std::int64_t timeMs, std::int64_t spanMs = 600'000) {
+    const DrawList& hover(PerfView view, std::int64_t timeMs, std::int64_t spanMs = 600'000) {
         f.ui.state.historyView.historySpanMs = spanMs;
         pointAt(std::ceil(xAt(timeMs, nowMs() - spanMs, spanMs)), 650);
         return show(view);
@@ -349,7 +358,7 @@ struct HistoryProcesses : HistoryView {
 TEST_F(HistoryProcesses, HoveringTheBusyMinuteNamesItsProcess) {
     record(6);
     const std::int64_t sampleMs = nowMs() - 5 * kMinuteMs;
-    DrawList& frame = hover(PerfView::Cpu, sampleMs);
+    const DrawList& frame = hover(PerfView::Cpu, sampleMs);
     const DrawCall* line = frame.findText("vtl-busy-test.exe 80 %, idle.exe 2.0 %");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->style, TextStyle::Small);
@@ -385,7 +394,7 @@ TEST_F(HistoryProcesses, EachSubViewNamesTheProcessesOfItsKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DrawList& frame = hover(c.view, nowMs() - c.agoMs);
+        const DrawList& frame = hover(c.view, nowMs() - c.agoMs);
         const bool named = frame.findText("idle.exe") != nullptr;
         EXPECT_EQ(named, c.line != nullptr);
         if (c.line) {
@@ -394,12 +403,25 @@ TEST_F(HistoryProcesses, EachSubViewNamesTheProcessesOfItsKind) {
     }
 }
 
+// The minute in progress is read again when a new snapshot brings a new
+// process pass, and only then.
+TEST_F(HistoryProcesses, TheMinuteInProgressIsReadAgainWithEachSnapshot) {
+    record(6);
+    EXPECT_NE(hover(PerfView::Cpu, nowMs()).findText("idle.exe 2.0 %"), nullptr);
+    // A 22nd pass of the minute, at the newest sample's time.
+    f.history.appendProcesses(f.wallTicks,
+                              std::vector{listedProcess("idle.exe", 300, 2, 20), listedProcess("late.exe", 500, 90, 1)});
+    EXPECT_EQ(hover(PerfView::Cpu, nowMs()).findText("late.exe"), nullptr) << "same snapshot";
+    published();
+    EXPECT_NE(hover(PerfView::Cpu, nowMs()).findText("late.exe 4.1 %, idle.exe 2.0 %"), nullptr);
+}
+
 // An hour's chart is drawn from minute buckets: the point of the busy minute
 // names the process, its neighbours do not.
 TEST_F(HistoryProcesses, AMinuteBucketNamesTheProcessesOfItsMinute) {
     record(50);
     EXPECT_NE(hover(PerfView::Cpu, busyMinuteMs(), 3'600'000).findText("vtl-busy-test.exe 80 %"), nullptr);
-    DrawList& before = hover(PerfView::Cpu, busyMinuteMs() - kMinuteMs, 3'600'000);
+    const DrawList& before = hover(PerfView::Cpu, busyMinuteMs() - kMinuteMs, 3'600'000);
     EXPECT_NE(before.findText("idle.exe 2.0 %"), nullptr);
     EXPECT_EQ(before.findText("vtl-busy-test.exe"), nullptr);
 }
@@ -413,7 +435,7 @@ struct NarrowHistoryView : HistoryView {
 TEST_F(NarrowHistoryView, APlotWithNoWidthDrawsNoHover) {
     feed("cpu.total", 3, kSecondMs, [](int) { return 10.0; });
     pointAt(424, 600);
-    DrawList& frame = show(PerfView::Cpu);
+    const DrawList& frame = show(PerfView::Cpu);
     ASSERT_EQ(f.ui.state.layout.historyPlot.width(), 0);
     EXPECT_TRUE(linesIn(frame, PaletteSlot::Accent).empty());
     EXPECT_EQ(frame.findText("  10.0 %"), nullptr);

@@ -107,7 +107,7 @@ TEST(InsightCard, SeverityColoursAndLineStyles) {
 TEST(InsightsPage, CalmWhenNothingIsActive) {
     InsightsFixture f;
     f.ui.state.scroll.scrollOffset = 50;
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* header =
         frame.findText("SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled");
     ASSERT_NE(header, nullptr);
@@ -125,7 +125,7 @@ TEST(InsightsPage, CardsInEngineOrderWithTheirHeightsAndLinks) {
     InsightsFixture f;
     f.activate({launchInsight(), withLines("disk.busy", "disk", InsightSeverity::Warning, 2, "Sort by disk I/O."),
                 withLines("cpu.sustained", "cpu", InsightSeverity::Warning, 1, "")});
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     // Warnings by id, then the launch card of 120: 40 + 20 x 3 + 20.
     const std::vector<std::pair<const char*, float>> titles = {
         {"[Warning] title of cpu.sustained", 36},                              // 60 high
@@ -165,7 +165,7 @@ TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
     Insight insight = withLines("memory.growth", "memory", InsightSeverity::Warning, 5, "Correlate first.");
     insight.confidence = 0.7;
     f.activate({insight});
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     EXPECT_NE(frame.findText("evidence 0"), nullptr);
     EXPECT_EQ(frame.findText("evidence 1")->rect.top, 96);
     EXPECT_EQ(frame.findText("evidence 2"), nullptr);
@@ -193,7 +193,7 @@ TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
     f.paint();  // clamps
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, 244);
     f.ui.state.scroll.scrollOffset = 40;
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     // Card a spans -4..56: its title line shows only from the view's top.
     EXPECT_NE(frame.findText("[Info] title of a"), nullptr);
     ASSERT_FALSE(f.ui.state.insights.insightRegions.empty());

@@ -35,7 +35,7 @@ StartupItem startupItem(const char* name, bool enabled) {
 }
 
 struct ListPage : ::testing::Test {
-    DrawList& show(Page page, const SystemSnapshot& content) {
+    const DrawList& show(Page page, const SystemSnapshot& content) {
         f.ui.state.navigation.page = page;
         auto snapshot = std::make_shared<SystemSnapshot>(content);
         snapshot->sequence = 1;
@@ -89,7 +89,7 @@ TEST_F(ListPage, LineFormatsOfTheThreePages) {
           {"session 1  alice  [Active]  (active)", PaletteSlot::Text}}},
     };
     for (const Case& c : cases) {
-        DrawList& frame = show(c.page, content);
+        const DrawList& frame = show(c.page, content);
         std::vector<const DrawCall*> drawn = lines(frame);
         ASSERT_EQ(drawn.size(), c.lines.size()) << pageLabel(c.page);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -106,7 +106,7 @@ TEST_F(ListPage, LineFormatsOfTheThreePages) {
 TEST_F(ListPage, RecordTextsAreUtf8) {
     SystemSnapshot content;
     content.services = {service("Dienst\xC3\xA9", "Running", 5)};
-    DrawList& frame = show(Page::Services, content);
+    const DrawList& frame = show(Page::Services, content);
     ASSERT_EQ(lines(frame).size(), 1u);
     EXPECT_EQ(lines(frame)[0]->text, u"Dienst\u00E9  [Running]  5");
 }
@@ -114,7 +114,7 @@ TEST_F(ListPage, RecordTextsAreUtf8) {
 TEST_F(ListPage, ARunValueNameWithALineBreakStaysOnItsRow) {
     SystemSnapshot content;
     content.startupItems = {startupItem("vq line\nbreak \xE2\x80\xAEgpj.exe", true), startupItem("next", true)};
-    DrawList& frame = show(Page::Startup, content);
+    const DrawList& frame = show(Page::Startup, content);
     ASSERT_EQ(lines(frame).size(), 2u);
     EXPECT_EQ(lines(frame)[0]->utf8().substr(0, 37), "[on]  vq line\\nbreak \\u202egpj.exe  =");
     EXPECT_EQ(lines(frame)[1]->rect.top, lines(frame)[0]->rect.top + 20);
@@ -155,7 +155,7 @@ TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
     EXPECT_EQ(f.ui.state.scroll.maxScroll, 4000 - listClip.height());
     for (int i = 0; i < 100; ++i) f.ui.Wheel(-120);
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
-    DrawList& frame = show(Page::Services, content);
+    const DrawList& frame = show(Page::Services, content);
     const DrawCall* last = lines(frame).back();
     EXPECT_EQ(last->utf8(), "svc199  [Running]  1199");
     EXPECT_EQ(last->rect.bottom, listClip.bottom);

@@ -149,7 +149,7 @@ struct PerformancePage : ::testing::Test {
         f.ui.setReducedMotion(true);
     }
 
-    DrawList& show(PerfView view, SystemSnapshot snapshot) {
+    const DrawList& show(PerfView view, SystemSnapshot snapshot) {
         f.ui.state.navigation.perfView = view;
         f.snapshot = std::make_shared<SystemSnapshot>(std::move(snapshot));
         return f.paint();
@@ -259,7 +259,7 @@ TEST_F(PerformancePage, LinesOfEachSubView) {
 }
 
 TEST_F(PerformancePage, LinesFollowTheCursorDown) {
-    DrawList& frame = show(PerfView::Cpu, fullRecord());
+    const DrawList& frame = show(PerfView::Cpu, fullRecord());
     const DrawCall* heading = pageText(frame, "CPU");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->rect, (RectF{374, 12, 1170, 40}));
@@ -284,7 +284,7 @@ TEST_F(PerformancePage, ProcessorGridRows) {
     for (std::uint32_t i = 0; i < 10; ++i) {
         record.cpu.cores.push_back(core(i, i == 9 ? missing<double>(MetricStatus::Stale) : measured(10.0 * i)));
     }
-    DrawList& frame = show(PerfView::Cpu, std::move(record));
+    const DrawList& frame = show(PerfView::Cpu, std::move(record));
     const float cell = (1180 - 360 - 60) * 0.25f;  // 190
     const float gridTop = 138;
     std::vector<std::pair<std::string, RectF>> cells;
@@ -316,7 +316,7 @@ TEST_F(PerformancePage, ProcessorGridRows) {
 
 // A volume more than 90 % full is filled in the critical colour.
 TEST_F(PerformancePage, FullVolumeMeterIsCritical) {
-    DrawList& frame = show(PerfView::Disk, fullRecord());
+    const DrawList& frame = show(PerfView::Disk, fullRecord());
     std::vector<std::pair<RectF, PaletteSlot>> bars;
     for (const DrawCall* fill : fillsFrom(frame, 0)) {
         if (fill->slot != PaletteSlot::Highlight) bars.push_back({fill->rect, fill->slot});
@@ -334,7 +334,7 @@ TEST_F(PerformancePage, MissingHalvesOfTrafficAreDashes) {
     record.storage[0].writeBytesPerSec = missing<std::uint64_t>(MetricStatus::ProviderError);
     record.storage[0].volumes[1].usedBytes = missing<std::uint64_t>(MetricStatus::Unavailable);
     record.network[0].txBytesPerSec = missing<std::uint64_t>(MetricStatus::Stale);
-    DrawList& disk = show(PerfView::Disk, record);
+    const DrawList& disk = show(PerfView::Disk, record);
     EXPECT_NE(disk.findText("  Read 1.00 MiB/s   Write --"), nullptr);
     EXPECT_NE(disk.findText("  D:\\ exFAT  -- / 400.0 GiB used"), nullptr);
     EXPECT_NE(show(PerfView::Network, record).findText("  RX 2.0 KiB/s   TX --"), nullptr);
@@ -354,7 +354,7 @@ TEST_F(PerformancePage, RailButtonsShowEachDomain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DrawList& frame = show(PerfView::Memory, c.record());
+        const DrawList& frame = show(PerfView::Memory, c.record());
         std::vector<std::string> values;
         for (int k = 0; k < perfViewCount; ++k) values.push_back(railValue(frame, k));
         EXPECT_EQ(values, c.values);
@@ -362,7 +362,7 @@ TEST_F(PerformancePage, RailButtonsShowEachDomain) {
 }
 
 TEST_F(PerformancePage, SelectedRailButtonIsHighlighted) {
-    DrawList& frame = show(PerfView::Disk, fullRecord());
+    const DrawList& frame = show(PerfView::Disk, fullRecord());
     const RectF disk{176, 6 + 74 * 4, 354, 74 + 74 * 4};
     bool highlighted = false;
     for (const DrawCall* fill : frame.ofKind(Kind::FillRect)) {
@@ -407,7 +407,7 @@ TEST_F(PerformancePage, ByteRateSparklinesUseTheirOwnScale) {
         f.history.append("disk.write", at, 0);
         f.history.append("cpu.total", at, 50);
     }
-    DrawList& frame = show(PerfView::Cpu, fullRecord());
+    const DrawList& frame = show(PerfView::Cpu, fullRecord());
     const RectF diskSpark{184, 6 + 74 * 4 + 24, 346, 74 + 74 * 4 - 6};
     const RectF cpuSpark{184, 30, 346, 68};
     const DrawCall* disk = nullptr;

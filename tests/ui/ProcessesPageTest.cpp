@@ -39,7 +39,7 @@ ProcessInfo child(std::uint32_t pid, std::uint32_t parent, const char* name) {
 struct ProcessesPage : ::testing::Test {
     ProcessesPage() { f.ui.state.navigation.page = Page::Processes; }
 
-    DrawList& show(std::vector<ProcessInfo> processes) {
+    const DrawList& show(std::vector<ProcessInfo> processes) {
         auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
         snapshot->processes = std::move(processes);
         f.snapshot = snapshot;
@@ -68,7 +68,7 @@ struct ProcessesPage : ::testing::Test {
 };
 
 TEST_F(ProcessesPage, ToggleHintAndHeaders) {
-    DrawList& frame = show({});
+    const DrawList& frame = show({});
     const DrawCall* toggle = frame.findText("view: LIST");
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->rect, (RectF{188, 12, 310, 32}));
@@ -118,7 +118,7 @@ TEST_F(ProcessesPage, SortsByEveryColumn) {
     for (const Case& c : cases) {
         f.ui.state.processTable.sortColumn = c.column;
         f.ui.state.processTable.sortAscending = c.ascending;
-        DrawList& frame = show(processes);
+        const DrawList& frame = show(processes);
         EXPECT_EQ(regionPids(), c.pids) << c.mark;
         const DrawCall* marked = frame.findText(c.mark);
         ASSERT_NE(marked, nullptr) << c.mark;
@@ -133,12 +133,12 @@ TEST_F(ProcessesPage, HeaderClicksChooseTheSortAndTreeViewHidesTheMark) {
     show(processes);
     const RectF threads = f.ui.state.layout.processColumns[5];
     f.ui.Click(static_cast<int>(threads.left + 10), 50);
-    DrawList& frame = show(processes);
+    const DrawList& frame = show(processes);
     EXPECT_EQ(regionPids(), (std::vector<std::uint32_t>{2, 3, 1}));
     EXPECT_NE(frame.findText("Threads v"), nullptr);
 
     f.ui.KeyDown('T', false);
-    DrawList& tree = show(processes);
+    const DrawList& tree = show(processes);
     EXPECT_NE(tree.findText("view: TREE"), nullptr);
     for (const char* label : {"Name", "PID", "CPU %", "Memory", "Disk R+W", "Threads"}) {
         ASSERT_NE(tree.findText(label), nullptr) << label;
@@ -159,7 +159,7 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
     bare.ioWriteBytes = MetricValue<std::uint64_t>::of(4096);
     f.ui.state.processTable.sortColumn = 1;
     f.ui.state.processTable.sortAscending = false;
-    DrawList& frame = show({full, bare});
+    const DrawList& frame = show({full, bare});
 
     struct Expected {
         const char* text;
@@ -205,7 +205,7 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
 
 TEST_F(ProcessesPage, NamesAreConvertedAndCut) {
     std::string longName(120, 'n');
-    DrawList& frame = show({process(1, "\xC3\x84rger.exe"), process(2, longName.c_str())});
+    const DrawList& frame = show({process(1, "\xC3\x84rger.exe"), process(2, longName.c_str())});
     EXPECT_NE(frame.findText("\xC3\x84rger.exe"), nullptr);
     const DrawCall* cut = frame.findText("nnnn");
     ASSERT_NE(cut, nullptr);
@@ -214,7 +214,7 @@ TEST_F(ProcessesPage, NamesAreConvertedAndCut) {
 
 TEST_F(ProcessesPage, NamesFromTheSystemCannotBreakOrReverseARow) {
     const std::string escapes(200, '\n');
-    DrawList& frame = show({process(1, "vq\nInsights: 9"), process(2, "vq\xE2\x80\xAEgpj.exe"),
+    const DrawList& frame = show({process(1, "vq\nInsights: 9"), process(2, "vq\xE2\x80\xAEgpj.exe"),
                                 process(3, "vq bad\xFF"), process(4, escapes.c_str())});
     EXPECT_NE(frame.findText("vq\\nInsights: 9"), nullptr);
     EXPECT_NE(frame.findText("vq\\u202egpj.exe"), nullptr);
@@ -238,7 +238,7 @@ TEST_F(ProcessesPage, TreeIndentsTwoBlanksPerLevelUpToSixteen) {
     chain.push_back(child(500, 501, "loopA"));
     chain.push_back(child(501, 500, "loopB"));
     f.ui.state.processTable.treeView = true;
-    DrawList& frame = show(chain);
+    const DrawList& frame = show(chain);
     const std::vector<std::string> expected = {
         "p0", "  p1", "    p2", "      p3", "        p4", "          p5", "            p6",
         "              p7", "                p8", "                p9", "                p10",
@@ -266,7 +266,7 @@ TEST_F(ProcessesPage, ScrollsSixtyPixelsPerNotchAndStopsAtTheLastRow) {
     EXPECT_EQ(f.ui.state.processTable.processRegions.front().pid, 4u);
     for (int i = 0; i < 40; ++i) f.ui.Wheel(-120);
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
-    DrawList& frame = show(many);
+    const DrawList& frame = show(many);
     const ProcessRowRegion& last = f.ui.state.processTable.processRegions.back();
     EXPECT_EQ(last.pid, 100u);
     EXPECT_EQ(last.rect.bottom, rowClip.bottom);

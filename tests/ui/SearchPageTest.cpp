@@ -50,7 +50,7 @@ struct SearchFixture : UiFixture {
 TEST(SearchPage, BoxHintAndRows) {
     SearchFixture f;
     f.type(u"spool");
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* box = frame.findText(" search: spool|");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->rect, (RectF{186, 14, 1170, 40}));
@@ -88,7 +88,7 @@ TEST(SearchPage, EmptyBoxAndNoMatchesTexts) {
     for (const Case& c : cases) {
         SearchFixture f;
         f.type(c.text);
-        DrawList& frame = f.paint();
+        const DrawList& frame = f.paint();
         const DrawCall* line = frame.findText(c.shown);
         ASSERT_NE(line, nullptr) << c.shown;
         EXPECT_EQ(line->rect, (RectF{180, 50, 1170, 70}));
@@ -151,7 +151,7 @@ TEST(SearchPage, AnEmptiedBoxDrawsOnlyTheHint) {
     f.ui.KeyDown(keys::Backspace, false);
     f.ui.KeyDown(keys::Backspace, false);
     f.steadyNs += 16 * ms;  // before the next run: the old results are still held
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     ASSERT_FALSE(f.ui.state.search.searchResults.empty());
     EXPECT_NE(frame.findText("start typing to search the machine"), nullptr);
     EXPECT_EQ(frame.findText("Spooler"), nullptr);
@@ -183,7 +183,7 @@ TEST(SearchPage, FiftyRowsScrollWithinTheirHeight) {
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, 300);
     for (int notch = 0; notch < 20; ++notch) f.ui.Wheel(-120);
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, 700);
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     // By title bytes the 50 best end with worker5, worker50 .. worker53.
     const DrawCall* lastRow = frame.findText("worker53");
     ASSERT_NE(lastRow, nullptr);

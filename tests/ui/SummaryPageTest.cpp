@@ -159,7 +159,7 @@ TEST(SummaryPage, CardGridFollowsTheContentWidth) {
     } cases[] = {{1180, 242.5f}, {770, 160}, {600, 160}};
     for (const Case& c : cases) {
         SummaryFixture f(c.windowWidth);
-        DrawList& frame = f.paint();
+        const DrawList& frame = f.paint();
         const FrameLayout& layout = f.ui.state.layout;
         ASSERT_EQ(layout.summaryCardCount, 8);
         for (int k = 0; k < 8; ++k) {
@@ -188,7 +188,7 @@ TEST(SummaryPage, CardsDrawTheirLinesAndSparklines) {
         f.history.append("disk.read", at, 4.0 * MiB);
         f.history.append("disk.write", at, i == 9 ? 4.0 * MiB : 0.0);
     }
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const RectF card0 = f.ui.state.layout.summaryCards[0];
     const DrawCall* value = frame.findText("64.3 %");
     ASSERT_NE(value, nullptr);
@@ -254,7 +254,7 @@ TEST(SummaryPage, TopProcessesByCpu) {
         f.shown->processes.push_back(process(1000 + i, "worker.exe", measured(10.0 + i), 64 * MiB));
     }
     f.shown->processes[0].workingSetBytes = {};
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* heading = frame.findText("TOP PROCESSES (CPU) - click Performance > Processes for the full list");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->rect, (RectF{180, 246, 1170, 268}));
@@ -274,7 +274,7 @@ TEST(SummaryPage, TopProcessesByCpu) {
 
     // Only two left: the unmeasured one sorts last and keeps its place in the list.
     f.shown->processes.resize(2);
-    DrawList& few = f.paint();
+    const DrawList& few = f.paint();
     const DrawCall* unknown = few.findText("<unknown>");
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->utf8(), "     4    0.5 %         0.0 MiB  <unknown>");
@@ -288,7 +288,7 @@ TEST(SummaryPage, TopProcessesByCpu) {
 TEST(SummaryPage, InsightExcerptShowsAtMostThreeCompactCards) {
     SummaryFixture f;
     f.activate(5);
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     // No processes: the heading at 272 + 8, the cards from 306 on, 40 + 4 apart.
     EXPECT_EQ(frame.findText("INSIGHTS - full list")->rect.top, 280);
     const float tops[] = {306, 350, 394};
@@ -319,7 +319,7 @@ TEST(SummaryPage, ShortWindowsCutTheListsShort) {
         SummaryFixture f(1180, c.windowHeight);
         for (std::uint32_t i = 0; i < 8; ++i) f.shown->processes.push_back(process(10 + i, "p.exe", measured(1.0), 0));
         f.activate(5);
-        DrawList& frame = f.paint();
+        const DrawList& frame = f.paint();
         std::size_t rows = 0;
         std::size_t cards = 0;
         for (const std::string& text : frame.texts()) {

@@ -93,7 +93,7 @@ TEST(SystemPage, TheWholeIdentityCard) {
         "    Address 10.0.0.2",
     };
     EXPECT_EQ(f.pageTexts(), expected);
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* heading = frame.findText("SYSTEM");
     EXPECT_EQ(heading->style, TextStyle::Heading);
     EXPECT_EQ(heading->slot, PaletteSlot::Accent);
@@ -193,7 +193,7 @@ TEST(SystemPage, ScrollsUntilTheLastLineReachesTheBottom) {
     f.ui.state.scroll.scrollOffset = 5000;
     f.paint();
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* last = frame.findText("Address 10.0.0.2");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->rect.bottom, 400);

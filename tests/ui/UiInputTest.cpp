@@ -122,6 +122,7 @@ TEST(UiKeyboard, TTogglesTheTreeOnlyOnProcesses) {
 struct HistoryFixture : UiFixture {
     HistoryFixture() {
         ui.state.navigation.page = Page::Performance;
+        snapshot = testing::snapshotNumbered(1);
         paint();
     }
     void pointAtPlot(float fraction) {

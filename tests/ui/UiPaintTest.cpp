@@ -12,7 +12,7 @@ using Kind = DrawCall::Kind;
 
 TEST(UiPaint, WaitsForTheFirstSnapshotWithoutStatusBar) {
     UiFixture f;
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
     const DrawCall* waiting = frame.findText("Collecting initial snapshot...");
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->rect, (RectF{190, 20, 1180, 60}));
@@ -22,20 +22,26 @@ TEST(UiPaint, WaitsForTheFirstSnapshotWithoutStatusBar) {
     EXPECT_EQ(frame.framesEnded(), 1);
 }
 
-TEST(UiPaint, AFrameThatThrowsIsStillEnded) {
+TEST(UiPaint, AFrameThatThrowsSendsNothingAndTheNextIsWhole) {
     UiFixture f;
     f.snapshot = testing::snapshotNumbered(7);
+    f.paint();
+    ASSERT_EQ(f.recorder->framesEnded(), 1);
     f.ui.state.navigation.page = Page::System;
     int asked = 0;
     f.ui.platform.computerName = [&asked]() -> std::string {
         if (++asked == 1) throw std::bad_alloc();
         return "desk-1";
     };
+    f.recorder->clear();
     EXPECT_THROW(f.paint(), std::bad_alloc);
-    EXPECT_EQ(f.recorder->framesEnded(), 1) << "the frame was ended on the way out";
-    EXPECT_NE(f.recorder->findText(" snapshot #7"), nullptr) << "it threw in the middle, after the status bar";
+    EXPECT_EQ(f.recorder->framesEnded(), 1) << "no half-built frame reached the window";
+    EXPECT_TRUE(f.recorder->calls().empty());
     f.paint();
     EXPECT_EQ(f.recorder->framesEnded(), 2);
+    ASSERT_FALSE(f.recorder->calls().empty());
+    EXPECT_EQ(f.recorder->calls().front().kind, Kind::Clear) << "drawn whole";
+    EXPECT_NE(f.recorder->findText("desk-1"), nullptr);
 }
 
 TEST(UiPaint, RailAndStatusBarOfOneFrame) {
@@ -47,7 +53,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     f.snapshot = snapshot;
     f.ui.state.navigation.page = Page::Processes;
     f.ui.KeyDown('T', true);  // amber
-    DrawList& frame = f.paint();
+    const DrawList& frame = f.paint();
 
     const std::vector<std::string> expected = {
         "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
@@ -79,27 +85,41 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     EXPECT_EQ(frame.lastPalette()[PaletteSlot::Background], colorFromRgb(0x140D05));
 }
 
-TEST(UiPaint, StatusBarCountsFramesAndDrops) {
+TEST(UiPaint, StatusBarCountsTheFramesPresented) {
     UiFixture f;
-    f.snapshot = testing::snapshotNumbered(1);
-    for (int i = 0; i < 30; ++i) {
-        f.steadyNs += i == 10 ? 40'000'000 : 16'000'000;
+    // Five snapshots a second and a frame every 20 ms: a still window
+    // presents its first frame and one small repair per new snapshot.
+    for (int i = 0; i < 50; ++i) {
+        f.snapshot = testing::snapshotNumbered(1 + static_cast<std::uint64_t>(i / 10));
+        f.steadyNs += 20'000'000;
         f.paint();
     }
-    f.steadyNs += 600'000'000;
+    EXPECT_EQ(f.ui.renderer.stats.framesPresented, 5);
+    f.steadyNs += 20'000'000;
     const DrawCall* stats = f.paint().findText("fps");
     ASSERT_NE(stats, nullptr);
-    EXPECT_EQ(stats->utf8(), "28 fps  2 dropped  v0.1.0  green-phosphor ");
+    EXPECT_EQ(stats->utf8(), "5 fps  0 dropped  v0.1.0  green-phosphor ");
+    EXPECT_EQ(f.ui.renderer.stats.framesPresented, 6) << "the new rate is a change of its own";
 }
 
-TEST(UiPaint, LiveHistoryEndsNowAndAPausedOneStays) {
+TEST(UiPaint, LiveHistoryEndsAtTheNewestSnapshotAndAPausedOneStays) {
     UiFixture f;
+    f.snapshot = testing::snapshotNumbered(1);
     f.paint();
-    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 300'000LL * 10'000);
+    const std::int64_t fiveMinutes = 300'000LL * 10'000;
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - fiveMinutes);
+    const std::int64_t seen = f.wallTicks;
+    f.wallTicks += 3'000'000;
+    f.paint();
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, seen - fiveMinutes) << "no new data, no movement";
+    f.snapshot = testing::snapshotNumbered(2);
+    f.paint();
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - fiveMinutes);
     f.ui.state.historyView.historyLive = false;
     f.wallTicks += 50'000'000;
+    f.snapshot = testing::snapshotNumbered(3);
     f.paint();
-    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 50'000'000 - 300'000LL * 10'000);
+    EXPECT_EQ(f.ui.state.historyView.historyCentre, f.wallTicks - 50'000'000 - fiveMinutes);
 }
 
 TEST(UiPaint, NothingIsDrawnWithoutATarget) {

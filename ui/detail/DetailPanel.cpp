@@ -35,6 +35,17 @@ void finishPanel(IDrawSurface& surface, DetailState& detail) {
     }
 }
 
+const ServiceActionSet& actionsOf(const ServiceInfo& service, std::uint64_t snapshotSequence,
+                                  ServiceActionsAsked& asked, IServiceProvider* services) {
+    if (!asked.known || asked.service != service.name || asked.snapshotSequence != snapshotSequence) {
+        asked.actions = services ? services->queryActions(service.name) : ServiceActionSet{};
+        asked.service = service.name;
+        asked.snapshotSequence = snapshotSequence;
+        asked.known = true;
+    }
+    return asked.actions;
+}
+
 }  // namespace
 
 bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const SystemSnapshot& snapshot,
@@ -52,7 +63,7 @@ bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const Sys
     case DetailKind::Service:
         if (const ServiceInfo* service = findService(snapshot, detail.detailService)) {
             DetailPanelWriter out = openPanel(surface, detail, width, height);
-            describeService(out, *service, services ? services->queryActions(service->name) : ServiceActionSet{});
+            describeService(out, *service, actionsOf(*service, snapshot.sequence, detail.serviceActions, services));
             finishPanel(surface, detail);
             return true;
         }

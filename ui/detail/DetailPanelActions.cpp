@@ -18,6 +18,8 @@ void runConfirmed(Ui& ui, const std::string& item, ActionWorker::Work work) {
     ui.actions.submit(std::move(work), [&ui, item](const ActionResult& result) {
         auto& working = ui.state.detail.workingItems;
         working.erase(std::find(working.begin(), working.end(), item));
+        // The action may have changed what the service offers.
+        ui.state.detail.serviceActions.known = false;
         if (detailItemKey(ui.state.detail) == item) ui.state.detail.detailMessage = shownUtf16(result.message);
     });
 }

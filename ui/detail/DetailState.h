@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActionResult.h"
 #include "ui/draw/Geometry.h"
 #include "ui/frame/Pages.h"
 
@@ -14,6 +15,16 @@ namespace vtl {
 struct DetailButton {
     RectF rect;
     std::u16string label;
+};
+
+// Which actions the shown service offers, as the service manager last said.
+// Asking opens the service manager, so it is asked when the panel opens,
+// after each action and at most once per new snapshot, not at every frame.
+struct ServiceActionsAsked {
+    bool known = false;
+    std::string service;
+    std::uint64_t snapshotSequence = 0;
+    ServiceActionSet actions;
 };
 
 // The detail panel: which item it shows, the message of its last action, and
@@ -27,6 +38,7 @@ struct DetailState {
     // One entry per confirmed action not yet answered: the item it acts on
     // (detailItemKey). The panel of such an item shows "Working...".
     std::vector<std::string> workingItems;
+    ServiceActionsAsked serviceActions;
     RectF detailPanel;
     RectF detailClose;
     std::array<DetailButton, 4> detailButtons{};

@@ -59,15 +59,32 @@ void DrawList::drawPolyline(std::span<const PointF> points, PaletteSlot slot, fl
     call.stroke = stroke;
 }
 
-bool DrawList::beginFrame(const Palette& palette) {
+bool DrawList::beginFrame(const Palette& palette, FrameStart start) {
     palette_ = palette;
-    add(DrawCall::Kind::Clear).slot = PaletteSlot::Background;
+    if (start == FrameStart::Clear) add(DrawCall::Kind::Clear).slot = PaletteSlot::Background;
     return true;
 }
 
 void DrawList::resize(unsigned width, unsigned height) {
     width_ = static_cast<float>(std::max(1u, width));
     height_ = static_cast<float>(std::max(1u, height));
+}
+
+void replay(const DrawCall& call, IDrawSurface& surface) {
+    using Kind = DrawCall::Kind;
+    switch (call.kind) {
+    case Kind::Clear: break;
+    case Kind::FillRect: surface.fillRect(call.rect, call.slot); break;
+    case Kind::FillRectColor: surface.fillRectColor(call.rect, call.color); break;
+    case Kind::OutlineRect: surface.outlineRect(call.rect, call.slot, call.stroke); break;
+    case Kind::Line:
+        surface.drawLine({call.rect.left, call.rect.top}, {call.rect.right, call.rect.bottom}, call.slot, call.stroke);
+        break;
+    case Kind::Text: surface.drawText(call.text, call.rect, call.style, call.slot); break;
+    case Kind::PushClip: surface.pushClip(call.rect); break;
+    case Kind::PopClip: surface.popClip(); break;
+    case Kind::Polyline: surface.drawPolyline(call.points, call.slot, call.stroke); break;
+    }
 }
 
 std::vector<std::string> DrawList::texts() const {

@@ -22,12 +22,15 @@ struct DrawCall {
     std::vector<PointF> points;
 
     std::string utf8() const;
+
+    friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
 // The frame's draw list: a render backend with no pixels that keeps every
 // call of every frame since the last clear() as data, so two frames can be
 // compared and tests can ask what a frame drew. It has a target of the size
-// given.
+// given; as a window's backend it keeps its contents and is visible unless a
+// test says otherwise.
 class DrawList final : public IRenderBackend {
 public:
     explicit DrawList(float width = 1180, float height = 760) : width_(width), height_(height) {}
@@ -44,8 +47,11 @@ public:
     float width() const override { return width_; }
     float height() const override { return height_; }
     bool hasTarget() const override { return true; }
-    bool beginFrame(const Palette& palette) override;
+    bool beginFrame(const Palette& palette, FrameStart start) override;
     void endFrame() override { ++framesEnded_; }
+    bool keepsContents() const override { return true; }
+    bool visible() const override { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
     void resize(unsigned width, unsigned height) override;
     void releasePaletteResources() override { ++paletteReleases_; }
 
@@ -67,8 +73,13 @@ private:
     float height_;
     Palette palette_{};
     std::vector<DrawCall> calls_;
+    bool visible_ = true;
     int framesEnded_ = 0;
     int paletteReleases_ = 0;
 };
+
+// Draws one kept call again on `surface`. A Clear is the frame's start, not
+// a drawing: it is left to the surface's own beginFrame.
+void replay(const DrawCall& call, IDrawSurface& surface);
 
 }  // namespace vtl

@@ -29,6 +29,11 @@ public:
     virtual ~IDrawSurface() = default;
 };
 
+// How a frame starts on a window's surface: cleared to the background, or
+// over what the last frame left there (a frame that repairs only the parts
+// that changed).
+enum class FrameStart : std::uint8_t { Clear, KeepContents };
+
 // A drawing surface that belongs to a window: the frame bracket and the size.
 class IRenderBackend : public IDrawSurface {
 public:
@@ -36,10 +41,17 @@ public:
     virtual float width() const = 0;
     virtual float height() const = 0;
     virtual bool hasTarget() const = 0;
-    // Starts a frame cleared to the palette's background; brushes follow the
-    // palette given. False when there is nothing to draw on this time (a
-    // lost device that could not be re-created yet): skip the frame.
-    virtual bool beginFrame(const Palette& palette) = 0;
+    // Starts a frame, cleared to the palette's background or over the last
+    // frame's pixels; brushes follow the palette given. False when there is
+    // nothing to draw on this time (a lost device that could not be
+    // re-created yet): skip the frame.
+    virtual bool beginFrame(const Palette& palette, FrameStart start) = 0;
+    // Whether the pixels of the last frame ended are still there to draw
+    // over. False after a resize or a lost device, until a frame is drawn.
+    virtual bool keepsContents() const = 0;
+    // False while the window cannot be seen (minimised or fully covered):
+    // nothing is worth drawing then.
+    virtual bool visible() const = 0;
     virtual void endFrame() = 0;
     virtual void resize(unsigned width, unsigned height) = 0;
     // The palette changed: colours made for the old one must not be used again.

@@ -6,6 +6,8 @@ namespace vtl {
 struct PointF {
     float x = 0;
     float y = 0;
+
+    friend bool operator==(const PointF&, const PointF&) = default;
 };
 
 struct RectF {

@@ -39,6 +39,8 @@ struct Palette {
     std::array<Color, paletteSlotCount> slots;
 
     const Color& operator[](PaletteSlot slot) const { return slots[static_cast<std::size_t>(slot)]; }
+
+    friend bool operator==(const Palette&, const Palette&) = default;
 };
 
 // An opaque colour from 0xRRGGBB, each byte divided by 255.

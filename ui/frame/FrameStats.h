@@ -2,23 +2,36 @@
 
 #include <cstdint>
 
+#include "ui/frame/FramePresenter.h"
+
 namespace vtl {
 
-// Frame rate and dropped frames for the status bar. A frame counts as
-// dropped when it comes later than the paint timer allows: over 25 ms at the
-// 16 ms timer, over 150 ms at the 100 ms timer of reduced motion.
+// Frame rate and dropped frames for the status bar, and what presenting has
+// cost since the window opened. A frame is dropped when its own drawing
+// takes longer than the paint timer's interval (16 ms, or 100 ms with
+// reduced motion); the gaps between timer ticks do not count, since a 16 ms
+// timer fires every ~31 ms at the default system tick.
 struct FrameStats {
-    std::int64_t previousFrameNs = 0;
+    // Between the starts of the last two frames: the step values ease by.
     double lastFrameSeconds = 0;
-    int framesInWindow = 0;
+    // Frames presented in the last whole second.
     int framesPerSecond = 0;
     int droppedFrames = 0;
+    std::int64_t timerIntervalNs = 16'000'000;
+
+    std::int64_t framesPresented = 0;
+    std::int64_t wholeFrames = 0;
+    std::int64_t commandsReplayed = 0;
+
+    std::int64_t previousStartNs = 0;
     std::int64_t windowStartNs = 0;
-    double droppedAfterSeconds = 0.025;
+    int presentedInWindow = 0;
 
     // Both clocks start at `nowNs`, so the first frame is measured from then.
     void start(std::int64_t nowNs, bool reducedMotion);
-    void recordFrame(std::int64_t nowNs);
+    void setReducedMotion(bool reducedMotion);
+    void frameStarted(std::int64_t nowNs);
+    void frameEnded(std::int64_t startNs, std::int64_t endNs, const PresentResult& presented);
 };
 
 }  // namespace vtl

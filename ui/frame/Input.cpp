@@ -119,7 +119,7 @@ void Ui::Wheel(int delta) {
         double f = std::clamp((pointer.pointerX - plot.left) / std::max(plot.width(), 1.0f), 0.0f, 1.0f);
         std::int64_t span = historyView.historySpanMs;
         std::int64_t end =
-            historyView.historyLive ? clocks.wallTicks() : historyView.historyCentre + span / 2 * ticksPerMs;
+            historyView.historyLive ? liveEndTicks_ : historyView.historyCentre + span / 2 * ticksPerMs;
         // A factor of 1.2 per 120-unit notch, in proportion: a precision
         // touchpad's many small deltas add up to the same zoom as the notches.
         const double factor = std::pow(1.2, -static_cast<double>(delta) / 120.0);

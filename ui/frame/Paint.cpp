@@ -11,40 +11,48 @@
 
 namespace vtl {
 
-namespace {
-
-// Ends the frame however drawing leaves it, an exception included: a frame
-// left open would make every later one fail.
-class FrameEnd {
-public:
-    explicit FrameEnd(Renderer& renderer) : renderer_(renderer) {}
-    ~FrameEnd() { renderer_.EndFrame(); }
-    FrameEnd(const FrameEnd&) = delete;
-    FrameEnd& operator=(const FrameEnd&) = delete;
-
-private:
-    Renderer& renderer_;
-};
-
-}  // namespace
+bool Ui::NoteSnapshot(const SystemSnapshot& snapshot) {
+    if (snapshotSeen_ && snapshot.sequence == lastSequence_) return false;
+    snapshotSeen_ = true;
+    lastSequence_ = snapshot.sequence;
+    liveEndTicks_ = clocks.wallTicks();
+    historyReads.forget();
+    return true;
+}
 
 void Ui::Paint() {
     if (!renderer.hasTarget()) return;
     // Results of confirmed actions reach their panels before the frame shows them.
     actions.deliverFinished();
-    renderer.stats.recordFrame(clocks.steadyNs());
-    HistoryViewState& historyView = state.historyView;
-    if (historyView.historyLive) {
-        historyView.historyCentre = clocks.wallTicks() - historyView.historySpanMs / 2 * 10'000;
+    // Minimised or covered: nothing is built, and the first frame seen again
+    // is drawn whole.
+    if (!renderer.visible()) {
+        renderer.ForgetShown();
+        return;
     }
+    const std::int64_t startNs = clocks.steadyNs();
+    renderer.stats.frameStarted(startNs);
     // One snapshot for the whole frame: every part draws the same moment.
-    std::shared_ptr<const SystemSnapshot> snapshot = renderer.latestSnapshot();
-    if (!renderer.BeginFrame()) return;
-    const FrameEnd frameEnd(renderer);
+    const std::shared_ptr<const SystemSnapshot> snapshot = renderer.latestSnapshot();
+    renderer.BeginFrame();
+    try {
+        DrawFrame(snapshot);
+    } catch (...) {
+        renderer.AbandonFrame();
+        throw;
+    }
+    const PresentResult presented = renderer.EndFrame();
+    renderer.stats.frameEnded(startNs, clocks.steadyNs(), presented);
+}
+
+void Ui::DrawFrame(const std::shared_ptr<const SystemSnapshot>& snapshot) {
+    const bool newSnapshot = snapshot && NoteSnapshot(*snapshot);
+    HistoryViewState& historyView = state.historyView;
+    if (historyView.historyLive) historyView.historyCentre = liveEndTicks_ - historyView.historySpanMs / 2 * 10'000;
     state.layout = renderer.ComputeLayout(state.navigation.page);
     DrawNavigationRail();
     if (snapshot) {
-        RefreshRailData(*snapshot);
+        RefreshRailData(*snapshot, newSnapshot);
         DrawStatusBar(*snapshot);
         DrawPage(*snapshot);
         DrawDetailPanel(*snapshot);
@@ -72,7 +80,7 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
     case Page::Performance:
         DrawPerfRail(surface, layout, snapshot, state.navigation.perfView, railData);
         DrawPerformancePage(surface, layout, snapshot, state.navigation.perfView, state.historyView, state.pointer,
-                            *history, clocks.wallTicks());
+                            *history, historyReads, liveEndTicks_);
         break;
     case Page::Processes: DrawProcessesPage(surface, layout, snapshot, state.processTable, state.scroll); break;
     case Page::Services:

@@ -26,9 +26,16 @@ FrameLayout Renderer::ComputeLayout(Page page) const {
     return vtl::ComputeLayout(page, backend_->width(), backend_->height());
 }
 
-bool Renderer::BeginFrame() { return backend_->beginFrame(palette_); }
+void Renderer::BeginFrame() {
+    presenter_.startFrame().beginFrame(palette_, FrameStart::Clear);
+}
 
-void Renderer::EndFrame() { backend_->endFrame(); }
+PresentResult Renderer::EndFrame() {
+    presenter_.building().endFrame();
+    return presenter_.present(*backend_, palette_);
+}
+
+void Renderer::AbandonFrame() { presenter_.forgetShown(); }
 
 std::shared_ptr<const SystemSnapshot> Renderer::latestSnapshot() const {
     return snapshotSource_ ? snapshotSource_() : nullptr;

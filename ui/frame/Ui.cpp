@@ -17,11 +17,11 @@ Ui::Ui(UiClocks uiClocks)
 
 void Ui::setReducedMotion(bool reduced) {
     reducedMotion_ = reduced;
-    renderer.stats.droppedAfterSeconds = reduced ? 0.150 : 0.025;
+    renderer.stats.setReducedMotion(reduced);
 }
 
-void Ui::RefreshRailData(const SystemSnapshot& snapshot) {
-    railData.refreshHistories(*history, clocks.wallTicks());
+void Ui::RefreshRailData(const SystemSnapshot& snapshot, bool newSnapshot) {
+    if (newSnapshot) railData.refreshHistories(*history, liveEndTicks_);
     railData.easeToward(snapshot, renderer.stats.lastFrameSeconds, reducedMotion_);
 }
 
@@ -36,6 +36,7 @@ void Ui::OpenProcessDetail(std::uint32_t pid) {
 void Ui::OpenServiceDetail(const std::string& name) {
     state.detail.detailKind = DetailKind::Service;
     state.detail.detailService = name;
+    state.detail.serviceActions.known = false;
     state.detail.detailPid = 0;
     state.detail.detailStartup.clear();
     state.detail.detailMessage.clear();

@@ -12,6 +12,7 @@
 #include "ui/frame/Renderer.h"
 #include "ui/frame/UiClocks.h"
 #include "ui/frame/UiState.h"
+#include "ui/pages/performance/HistoryReads.h"
 #include "ui/pages/performance/RailData.h"
 
 namespace vtl {
@@ -31,7 +32,9 @@ public:
 
     explicit Ui(UiClocks clocks = UiClocks::system());
 
-    // Frame loop and input, called by the window procedure.
+    // Frame loop and input, called by the window procedure. Paint builds a
+    // frame and sends the window what changed; nothing while the window
+    // cannot be seen.
     void Paint();
     void KeyDown(unsigned key, bool ctrl);
     void CharTyped(char16_t ch);
@@ -54,8 +57,9 @@ public:
     bool reducedMotion() const { return reducedMotion_; }
 
     // Once per frame with a snapshot, before anything is drawn: the rail's
-    // histories and eased values, which the Summary cards read too.
-    void RefreshRailData(const SystemSnapshot& snapshot);
+    // eased values, which the Summary cards read too, and its histories when
+    // the snapshot is new.
+    void RefreshRailData(const SystemSnapshot& snapshot, bool newSnapshot);
 
     Renderer renderer;
     UiState state;
@@ -67,6 +71,7 @@ public:
     // System page's first frame.
     std::string systemIdentity;
     RailData railData;
+    HistoryReads historyReads;
     // Runs confirmed actions off the UI thread; each result comes back in Paint.
     ActionWorker actions;
 
@@ -78,6 +83,9 @@ private:
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void PerformDetailAction(int button);
     void DrawWaitingText();
+    void DrawFrame(const std::shared_ptr<const SystemSnapshot>& snapshot);
+    // True the first time a frame sees this snapshot.
+    bool NoteSnapshot(const SystemSnapshot& snapshot);
     // `fixed` is this click's own layout; page-drawn regions come from the
     // last painted frame.
     void ClickPage(const FrameLayout& fixed, float x, float y);
@@ -85,6 +93,12 @@ private:
     void CloseDetail();
 
     bool reducedMotion_ = false;
+    bool snapshotSeen_ = false;
+    std::uint64_t lastSequence_ = 0;
+    // The wall clock when the newest snapshot was first drawn: the end of the
+    // live history window, which moves with the data rather than at every
+    // frame.
+    std::int64_t liveEndTicks_ = 0;
 };
 
 }  // namespace vtl

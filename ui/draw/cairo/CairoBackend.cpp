@@ -44,6 +44,7 @@ public:
     }
 
     ~CairoPangoBackend() override {
+        dropCanvas();
         for (PangoLayout* layout : layouts_) {
             if (layout) g_object_unref(layout);
         }
@@ -53,7 +54,19 @@ public:
     CairoPangoBackend(const CairoPangoBackend&) = delete;
     CairoPangoBackend& operator=(const CairoPangoBackend&) = delete;
 
-    void bindContext(cairo_t* context) override { context_ = context; }
+    void setScale(int scale) override {
+        if (scale == scale_ || scale < 1) return;
+        scale_ = scale;
+        dropCanvas();
+    }
+
+    void setVisible(bool visible) override { visible_ = visible; }
+
+    void showOn(cairo_t* window) override {
+        if (!canvas_) return;
+        cairo_set_source_surface(window, canvas_, 0, 0);
+        cairo_paint(window);
+    }
 
     void fillRect(const RectF& rect, PaletteSlot slot) override { fillRectColor(rect, palette_[slot]); }
 
@@ -110,26 +123,55 @@ public:
     // The drawing area exists for the backend's whole life.
     bool hasTarget() const override { return true; }
 
-    bool beginFrame(const Palette& palette) override {
-        if (!context_) return false;
+    bool beginFrame(const Palette& palette, FrameStart start) override {
+        if (!canvas_ && !createCanvas()) return false;
         palette_ = palette;
-        cairo_save(context_);
-        setColor(palette_[PaletteSlot::Background]);
-        cairo_paint(context_);
+        context_ = cairo_create(canvas_);
+        if (start == FrameStart::Clear) {
+            setColor(palette_[PaletteSlot::Background]);
+            cairo_paint(context_);
+        }
         return true;
     }
 
-    void endFrame() override { cairo_restore(context_); }
+    void endFrame() override {
+        const bool drawn = cairo_status(context_) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(context_);
+        context_ = nullptr;
+        cairo_surface_flush(canvas_);
+        contentsKept_ = drawn;
+    }
+
+    bool keepsContents() const override { return contentsKept_; }
+    bool visible() const override { return visible_; }
 
     void resize(unsigned width, unsigned height) override {
         width_ = static_cast<float>(std::max(1u, width));
         height_ = static_cast<float>(std::max(1u, height));
+        dropCanvas();
     }
 
     // Colours are taken from the palette each frame; nothing is cached.
     void releasePaletteResources() override {}
 
 private:
+    bool createCanvas() {
+        canvas_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width_) * scale_,
+                                             static_cast<int>(height_) * scale_);
+        if (cairo_surface_status(canvas_) != CAIRO_STATUS_SUCCESS) {
+            dropCanvas();
+            return false;
+        }
+        cairo_surface_set_device_scale(canvas_, scale_, scale_);
+        return true;
+    }
+
+    void dropCanvas() {
+        if (canvas_) cairo_surface_destroy(canvas_);
+        canvas_ = nullptr;
+        contentsKept_ = false;
+    }
+
     // A layout keeps the font map of the context it was made for; one made
     // for an earlier frame's context is updated rather than rebuilt.
     PangoLayout* layoutFor(TextStyle style) {
@@ -151,7 +193,11 @@ private:
         cairo_rectangle(context_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
 
+    cairo_surface_t* canvas_ = nullptr;
     cairo_t* context_ = nullptr;
+    int scale_ = 1;
+    bool visible_ = true;
+    bool contentsKept_ = false;
     Palette palette_ = paletteFor(Theme::GreenPhosphor);
     float width_ = 0;
     float height_ = 0;

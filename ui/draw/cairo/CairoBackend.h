@@ -8,15 +8,18 @@ using cairo_t = struct _cairo;
 
 namespace vtl::cairo {
 
-// The window's drawing backend over Cairo and Pango. GTK hands out a Cairo
-// context only inside its drawing callback, so the shell binds that context
-// around each frame; between frames there is nothing to draw on and
-// beginFrame() says so. Sizes and coordinates are in DIPs: GTK has already
-// scaled the context to the display's device pixels.
+// The window's drawing backend over Cairo and Pango. Frames are drawn into
+// an image of the window's size in device pixels that keeps its pixels
+// between frames, so a frame may repair a few rectangles of it; GTK's
+// drawing callback only shows that image. Sizes and coordinates are in DIPs.
 class CairoBackend : public IRenderBackend {
 public:
-    // The context of the frame about to be drawn, or null once it is over.
-    virtual void bindContext(cairo_t* context) = 0;
+    // Device pixels per DIP on the window's display.
+    virtual void setScale(int scale) = 0;
+    // False while the window is minimised.
+    virtual void setVisible(bool visible) = 0;
+    // Shows the last frame drawn on the context of GTK's drawing callback.
+    virtual void showOn(cairo_t* window) = 0;
 };
 
 std::unique_ptr<CairoBackend> createCairoBackend();

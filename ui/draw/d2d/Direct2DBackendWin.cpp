@@ -54,38 +54,38 @@ public:
         return createTarget();
     }
 
-    void fillRect(const RectF& rect, PaletteSlot slot) override { target_->FillRectangle(toD2D(rect), brush(slot)); }
+    void fillRect(const RectF& rect, PaletteSlot slot) override { canvas_->FillRectangle(toD2D(rect), brush(slot)); }
 
     void fillRectColor(const RectF& rect, const Color& color) override {
         ComPtr<ID2D1SolidColorBrush> scrim;
-        if (SUCCEEDED(target_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
-            target_->FillRectangle(toD2D(rect), scrim.Get());
+        if (SUCCEEDED(canvas_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
+            canvas_->FillRectangle(toD2D(rect), scrim.Get());
         }
     }
 
     void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
-        target_->DrawRectangle(toD2D(rect), brush(slot), stroke);
+        canvas_->DrawRectangle(toD2D(rect), brush(slot), stroke);
     }
 
     void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override {
-        target_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
+        canvas_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
     }
 
     void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override {
         static_assert(sizeof(wchar_t) == sizeof(char16_t));
-        target_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
+        canvas_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
                           formats_[static_cast<std::size_t>(style)].Get(), toD2D(rect), brush(slot),
                           D2D1_DRAW_TEXT_OPTIONS_NONE, DWRITE_MEASURING_MODE_NATURAL);
     }
 
     void pushClip(const RectF& rect) override {
-        target_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+        canvas_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
         ++clipDepth_;
     }
 
     void popClip() override {
         if (clipDepth_ == 0) return;
-        target_->PopAxisAlignedClip();
+        canvas_->PopAxisAlignedClip();
         --clipDepth_;
     }
 
@@ -99,19 +99,18 @@ public:
         sink->BeginFigure(D2D1::Point2F(points[0].x, points[0].y), D2D1_FIGURE_BEGIN_HOLLOW);
         for (std::size_t i = 1; i < points.size(); ++i) sink->AddLine(D2D1::Point2F(points[i].x, points[i].y));
         sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke);
+        if (SUCCEEDED(sink->Close())) canvas_->DrawGeometry(path.Get(), brush(slot), stroke);
     }
 
     float width() const override { return target_ ? target_->GetSize().width : 0.0f; }
     float height() const override { return target_ ? target_->GetSize().height : 0.0f; }
     bool hasTarget() const override { return true; }
 
-    bool beginFrame(const Palette& palette) override {
-        if (!target_ && !createTarget()) return false;
-        followWindowDpi();
-        target_->BeginDraw();
-        target_->Clear(toD2D(palette[PaletteSlot::Background]));
+    bool beginFrame(const Palette& palette, FrameStart start) override {
+        if (!prepareCanvas()) return false;
         if (!brushes_[0]) createBrushes(palette);
+        canvas_->BeginDraw();
+        if (start == FrameStart::Clear) canvas_->Clear(toD2D(palette[PaletteSlot::Background]));
         return true;
     }
 
@@ -119,18 +118,29 @@ public:
         // A frame given up by an exception may leave clips pushed; EndDraw
         // fails while any remain.
         while (clipDepth_ > 0) popClip();
+        const HRESULT drawn = canvas_->EndDraw();
+        const HRESULT shown = SUCCEEDED(drawn) ? showCanvas() : drawn;
         // After a display-driver reset every device resource is dead; the
         // next frame builds them again instead of drawing nothing forever.
-        if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
-            releasePaletteResources();
+        if (shown == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
+            dropCanvas();
             target_.Reset();
         }
+        contentsKept_ = SUCCEEDED(shown) && canvas_.Get() != nullptr;
+    }
+
+    bool keepsContents() const override { return contentsKept_; }
+
+    bool visible() const override {
+        if (IsIconic(window_)) return false;
+        return !target_ || (target_->CheckWindowState() & D2D1_WINDOW_STATE_OCCLUDED) == 0;
     }
 
     void resize(unsigned width, unsigned height) override {
         if (!target_) return;
         followWindowDpi();
         target_->Resize(D2D1::SizeU(std::max(1u, width), std::max(1u, height)));
+        dropCanvas();
     }
 
     void releasePaletteResources() override {
@@ -161,13 +171,44 @@ private:
         const auto dpi = static_cast<float>(windowDpi());
         float dpiX = 0, dpiY = 0;
         target_->GetDpi(&dpiX, &dpiY);
-        if (dpiX != dpi || dpiY != dpi) target_->SetDpi(dpi, dpi);
+        if (dpiX == dpi && dpiY == dpi) return;
+        target_->SetDpi(dpi, dpi);
+        dropCanvas();
+    }
+
+    // Frames are drawn into a bitmap of the window's size that keeps its
+    // pixels between frames, so a frame can repair a few rectangles of it;
+    // each frame then shows the whole bitmap in the window.
+    bool prepareCanvas() {
+        if (!target_ && !createTarget()) return false;
+        followWindowDpi();
+        if (canvas_) return true;
+        releasePaletteResources();
+        return SUCCEEDED(target_->CreateCompatibleRenderTarget(canvas_.ReleaseAndGetAddressOf()));
+    }
+
+    HRESULT showCanvas() {
+        ComPtr<ID2D1Bitmap> bitmap;
+        HRESULT result = canvas_->GetBitmap(bitmap.GetAddressOf());
+        if (FAILED(result)) return result;
+        const D2D1_SIZE_F size = target_->GetSize();
+        target_->BeginDraw();
+        target_->DrawBitmap(bitmap.Get(), D2D1::RectF(0, 0, size.width, size.height), 1.0f,
+                            D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
+        return target_->EndDraw();
+    }
+
+    // Brushes belong to the canvas they were made on.
+    void dropCanvas() {
+        releasePaletteResources();
+        canvas_.Reset();
+        contentsKept_ = false;
     }
 
     void createBrushes(const Palette& palette) {
         for (std::size_t i = 0; i < brushes_.size(); ++i) {
             brushes_[i].Reset();
-            target_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
+            canvas_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
         }
     }
 
@@ -178,6 +219,8 @@ private:
     ComPtr<ID2D1Factory> factory_;
     ComPtr<IDWriteFactory> writeFactory_;
     ComPtr<ID2D1HwndRenderTarget> target_;
+    ComPtr<ID2D1BitmapRenderTarget> canvas_;
+    bool contentsKept_ = false;
     std::array<ComPtr<IDWriteTextFormat>, 3> formats_;
     std::array<ComPtr<ID2D1SolidColorBrush>, paletteSlotCount> brushes_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/HistoryStore.h"
+#include "ui/pages/performance/HistoryReads.h"
 #include "ui/pages/performance/HistoryPlot.h"
 #include "ui/pages/performance/PerfViews.h"
 #include "ui/text/Formatters.h"
@@ -73,36 +74,43 @@ void DrawLines(IDrawSurface& surface, const std::vector<PlottedSeries>& series, 
     }
 }
 
-void DrawEventTicks(IDrawSurface& surface, const HistoryStore& store, const HistoryWindow& window,
+void DrawEventTicks(IDrawSurface& surface, const std::vector<EventLogEntry>& events,
                     const HistoryPlotMapping& mapping) {
     const RectF& plot = mapping.plot;
-    for (const EventLogEntry& event : store.queryEvents(window.fromTicks, window.toTicks)) {
+    for (const EventLogEntry& event : events) {
         const float x = mapping.at({event.timeMs, 0}).x;
         surface.drawLine({x, plot.top}, {x, plot.top + 8}, PaletteSlot::Warning, 2.0f);
     }
 }
 
+// Where the chart's answers come from, and for which window.
+struct HistoryAsked {
+    const HistoryStore& store;
+    HistoryReads& reads;
+    const HistoryWindow& window;
+};
+
 // The processes behind a CPU or Memory point, read for the point under the
 // pointer only.
-std::u16string ProcessLine(PerfView view, const HistoryStore& store, const HistoryWindow& window,
-                           const HoveredPoint& hovered) {
+std::u16string ProcessLine(PerfView view, const HistoryAsked& asked, const HoveredPoint& hovered) {
     if (!historyNamesProcesses(view)) return {};
-    const std::optional<ProcessTops> tops = store.queryProcessTops(
-        window.fromTicks, window.toTicks, hovered.point.timeMs * kTicksPerMs, hovered.untilMs * kTicksPerMs);
+    const std::optional<ProcessTops>& tops =
+        asked.reads.queryProcessTops(asked.store, asked.window.fromTicks, asked.window.toTicks,
+                                     hovered.point.timeMs * kTicksPerMs, hovered.untilMs * kTicksPerMs);
     return tops ? processTopsText(view, *tops) : std::u16string{};
 }
 
 void DrawHover(IDrawSurface& surface, PerfView view, const PointerState& pointer,
                const std::vector<PlottedSeries>& series, const HistoryPlotMapping& mapping,
-               const HistoryStore& store, const HistoryWindow& window) {
+               const HistoryAsked& asked) {
     const RectF& plot = mapping.plot;
     // A plot squeezed to no width has no time under the pointer.
     if (!pointer.pointerKnown || !plot.contains(pointer.pointerX, pointer.pointerY) || !(plot.width() > 0)) return;
     surface.drawLine({pointer.pointerX, plot.top}, {pointer.pointerX, plot.bottom}, PaletteSlot::Accent, 1.0f);
     const std::optional<HoveredPoint> hovered =
-        nearestPoint(series, mapping.timeAt(pointer.pointerX), window.toMs());
+        nearestPoint(series, mapping.timeAt(pointer.pointerX), asked.window.toMs());
     if (!hovered) return;
-    const std::u16string processLine = ProcessLine(view, store, window, *hovered);
+    const std::u16string processLine = ProcessLine(view, asked, *hovered);
     const RectF box = hoverBox(plot, pointer.pointerX, pointer.pointerY, processLine);
     surface.fillRect(box, PaletteSlot::Background);
     surface.outlineRect(box, PaletteSlot::Border, 1.0f);
@@ -117,7 +125,7 @@ void DrawHover(IDrawSurface& surface, PerfView view, const PointerState& pointer
 
 void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView view,
                      const HistoryViewState& historyView, const PointerState& pointer, const HistoryStore& store,
-                     std::int64_t nowTicks) {
+                     HistoryReads& reads, std::int64_t nowTicks) {
     const RectF& plot = layout.historyPlot;
     DrawFrame(surface, layout, view, historyView);
 
@@ -130,7 +138,7 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     for (std::size_t i = 0; i < keys.size(); ++i) {
         PlottedSeries& one = series.emplace_back();
         one.slot = kSeriesSlots[i];
-        one.points = store.query(keys[i], window.fromTicks, window.toTicks, maxPoints);
+        one.points = reads.query(store, keys[i], window.fromTicks, window.toTicks, maxPoints);
         for (const HistoryPoint& point : one.points) largest = std::max(largest, point.value);
         anyPoints = anyPoints || !one.points.empty();
     }
@@ -141,8 +149,8 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     surface.pushClip(plot);
     if (anyPoints) {
         DrawLines(surface, series, mapping);
-        DrawEventTicks(surface, store, window, mapping);
-        DrawHover(surface, view, pointer, series, mapping, store, window);
+        DrawEventTicks(surface, reads.queryEvents(store, window.fromTicks, window.toTicks), mapping);
+        DrawHover(surface, view, pointer, series, mapping, HistoryAsked{store, reads, window});
     } else {
         const float middle = (plot.top + plot.bottom) / 2;
         surface.drawText(u"no data recorded yet for this resource",

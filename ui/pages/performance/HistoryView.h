@@ -9,6 +9,7 @@
 namespace vtl {
 
 class HistoryStore;
+class HistoryReads;
 
 // The history chart's window: live (ending now) or paused around a centre,
 // and a drag in progress across the plot.
@@ -20,11 +21,11 @@ struct HistoryViewState {
     int dragLastX = 0;
 };
 
-// The chart of `view`'s series from `store` over the window `historyView`
-// gives at `nowTicks` (100 ns since 1970), with the events of the window and
-// a read-out where the pointer hovers.
+// The chart of `view`'s series from `store` (asked through `reads`) over the
+// window `historyView` gives at `nowTicks` (100 ns since 1970), with the
+// events of the window and a read-out where the pointer hovers.
 void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView view,
                      const HistoryViewState& historyView, const PointerState& pointer, const HistoryStore& store,
-                     std::int64_t nowTicks);
+                     HistoryReads& reads, std::int64_t nowTicks);
 
 }  // namespace vtl

@@ -6,7 +6,7 @@ namespace vtl {
 
 void DrawPerformancePage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
                          PerfView view, const HistoryViewState& historyView, const PointerState& pointer,
-                         const HistoryStore& store, std::int64_t nowTicks) {
+                         const HistoryStore& store, HistoryReads& reads, std::int64_t nowTicks) {
     PerfTextCursor cursor{surface, layout.content};
     switch (view) {
     case PerfView::Cpu: DrawCpuLines(cursor, snapshot.cpu); break;
@@ -18,7 +18,7 @@ void DrawPerformancePage(IDrawSurface& surface, const FrameLayout& layout, const
     case PerfView::Power: DrawPowerLines(cursor, snapshot.power); break;
     case PerfView::Thermals: DrawThermalLines(cursor, snapshot.thermals); break;
     }
-    DrawHistoryView(surface, layout, view, historyView, pointer, store, nowTicks);
+    DrawHistoryView(surface, layout, view, historyView, pointer, store, reads, nowTicks);
 }
 
 }  // namespace vtl

@@ -18,6 +18,6 @@ void DrawPerfRail(IDrawSurface& surface, const FrameLayout& layout, const System
 // The detail lines of `view`, then its history chart (see DrawHistoryView).
 void DrawPerformancePage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
                          PerfView view, const HistoryViewState& historyView, const PointerState& pointer,
-                         const HistoryStore& store, std::int64_t nowTicks);
+                         const HistoryStore& store, HistoryReads& reads, std::int64_t nowTicks);
 
 }  // namespace vtl

@@ -1,0 +1,132 @@
+#include "ui/draw/DrawDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vtl {
+
+namespace {
+
+// Anti-aliased edges spill into the next pixel.
+constexpr float antialiasMargin = 1.0f;
+
+float fontSize(TextStyle style) {
+    switch (style) {
+    case TextStyle::Small: return 12.0f;
+    case TextStyle::Heading: return 20.0f;
+    case TextStyle::Body: break;
+    }
+    return 13.0f;
+}
+
+// Text is drawn from its rectangle's top left and is neither wrapped nor
+// cut there, so its glyphs decide where it ends. A line of each style is at
+// most half as tall again as its font size. The faces are monospaced at
+// 0.55 to 0.6 em; a glyph from a fallback face (a wide ideograph, an emoji)
+// may take a whole em, so each UTF-16 unit is allowed a quarter more.
+RectF textBounds(const DrawCall& call, const RectF& extent) {
+    const float size = fontSize(call.style);
+    const float reach = call.rect.left + 2 + static_cast<float>(call.text.size()) * size * 1.25f;
+    return {call.rect.left - 2, call.rect.top - 2, std::min(extent.right, reach),
+            std::max(call.rect.bottom, call.rect.top + size * 1.5f) + 2};
+}
+
+RectF grown(const RectF& rect, float by) {
+    return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
+
+RectF ordered(const RectF& rect) {
+    return {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+            std::max(rect.top, rect.bottom)};
+}
+
+RectF pointsBox(const std::vector<PointF>& points) {
+    if (points.empty()) return {};
+    RectF box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const PointF& point : points) box = unite(box, {point.x, point.y, point.x, point.y});
+    return box;
+}
+
+RectF shapeOf(const DrawCall& call, const RectF& extent) {
+    using Kind = DrawCall::Kind;
+    switch (call.kind) {
+    case Kind::Clear: return extent;
+    case Kind::FillRect:
+    case Kind::FillRectColor:
+    case Kind::PushClip: return grown(call.rect, antialiasMargin);
+    case Kind::OutlineRect:
+    case Kind::Line: return grown(ordered(call.rect), call.stroke / 2 + antialiasMargin);
+    case Kind::Polyline: return grown(pointsBox(call.points), call.stroke / 2 + antialiasMargin);
+    case Kind::Text: return textBounds(call, extent);
+    case Kind::PopClip: break;
+    }
+    return {};
+}
+
+RectF wholeUnits(const RectF& rect) {
+    return {std::floor(rect.left), std::floor(rect.top), std::ceil(rect.right), std::ceil(rect.bottom)};
+}
+
+bool joinOverlapping(std::vector<RectF>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (!overlaps(rects[i], rects[j])) continue;
+            rects[i] = unite(rects[i], rects[j]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+            return true;
+        }
+    }
+    return false;
+}
+
+void joinCheapestPair(std::vector<RectF>& rects) {
+    std::size_t bestI = 0, bestJ = 1;
+    float bestGrowth = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const float growth = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+            if (growth < bestGrowth) {
+                bestGrowth = growth;
+                bestI = i;
+                bestJ = j;
+            }
+        }
+    }
+    rects[bestI] = unite(rects[bestI], rects[bestJ]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestJ));
+}
+
+}  // namespace
+
+RectF unite(const RectF& a, const RectF& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+std::vector<RectF> callBounds(std::span<const DrawCall> calls, const RectF& extent) {
+    std::vector<RectF> bounds;
+    bounds.reserve(calls.size());
+    std::vector<RectF> clips{extent};
+    for (const DrawCall& call : calls) {
+        bounds.push_back(intersect(shapeOf(call, extent), clips.back()));
+        if (call.kind == DrawCall::Kind::PushClip) clips.push_back(intersect(call.rect, clips.back()));
+        if (call.kind == DrawCall::Kind::PopClip && clips.size() > 1) clips.pop_back();
+    }
+    return bounds;
+}
+
+std::vector<RectF> mergeDamage(std::vector<RectF> damage, std::size_t limit) {
+    std::erase_if(damage, [](const RectF& rect) { return !(area(rect) > 0); });
+    for (RectF& rect : damage) rect = wholeUnits(rect);
+    while (joinOverlapping(damage)) {
+    }
+    while (damage.size() > std::max<std::size_t>(limit, 1)) {
+        joinCheapestPair(damage);
+        while (joinOverlapping(damage)) {
+        }
+    }
+    return damage;
+}
+
+}  // namespace vtl
