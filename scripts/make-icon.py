@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Draws Vantrel's icon and writes it as a .ico file with 16, 32, 48, 64, 128
-and 256 pixel images at 32 bits per pixel: a dark rounded tile with a
-phosphor-green pulse line, the look of the window's default theme.
+"""Draws Vantrel's icon: a dark rounded tile with a phosphor-green pulse line,
+the look of the window's default theme. As a .ico file for Windows, with 16,
+32, 48, 64, 128 and 256 pixel images at 32 bits per pixel; as a 256 pixel
+.png for the icon theme of Linux desktops.
 
-Usage: make-icon.py OUTPUT.ico
+Usage: make-icon.py OUTPUT.ico|OUTPUT.png
 """
 import math
 import struct
 import sys
+import zlib
 
 SIZES = (16, 32, 48, 64, 128, 256)
 TILE = (0x0A, 0x14, 0x0A)
@@ -80,9 +82,25 @@ def bitmap_entry(size):
     return header + colour + bytes(mask)
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(size):
+    """An 8-bit RGBA PNG, each row unfiltered."""
+    raw = b"".join(b"\x00" + bytes(channel for pixel in pixels for channel in pixel) for pixels in render(size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 9)) +
+            png_chunk(b"IEND", b""))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
+    if sys.argv[1].endswith(".png"):
+        with open(sys.argv[1], "wb") as out:
+            out.write(png(SIZES[-1]))
+        return
     images = [bitmap_entry(size) for size in SIZES]
     directory = struct.pack("<HHH", 0, 1, len(SIZES))
     offset = len(directory) + 16 * len(SIZES)

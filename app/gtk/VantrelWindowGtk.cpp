@@ -13,6 +13,7 @@ namespace vtl::gtk {
 
 namespace {
 
+constexpr const char* iconName = "vantrel";
 constexpr int windowWidth = 1180;
 constexpr int windowHeight = 760;
 // One notch of a wheel, in the units the UI's scrolling takes.
@@ -147,6 +148,21 @@ void windowDestroyed(GtkWidget*, gpointer data) {
     delete context;
 }
 
+// The icon lies in an icon theme folder, icons/hicolor/, beside the
+// program, and is found by name like any icon of the desktop's theme.
+void useProgramIcon(GtkWidget* window) {
+    char* program = g_file_read_link("/proc/self/exe", nullptr);
+    if (program != nullptr) {
+        char* folder = g_path_get_dirname(program);
+        char* icons = g_build_filename(folder, "icons", nullptr);
+        gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gtk_widget_get_display(window)), icons);
+        g_free(icons);
+        g_free(folder);
+        g_free(program);
+    }
+    gtk_window_set_icon_name(GTK_WINDOW(window), iconName);
+}
+
 void attachInput(WindowContext* context) {
     GtkWidget* area = context->area;
     GtkEventController* keys = gtk_event_controller_key_new();
@@ -178,6 +194,7 @@ void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backen
     GtkWidget* window = gtk_application_window_new(application);
     gtk_window_set_title(GTK_WINDOW(window), "Vantrel");
     gtk_window_set_default_size(GTK_WINDOW(window), windowWidth, windowHeight);
+    useProgramIcon(window);
 
     GtkWidget* area = gtk_drawing_area_new();
     gtk_widget_set_focusable(area, TRUE);

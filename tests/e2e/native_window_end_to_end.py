@@ -47,6 +47,9 @@ class NativeWindowEndToEnd(unittest.TestCase):
         with self.window("native-window-basics") as app:
             app.wait_status(r"snapshot #\d+", timeout=60)
             self.assertEqual(app.client_size(), (1180, 760))
+            icon = subprocess.run(["xprop", "-id", app.window, "_NET_WM_ICON"], capture_output=True, text=True,
+                                  timeout=10).stdout
+            self.assertIn("Icon (48 x 48)", icon, "the window carries the program's icon")
             self.assertRegex(app.stderr_lines()[0],
                              r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ INFO app: Vantrel 0\.1\.0 starting \(GTK window\)$")
 
