@@ -12,6 +12,10 @@ namespace vtl {
 
 void HistoryRecorder::recordSnapshot(const SystemSnapshot& published) { recordSnapshotHistory(store_, published); }
 
+void HistoryRecorder::recordProcessPass(std::int64_t wallTicks, const std::vector<ProcessInfo>& processes) {
+    store_.appendProcesses(wallTicks, processes);
+}
+
 void HistoryRecorder::appendEvent(std::int64_t wallTicks, std::string category, std::string message) {
     store_.appendEvent(wallTicks, std::move(category), std::move(message));
 }

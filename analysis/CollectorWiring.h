@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CollectorSinks.h"
 
@@ -17,6 +18,7 @@ class HistoryRecorder final : public ISnapshotRecorder {
 public:
     explicit HistoryRecorder(HistoryStore& store) : store_(store) {}
     void recordSnapshot(const SystemSnapshot& published) override;
+    void recordProcessPass(std::int64_t wallTicks, const std::vector<ProcessInfo>& processes) override;
     void appendEvent(std::int64_t wallTicks, std::string category, std::string message) override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/RollupChoice.h"
+
 namespace vtl {
 namespace {
 
@@ -61,27 +63,6 @@ std::vector<HistoryPoint> bucketsInWindow(const std::deque<HistoryBucket>& close
     return points;
 }
 
-// Both rollups are trimmed relative to the newest sample, whole buckets at a
-// time, so a window that ends now and spans exactly what a rollup is meant to
-// hold starts up to one bucket before that rollup's oldest bucket. It still
-// counts as reaching the window's start: otherwise a live one-day window would
-// always fall back to hour buckets, and a live seven-day window at seven days'
-// retention to the last day of minute buckets.
-bool reachesBack(const std::deque<HistoryBucket>& buckets, std::int64_t resolutionMs, std::int64_t fromMs) {
-    return !buckets.empty() && buckets.front().startMs <= fromMs + resolutionMs;
-}
-
-bool overlaps(const std::deque<HistoryBucket>& buckets, std::int64_t fromMs, std::int64_t toMs) {
-    return !buckets.empty() && buckets.back().startMs >= fromMs && buckets.front().startMs <= toMs;
-}
-
-// While the series is younger than a day the minutes hold everything the
-// hours hold, at sixty times the detail.
-bool minutesGoBackAsFarAsHours(const HistorySeries& series) {
-    return !series.minutes.empty() &&
-           (series.hours.empty() || series.minutes.front().startMs <= series.hours.front().startMs + kMillisPerHour);
-}
-
 }  // namespace
 
 void recordSample(HistorySeries& series, std::int64_t timeMs, double value, int retentionDays) {
@@ -128,16 +109,11 @@ std::vector<HistoryPoint> pointsInWindow(const HistorySeries& series, std::int64
         if (!raw.empty()) return raw;
     }
 
-    // Minutes when they reach back to the window's start, or when the window
-    // begins before all history and the minutes hold as much of it as the
-    // hours; otherwise the hours, which reach further back.
-    const bool minutes = reachesBack(series.minutes, kMillisPerMinute, fromMs) ||
-                         (minutesGoBackAsFarAsHours(series) && overlaps(series.minutes, fromMs, toMs));
-    if (minutes) return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
-    if (reachesBack(series.hours, kMillisPerHour, fromMs) || overlaps(series.hours, fromMs, toMs))
-        return bucketsInWindow(series.hours, series.currentHour, kMillisPerHour, fromMs, toMs);
-    if (overlaps(series.minutes, fromMs, toMs))
-        return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
+    switch (rollupForWindow(series.minutes, series.hours, fromMs, toMs)) {
+    case Rollup::Minutes: return bucketsInWindow(series.minutes, series.currentMinute, kMillisPerMinute, fromMs, toMs);
+    case Rollup::Hours: return bucketsInWindow(series.hours, series.currentHour, kMillisPerHour, fromMs, toMs);
+    case Rollup::None: break;
+    }
     return {};
 }
 

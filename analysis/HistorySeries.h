@@ -4,6 +4,8 @@
 #include <deque>
 #include <vector>
 
+#include "analysis/HistoryTime.h"
+
 // One metric's history at three resolutions: the newest raw samples, closed
 // one-minute buckets for about the last day and closed one-hour buckets for
 // the retention period, each relative to the newest sample of the series.
@@ -39,11 +41,6 @@ struct HistorySeries {
 };
 
 inline constexpr std::size_t kHistoryRawCapacity = 2400;
-inline constexpr std::int64_t kMillisPerMinute = 60'000;
-inline constexpr std::int64_t kMillisPerHour = 3'600'000;
-inline constexpr std::int64_t kMillisPerDay = 86'400'000;
-// Windows up to ten and a half minutes are answered from raw samples.
-inline constexpr std::int64_t kRawWindowLimitMs = 630'000;
 
 // Folds one sample into the series, closing the open buckets when the
 // sample's minute or hour differs from theirs (earlier as well as later), and

@@ -42,6 +42,11 @@ void HistoryStore::appendEvent(std::int64_t ticks, std::string category, std::st
     while (events_.size() > kEventLogCapacity) events_.pop_front();
 }
 
+void HistoryStore::appendProcesses(std::int64_t ticks, std::span<const ProcessInfo> processes) {
+    std::lock_guard lock(mutex_);
+    processTops_.recordPass(ticks / kTicksPerMilli, processes, retentionDays_);
+}
+
 std::vector<HistoryPoint> HistoryStore::query(const std::string& key, std::int64_t fromTicks, std::int64_t toTicks,
                                               int maxPoints) const {
     std::vector<HistoryPoint> points;
@@ -66,11 +71,24 @@ std::vector<EventLogEntry> HistoryStore::queryEvents(std::int64_t fromTicks, std
     return found;
 }
 
+std::optional<ProcessTops> HistoryStore::queryProcessTops(std::int64_t fromTicks, std::int64_t toTicks,
+                                                          std::int64_t pointFromTicks,
+                                                          std::int64_t pointToTicks) const {
+    std::lock_guard lock(mutex_);
+    return processTops_.topsFor(fromTicks / kTicksPerMilli, toTicks / kTicksPerMilli, pointFromTicks / kTicksPerMilli,
+                                pointToTicks / kTicksPerMilli);
+}
+
 std::optional<HistorySeries> HistoryStore::series(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const auto found = seriesByKey_.find(key);
     if (found == seriesByKey_.end()) return std::nullopt;
     return found->second;
+}
+
+ProcessTopsExtent HistoryStore::processTopsExtent() const {
+    std::lock_guard lock(mutex_);
+    return processTops_.extent();
 }
 
 }  // namespace vtl

@@ -6,18 +6,23 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/HistorySeries.h"
+#include "analysis/ProcessTopsHistory.h"
+#include "core/TelemetryRecords.h"
 
-// In-memory history of the whole-machine metrics and a short log of notable
-// events. The collector thread appends (one sample per metric and one entry
-// per drained action event at each snapshot publication); the UI thread
-// queries ranges for the sparklines and the history view on every frame.
-// One mutex guards the retention, every series and the event log; each call
-// holds it for its whole duration and takes no other lock, and results are
-// copies, so a reader never sees a half-updated series.
+// In-memory history of the whole-machine metrics, of the processes behind
+// each minute and hour of it, and a short log of notable events. The
+// collector thread appends (one sample per metric and one entry per drained
+// action event at each snapshot publication, and each fresh process list);
+// the UI thread queries ranges for the sparklines and the history view on
+// every frame, and the processes behind the point the pointer is on. One
+// mutex guards the retention, every series, the process tops and the event
+// log; each call holds it for its whole duration and takes no other lock,
+// and results are copies, so a reader never sees a half-updated series.
 //
 // Callers pass system-clock ticks (100 ns since 1970-01-01T00:00:00Z); the
 // store keeps and returns milliseconds since the same epoch.
@@ -48,6 +53,9 @@ public:
 
     void append(const std::string& key, std::int64_t ticks, double value);
     void appendEvent(std::int64_t ticks, std::string category, std::string message);
+    // One process pass: every process listed at `ticks` with its CPU and
+    // working set. Only what the process tops need is read.
+    void appendProcesses(std::int64_t ticks, std::span<const ProcessInfo> processes);
 
     // Oldest first, at most maxPoints (callers pass at least 1). Empty for an
     // unknown key, an empty window, or a window no resolution covers.
@@ -56,13 +64,22 @@ public:
     // Entries with from <= timeMs <= to, oldest first.
     std::vector<EventLogEntry> queryEvents(std::int64_t fromTicks, std::int64_t toTicks) const;
 
+    // The processes behind one point of a chart of fromTicks..toTicks: the
+    // point starts at pointFromTicks and stands for the time before
+    // pointToTicks (ProcessTopsHistory::topsFor). Empty when no process pass
+    // was recorded there.
+    std::optional<ProcessTops> queryProcessTops(std::int64_t fromTicks, std::int64_t toTicks,
+                                                std::int64_t pointFromTicks, std::int64_t pointToTicks) const;
+
     // A copy of one series as it stands, for inspection; empty for an unknown key.
     std::optional<HistorySeries> series(const std::string& key) const;
+    ProcessTopsExtent processTopsExtent() const;
 
 private:
     int retentionDays_ = 7;
     mutable std::mutex mutex_;
     std::map<std::string, HistorySeries, std::less<>> seriesByKey_;
+    ProcessTopsHistory processTops_;
     std::deque<EventLogEntry> events_;
 };
 

@@ -12,8 +12,8 @@
 
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
+#include "app/shell/ClientAreaSize.h"
 #include "app/shell/CrashRecord.h"
-#include "app/shell/DipScale.h"
 #include "app/shell/PlatformServicesWin.h"
 #include "app/shell/WindowProcedure.h"
 #include "core/AppConfig.h"
@@ -46,15 +46,15 @@ bool registerWindowClass(HINSTANCE instance) {
 }
 
 // The manifest makes the process per-monitor DPI aware, so the window's DPI
-// is only known once it exists: it is made first and then given its size in
-// DIPs at that DPI, before it is shown.
+// is only known once it exists: it is made first and then sized so that its
+// client area, where the pages are laid out, is the first size in DIPs at
+// that DPI, before it is shown.
 HWND createMainWindow(HINSTANCE instance) {
     HWND window = CreateWindowExW(0, L"VantrelWnd", L"Vantrel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                   initialWidthDips, initialHeightDips, nullptr, nullptr, instance, nullptr);
     if (!window) return nullptr;
-    const unsigned dpi = GetDpiForWindow(window);
-    SetWindowPos(window, nullptr, 0, 0, vtl::dipsToPixels(initialWidthDips, dpi),
-                 vtl::dipsToPixels(initialHeightDips, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE outer = vtl::win::outerSizeForClientDips(window, initialWidthDips, initialHeightDips);
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return window;
 }
 

@@ -53,7 +53,7 @@ auto Collector::timed(Domain domain, Operation&& operation) {
     return result;
 }
 
-bool Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
+Collector::Sampled Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
     bool changed = false;
     // Samples one slot into its member when the slot is due and has a provider.
     auto sample = [&](Domain domain, const void* provider, auto& member, auto&& operation) {
@@ -71,16 +71,18 @@ bool Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
     sample(Domain::Network, metrics, working.network, [&] { return metrics->sampleNetwork(); });
     sample(Domain::Power, metrics, working.power, [&] { return metrics->samplePower(); });
     sample(Domain::Thermals, metrics, working.thermals, [&] { return metrics->sampleThermals(); });
-    // Enumerates one inventory into its list and status when the slot is due.
+    // Enumerates one inventory into its list and status when the slot is
+    // due; says whether it did.
     auto enumerate = [&](Domain domain, const auto* provider, auto& list, MetricStatus& status, auto&& operation) {
-        if (provider == nullptr || !scheduler_.isDue(domain, nowNs)) return;
+        if (provider == nullptr || !scheduler_.isDue(domain, nowNs)) return false;
         auto fresh = timed(domain, operation);
         takeInventory(list, status, std::move(fresh), provider->lastEnumerationStatus());
         scheduler_.markRun(domain, nowNs);
         changed = true;
+        return true;
     };
-    enumerate(Domain::Processes, providers_.processes, working.processes, working.processesStatus,
-              [&] { return providers_.processes->enumerate(); });
+    const bool processesRead = enumerate(Domain::Processes, providers_.processes, working.processes,
+                                         working.processesStatus, [&] { return providers_.processes->enumerate(); });
     enumerate(Domain::Services, providers_.services, working.services, working.servicesStatus,
               [&] { return providers_.services->enumerate(); });
     enumerate(Domain::Users, providers_.users, working.sessions, working.sessionsStatus,
@@ -97,15 +99,16 @@ bool Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working) {
         });
         scheduler_.markRun(Domain::Insights, nowNs);
     }
-    return changed;
+    return {changed, processesRead && working.processesStatus == MetricStatus::Available};
 }
 
-void Collector::publish(SystemSnapshot&& working) {
+void Collector::publish(SystemSnapshot&& working, bool freshProcessList) {
     SystemSnapshot snapshot(std::move(working));
     snapshot.sequence = ++publications_;
     snapshot.wallTime = clocks_.wallTicks();
     snapshot.steadyTime = clocks_.steadyNs();
     sinks_.history->recordSnapshot(snapshot);
+    if (freshProcessList) sinks_.history->recordProcessPass(snapshot.wallTime, snapshot.processes);
     for (ActionEvent& event : sinks_.events->drain()) {
         sinks_.history->appendEvent(clocks_.wallTicks(), std::move(event.category), std::move(event.message));
     }
@@ -114,9 +117,10 @@ void Collector::publish(SystemSnapshot&& working) {
 
 bool Collector::runPass(std::int64_t nowNs) {
     SystemSnapshot working = previous_;
-    if (!sampleDueSlots(nowNs, working)) return false;
+    const Sampled sampled = sampleDueSlots(nowNs, working);
+    if (!sampled.anything) return false;
     previous_ = working;
-    publish(std::move(working));
+    publish(std::move(working), sampled.freshProcessList);
     return true;
 }
 

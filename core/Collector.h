@@ -54,10 +54,17 @@ public:
     const CollectionScheduler& scheduler() const { return scheduler_; }
 
 private:
+    // What a pass sampled: anything at all, and a process list read afresh
+    // (not a failed read's carried-forward list).
+    struct Sampled {
+        bool anything = false;
+        bool freshProcessList = false;
+    };
+
     template <typename Operation>
     auto timed(Domain domain, Operation&& operation);
-    bool sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working);
-    void publish(SystemSnapshot&& working);
+    Sampled sampleDueSlots(std::int64_t nowNs, SystemSnapshot& working);
+    void publish(SystemSnapshot&& working, bool freshProcessList);
 
     CollectorProviders providers_;
     CollectorSinks sinks_;

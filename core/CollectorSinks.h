@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/SystemSnapshot.h"
 
@@ -14,11 +15,15 @@ namespace vtl {
 class ActionEventQueue;
 class SnapshotSlot;
 
-// Keeps the whole-machine series of each published snapshot and the event log.
+// Keeps the whole-machine series of each published snapshot, the processes
+// behind them and the event log.
 class ISnapshotRecorder {
 public:
     virtual ~ISnapshotRecorder() = default;
     virtual void recordSnapshot(const SystemSnapshot& published) = 0;
+    // A process list read in this pass, published at wallTicks; a list
+    // carried forward from an earlier pass is never handed in again.
+    virtual void recordProcessPass(std::int64_t wallTicks, const std::vector<ProcessInfo>& processes) = 0;
     virtual void appendEvent(std::int64_t wallTicks, std::string category, std::string message) = 0;
 };
 

@@ -11,9 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from native_window_driver import NativeVantrelWindow  # noqa: E402
-from window_driver import VantrelWindow, VirtualDisplay  # noqa: E402
-
-PAGES = ["summary", "performance", "processes", "services", "startup", "users", "insights", "system", "search"]
+from window_driver import PAGES, VantrelWindow, VirtualDisplay  # noqa: E402
 
 
 def tour(app, output):

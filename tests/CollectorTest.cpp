@@ -101,6 +101,49 @@ TEST_F(CollectorFixture, ProvidersAreCarriedForwardWhenNotDue) {
     EXPECT_EQ(latest->processes[0].pid, 42u);
 }
 
+// Processes are read once a second while the CPU publishes five times: the
+// store gets each list read, once, and never a list carried forward or kept
+// from before a refused read. busy.exe is listed at the first read, other.exe
+// at the second, each with the CPU given; a mean over the passes recorded
+// tells how many there were.
+TEST_F(CollectorFixture, EachProcessListReadReachesTheProcessTopsOnce) {
+    const struct {
+        const char* name;
+        MetricStatus secondRead;
+        std::vector<ProcessTop> cpu;
+    } cases[] = {
+        {"both reads recorded", MetricStatus::Available, {{"busy.exe", 42, 25.0}, {"other.exe", 43, 5.0}}},
+        {"the refused read adds nothing", MetricStatus::ProviderError, {{"busy.exe", 42, 50.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryStore store;
+        HistoryRecorder storeRecorder{store};
+        Collector collector({&fakes.metrics, &fakes.processes, nullptr, nullptr, nullptr}, defaultDomainRates(),
+                            {&slot, &storeRecorder, &events, &evaluator},
+                            {[this] { return steadyNs; }, [this] { return wallTicks += 10'000; }});
+        ProcessInfo busy;
+        busy.name = "busy.exe";
+        busy.pid = 42;
+        busy.cpuPercent = MetricValue<double>::of(50.0);
+        fakes.processes.processes = {busy};
+        fakes.processes.status = MetricStatus::Available;
+        std::int64_t now = kStartNs;
+        collector.runPass(now);
+        ProcessInfo other = busy;
+        other.name = "other.exe";
+        other.pid = 43;
+        other.cpuPercent = MetricValue<double>::of(10.0);
+        fakes.processes.processes = {other};
+        fakes.processes.status = c.secondRead;
+        for (int pass = 1; pass <= 10; ++pass) collector.runPass(now += 100 * kMs);
+
+        const auto tops = store.queryProcessTops(kWallStart, wallTicks + 1, kWallStart, kWallStart + 1);
+        ASSERT_TRUE(tops.has_value());
+        EXPECT_EQ(tops->cpu, c.cpu);
+    }
+}
+
 // Services are due every 2 s: a good read, one refused read (the list read
 // before is kept, Stale), a second refused read (empty, with the reason),
 // and a good read again.

@@ -436,18 +436,24 @@ TEST(HistoryStoreTest, EventWindowsIncludeBothEnds) {
 }
 
 // The collector appends while the UI thread queries. Every answer must be a
-// consistent picture: raw points each carrying the value of their time, and
-// every closed minute the exact mean of its 240 samples.
+// consistent picture: raw points each carrying the value of their time,
+// every closed minute the exact mean of its 240 samples, and the process
+// behind a minute at the one share it always had.
 TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
     constexpr int kSamples = 20'000;  // 250 ms apart: about 83 minutes
     constexpr std::int64_t kStepMs = 250;
     HistoryStore store;
     std::atomic<bool> done{false};
     std::atomic<int> queries{0};
+    ProcessInfo busy;
+    busy.name = "busy.exe";
+    busy.pid = 7;
+    busy.cpuPercent = MetricValue<double>::of(30.0);
     std::thread collector([&] {
         for (int k = 0; k < kSamples; ++k) {
             store.append("cpu.total", ticks(kNoon + k * kStepMs), k);
             if (k % 100 == 0) store.appendEvent(ticks(kNoon + k * kStepMs), "services", std::to_string(k));
+            if (k % 4 == 0) store.appendProcesses(ticks(kNoon + k * kStepMs), {&busy, 1});
             // Hand over to the reader every 500 samples, so queries land
             // between appends however the threads are scheduled.
             if (k % 500 == 499) {
@@ -484,6 +490,11 @@ TEST(HistoryStoreTest, QueriesWhileAnotherThreadAppendsSeeWholeUpdates) {
         const auto events = store.queryEvents(ticks(kNoon), ticks(kNoon + kDay));
         for (std::size_t i = 0; i < events.size(); ++i) {
             ASSERT_EQ(events[i].message, std::to_string(100 * i));
+        }
+        const auto tops = store.queryProcessTops(ticks(kNoon + 10 * kMinute), ticks(kNoon + 20 * kMinute),
+                                                 ticks(kNoon + 15 * kMinute), ticks(kNoon + 15 * kMinute + 1));
+        if (tops) {
+            ASSERT_EQ(tops->cpu, (std::vector<ProcessTop>{{"busy.exe", 7, 30.0}}));
         }
     };
     // Counted whether or not the checks passed: a failed check returns early,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/shell/ClientAreaSize.h"
 #include "app/shell/DipScale.h"
 #include "ui/frame/Ui.h"
 
@@ -38,14 +39,15 @@ void trackPointerLeave(HWND window, bool& tracking) {
 int pointerX(HWND window, LPARAM lParam) { return pixelsToDips(GET_X_LPARAM(lParam), GetDpiForWindow(window)); }
 int pointerY(HWND window, LPARAM lParam) { return pixelsToDips(GET_Y_LPARAM(lParam), GetDpiForWindow(window)); }
 
-// Below this the detail panel's buttons and its Confirm fall outside the window.
+// A client area smaller than this pushes the detail panel's buttons and its
+// Confirm outside the window.
 constexpr int minimumWidthDips = 960;
 constexpr int minimumHeightDips = 640;
 
 void keepMinimumSize(HWND window, MINMAXINFO* limits) {
-    const unsigned dpi = GetDpiForWindow(window);
-    limits->ptMinTrackSize.x = dipsToPixels(minimumWidthDips, dpi);
-    limits->ptMinTrackSize.y = dipsToPixels(minimumHeightDips, dpi);
+    const SIZE smallest = outerSizeForClientDips(window, minimumWidthDips, minimumHeightDips);
+    limits->ptMinTrackSize.x = smallest.cx;
+    limits->ptMinTrackSize.y = smallest.cy;
 }
 
 // Moved to a display of another scale: Windows suggests the rectangle that

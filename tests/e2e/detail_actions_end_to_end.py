@@ -5,6 +5,7 @@ service, on a child process this test starts and on a Run value it creates.
 
 Usage: detail_actions_end_to_end.py VANTREL_EXE IDLE_CHILD_EXE SLOW_STOP_SERVICE_EXE WINEPREFIX SCREENSHOT_DIR
 """
+import itertools
 import os
 import re
 import shutil
@@ -16,7 +17,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
+from window_driver import (LIST_LEFT, LIST_ROW, LIST_TOP, Panel, VantrelWindow, VirtualDisplay,  # noqa: E402
+                           plain, tab_centre, wait_until)
 
 EXE, CHILD_EXE, SERVICE_EXE, PREFIX, SHOTS = sys.argv[1:6]
 WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -30,15 +32,19 @@ TREE_TWIG = "vtl-twig.exe"
 SLOW_SERVICE = "VtlSlowStop"  # takes three seconds to stop
 
 # Page geometry of the window (client pixels): content starts at 170.
-LIST_LEFT, LIST_TOP = 180, 10           # Services, Startup, Users
 TABLE_TOP = 60                           # Processes rows, below the headers
 NAME_HEADER = (200, 50)
 VIEW_TOGGLE = (245, 21)
 VIEW_TOGGLE_TEXT = (186, 11, 120, 22)   # left, top, width, height
 FILTER_FIELD = (440, 21)
 FILTER_COUNT = (572, 11, 128, 22)
-ROW = 20
+ROW = LIST_ROW
 HIGHLIGHT = "1A3D1A"  # the current tab, green theme
+
+
+def pixel_signature(shot):
+    """A digest of a screenshot's pixels alone (the PNG's own text chunks hold times)."""
+    return subprocess.run(["identify", "-format", "%#", shot], check=True, capture_output=True, text=True).stdout
 
 
 def wine(*command, check=False):
@@ -114,21 +120,10 @@ class DetailActionsEndToEnd(unittest.TestCase):
         self.app.key(str(number))
         self.app.wait_pixel(150, tab_centre(number - 1)[1], HIGHLIGHT, timeout=30)
 
-    def rows(self, top, left=LIST_LEFT, width=560):
-        """The texts of the list's rows, read down to the first empty one."""
-        shot = self.app.screenshot("rows-probe", keep=False)
-        texts = []
-        while top + ROW * (len(texts) + 1) < 700:
-            text = self.app.read_text(left, top + ROW * len(texts), width, ROW, shot)
-            if not text:
-                break
-            texts.append(text)
-        return texts
-
     def find_row(self, needle, top, left=LIST_LEFT, width=560, timeout=90):
         """Index of the first row whose text contains `needle`, polled until it shows."""
         def search():
-            for index, text in enumerate(self.rows(top, left, width)):
+            for index, text in enumerate(self.app.list_rows(top, left, width)):
                 if plain(needle) in plain(text):
                     return index + 1
             return None
@@ -188,6 +183,16 @@ class DetailActionsEndToEnd(unittest.TestCase):
                                      ROW, shot)
         # The bracket and the state's first two letters; OCR may misread the name.
         return re.search(r"\[\s*" + state[:2], visible, re.IGNORECASE) is not None
+
+    def current_tab(self, shot):
+        """Index of the highlighted tab in a screenshot, or None."""
+        column = [row[0] for row in self.app.region_pixels(150, 0, 1, tab_centre(8)[1] + 1, shot)]
+        return next((index for index in range(9) if column[tab_centre(index)[1]] == HIGHLIGHT), None)
+
+    def snapshot_number(self, shot):
+        """The status bar's snapshot number in a screenshot, or None where OCR misses it."""
+        found = re.search(r"snapshot\s*#\s*(\d+)", self.app.status_bar_text(shot), re.IGNORECASE)
+        return int(found.group(1)) if found else None
 
     def spooler_row_text(self, shot=None):
         return self.app.read_text(LIST_LEFT, LIST_TOP + ROW * self.spooler_row, 560, ROW, shot)
@@ -359,13 +364,37 @@ class DetailActionsEndToEnd(unittest.TestCase):
             self.app.click(*self.panel.button(0))  # Stop
             self.confirm(f"Service '{SLOW_SERVICE}': Stop?")
             asked = time.monotonic()
-            # The stop takes the service's three seconds on the action worker:
-            # meanwhile the panel says so, and then shows the result.
-            wait_until(lambda: "working" in plain(self.panel_message()), 60, 0.3, "the panel to say it is working")
-            self.app.screenshot("slow-service-working")
-            self.wait_message("Service stopped", timeout=60)
+            # The stop takes the service's three seconds on the action worker.
+            # Meanwhile the window keeps drawing and taking keys: the test
+            # switches pages all along while screenshots are taken on a
+            # thread, until the panel shows the result.
+            shots = ScreenshotStream(self.app)
+            pages = itertools.cycle([1, 2, 3, 5, 6, 7, 8, 4])
+            with shots:
+                while not self.shows_message(shots.latest(), "Service stopped"):
+                    self.assertLess(time.monotonic() - asked, 60, "the panel shows \"Service stopped\"")
+                    self.app.key(str(next(pages)))
+                    time.sleep(0.3)
             self.assertGreater(time.monotonic() - asked, 2.5, "the stop took the service's time")
-            self.app.screenshot("slow-service-stopped")
+            stopped_at = shots.first(lambda shot: self.shows_message(shot, "Service stopped"))
+            # The stop runs from the first frame that says so (the click on
+            # Confirm may take a frame or two to arrive) to the result.
+            working_at = next((index for index, (_, shot) in enumerate(shots.shots[:stopped_at])
+                               if "working" in plain(self.panel_message(shot))), None)
+            self.assertIsNotNone(working_at, "a frame during the stop says the panel is working")
+            during = [path for _, path in shots.shots[working_at:stopped_at]]
+            shutil.copy(during[-1], os.path.join(self.app.shots_dir, "slow-service-working.png"))
+            shutil.copy(shots.shots[stopped_at][1], os.path.join(self.app.shots_dir, "slow-service-stopped.png"))
+            # Frames kept coming and keys kept working while the worker
+            # waited: the pictures differ, more than one page showed, and the
+            # status bar's snapshot number went up.
+            self.assertGreaterEqual(len({pixel_signature(shot) for shot in during}), 2, "frames during the stop")
+            self.assertGreaterEqual(len({self.current_tab(shot) for shot in during}), 2, "pages during the stop")
+            first = next(filter(None, map(self.snapshot_number, during)), None)
+            last = next(filter(None, map(self.snapshot_number, reversed(during))), None)
+            self.assertIsNotNone(first, "a snapshot number read during the stop")
+            self.assertGreater(last, first, "the snapshot number advances during the stop")
+            self.app.key("4")
             self.app.key("Escape")
         finally:
             wine("net", "stop", SLOW_SERVICE)

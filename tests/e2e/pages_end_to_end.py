@@ -37,7 +37,7 @@ class SummaryGrid:
     content each (less the gaps), 110 high on a pitch of 122."""
 
     def __init__(self, width):
-        self.card_width = max((width - CONTENT_LEFT - 40) * 0.25, 160)
+        self.card_width = max((width - CONTENT_LEFT - 50) * 0.25, 160)
 
     def card(self, k):
         left = CONTENT_LEFT + 10 + (k % 4) * (self.card_width + 10)

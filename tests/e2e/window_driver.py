@@ -17,10 +17,18 @@ import subprocess
 import tempfile
 import time
 
+# The pages in the rail's order, as keys 1 to 9 open them.
+PAGES = ["summary", "performance", "processes", "services", "startup", "users", "insights", "system", "search"]
+
 # Navigation-rail geometry in client pixels; it does not depend on the window size.
 RAIL_TAB_PITCH = 30
 RAIL_TAB_TOP = 10
 RAIL_TAB_HEIGHT = 26
+
+
+# List pages (Services, Startup, Users): rows of 20 from the content's top-left.
+LIST_LEFT, LIST_TOP = 180, 10
+LIST_ROW = 20
 
 
 def tab_centre(index):
@@ -251,6 +259,17 @@ class VantrelWindow:
         rows = [i for i, row in enumerate(self.region_pixels(left, top, width, height, shot))
                 if any(pixel != background for pixel in row)]
         return rows[-1] - rows[0] + 1 if rows else 0
+
+    def list_rows(self, top=LIST_TOP, left=LIST_LEFT, width=560, shot=None):
+        """The texts of a list's rows of 20 from `top`, read by OCR down to the first empty one."""
+        shot = shot or self.screenshot("rows-probe", keep=False)
+        texts = []
+        while top + LIST_ROW * (len(texts) + 1) < self.client_size()[1] - 60:
+            text = self.read_text(left, top + LIST_ROW * len(texts), width, LIST_ROW, shot)
+            if not text:
+                break
+            texts.append(text)
+        return texts
 
     def status_bar_text(self, shot=None):
         size = self.client_size()

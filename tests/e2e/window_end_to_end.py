@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre  # noqa: E402
+from window_driver import PAGES, VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre  # noqa: E402
 
 EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -49,7 +49,7 @@ class WindowEndToEnd(unittest.TestCase):
             for page in range(9):
                 app.key(str(page + 1))
                 app.wait_pixel(*tab_probe(page), GREEN["highlight"])
-                shot = app.screenshot(f"page-{page + 1}")
+                shot = app.screenshot(f"{page + 1}-{PAGES[page]}")
                 others = [app.pixel(*tab_probe(other), shot) for other in range(9) if other != page]
                 self.assertEqual(set(others), {GREEN["panel"]}, f"only tab {page} is highlighted")
 
@@ -92,10 +92,8 @@ class WindowEndToEnd(unittest.TestCase):
     def test_a_scaled_display_draws_everything_half_as_large_again(self):
         with self.window("window-dpi-100") as app:
             app.wait_status(r"snapshot #\d+", timeout=60)
-            # 1180 x 760 is the window's outer size; Wine's frame takes the rest.
-            width, height = app.client_size()
-            frame = (1180 - width, 760 - height)
-            self.assertTrue(0 <= frame[0] <= 20 and 0 <= frame[1] <= 50, frame)
+            # The pages get the whole 1180 x 760 DIPs; the frame comes on top.
+            self.assertEqual(app.client_size(), (1180, 760))
             app.screenshot("summary-at-100-percent")
             ink_at_100 = self.status_bar_ink(app, 1.0)
             app.close()
@@ -105,10 +103,7 @@ class WindowEndToEnd(unittest.TestCase):
             with self.window("window-dpi-150") as app:
                 app.scale = 1.5
                 app.wait_status(r"snapshot #\d+", timeout=60)
-                # The window is 1770 x 1140 with a frame of its own scale.
-                width, height = app.client_size()
-                frame = (1770 - width, 1140 - height)
-                self.assertTrue(0 <= frame[0] <= 30 and 0 <= frame[1] <= 75, frame)
+                self.assertEqual(app.client_size(), (1770, 1140))
                 shot = app.screenshot("summary-at-150-percent")
                 # The rail: 170 DIPs are 255 pixels.
                 self.assertEqual(app.pixel(250, 700, shot), GREEN["panel"])
@@ -117,15 +112,23 @@ class WindowEndToEnd(unittest.TestCase):
                 self.assertGreater(ink_at_100, 5)
                 self.assertAlmostEqual(ink_at_150 / ink_at_100, 1.5, delta=0.3)
 
+                # Every page at this scale, kept for review; 9 last, since
+                # digits typed on the Search page are text.
+                for page, name in enumerate(PAGES):
+                    app.key(str(page + 1))
+                    app.wait_pixel(round(TAB_PROBE_X * 1.5), round(tab_centre(page)[1] * 1.5), GREEN["highlight"])
+                    app.screenshot(f"{page + 1}-{name}-at-150-percent")
+
                 x, y = tab_centre(3)
                 app.click(round(x * 1.5), round(y * 1.5))
                 app.wait_pixel(round(TAB_PROBE_X * 1.5), round(y * 1.5), GREEN["highlight"])
                 app.screenshot("services-tab-at-150-percent")
                 self.assertEqual(app.pixel(round(TAB_PROBE_X * 1.5), round(tab_centre(0)[1] * 1.5)), GREEN["panel"])
 
-                # Dragged smaller than 960 x 640 DIPs, it stops there.
+                # Dragged smaller than 960 x 640 DIPs, the client area stops there.
                 app.resize_by_keyboard(-2000, -2000)
-                self.assertEqual(app.client_size(), (1440 - frame[0], 960 - frame[1]))
+                self.assertEqual(app.client_size(), (1440, 960))
+                app.wait_status(r"snapshot #\d+")  # drawn at the new size
                 app.screenshot("smallest-at-150-percent")
                 app.close()
         finally:

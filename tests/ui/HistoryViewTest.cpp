@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,14 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (RectF{378, 494, 932, 514}));
     EXPECT_EQ(title->slot, PaletteSlot::Accent);
+    // Each label sits inside its button's outline, not on it.
     struct Button {
         const char* label;
         RectF rect;
-    } buttons[] = {{"10m", {948, 494, 998, 514}},
-                   {"1h", {1004, 494, 1054, 514}},
-                   {"6h", {1060, 494, 1110, 514}},
-                   {"24h", {1116, 494, 1166, 514}}};
+    } buttons[] = {{"10m", {954, 497, 998, 514}},
+                   {"1h", {1010, 497, 1054, 514}},
+                   {"6h", {1066, 497, 1110, 514}},
+                   {"24h", {1122, 497, 1166, 514}}};
     for (const Button& button : buttons) {
         const DrawCall* label = frame.findText(button.label);
         ASSERT_NE(label, nullptr) << button.label;
@@ -310,6 +312,119 @@ TEST_F(HistoryView, APannedWindowInThePastShowsItsMinutes) {
     const auto lines = plotLines(frame);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GE(lines[0]->points.size(), 10u);
+}
+
+ProcessInfo listedProcess(const std::string& name, std::uint32_t pid, double cpuPercent, double workingSetMiB) {
+    ProcessInfo process;
+    process.name = name;
+    process.pid = pid;
+    process.creationTime = pid;
+    process.cpuPercent = MetricValue<double>::of(cpuPercent);
+    process.workingSetBytes = MetricValue<std::uint64_t>::of(static_cast<std::uint64_t>(workingSetMiB * 1048576));
+    return process;
+}
+
+// A test process had the CPU for one minute a few minutes ago; an idle one
+// ran throughout. Process passes every second, samples every ten.
+struct HistoryProcesses : HistoryView {
+    // The minute the test process ran in: the one five minutes before the
+    // newest sample, which lies 20 s into its own minute.
+    std::int64_t busyMinuteMs() const { return (nowMs() - 5 * kMinuteMs) / kMinuteMs * kMinuteMs; }
+
+    void record(int minutes) {
+        feed("cpu.total", minutes * 6 + 1, 10 * kSecondMs, [](int k) { return 20.0 + k % 3; });
+        feed("mem.pressure", minutes * 6 + 1, 10 * kSecondMs, [](int) { return 40.0; });
+        for (std::int64_t k = minutes * 60; k >= 0; --k) {
+            const std::int64_t atMs = nowMs() - k * kSecondMs;
+            std::vector<ProcessInfo> listed = {listedProcess("idle.exe", 300, 2, 20)};
+            if (atMs >= busyMinuteMs() && atMs < busyMinuteMs() + kMinuteMs) {
+                listed.push_back(listedProcess("vtl-busy-test.exe", 4242, 80, 1536));
+            }
+            f.history.appendProcesses(atMs * kTicksPerMs, listed);
+        }
+        published();
+    }
+
+    // Hovers the point at timeMs of a live window of spanMs.
+    const DrawList& hover(PerfView view, std::int64_t timeMs, std::int64_t spanMs = 600'000) {
+        f.ui.state.historyView.historySpanMs = spanMs;
+        pointAt(std::ceil(xAt(timeMs, nowMs() - spanMs, spanMs)), 650);
+        return show(view);
+    }
+};
+
+// Hovering a sample of the minute the test process had the CPU names it
+// under the value, with its share, in a box as wide as the line needs; the
+// box keeps above the pointer.
+TEST_F(HistoryProcesses, HoveringTheBusyMinuteNamesItsProcess) {
+    record(6);
+    const std::int64_t sampleMs = nowMs() - 5 * kMinuteMs;
+    const DrawList& frame = hover(PerfView::Cpu, sampleMs);
+    const DrawCall* line = frame.findText("vtl-busy-test.exe 80 %, idle.exe 2.0 %");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->style, TextStyle::Small);
+    EXPECT_EQ(line->slot, PaletteSlot::Text);
+    const float boxLeft = std::ceil(xAt(sampleMs, nowMs() - 600'000, 600'000)) + 8;
+    const float boxWidth = 38 * 7.2f + 8;
+    EXPECT_EQ(line->rect, (RectF{boxLeft + 4, 606 + 20, boxLeft + boxWidth, 606 + 38}));
+    const DrawCall* value = frame.findText(toUtf8(FormatClock(sampleMs, true)) + "  ");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->rect, (RectF{boxLeft + 4, 606 + 2, boxLeft + 170, 606 + 22}));
+    bool boxDrawn = false;
+    for (const DrawCall* fill : frame.ofKind(Kind::FillRect)) {
+        boxDrawn = boxDrawn || fill->rect == RectF{boxLeft, 606, boxLeft + boxWidth, 606 + 40};
+    }
+    EXPECT_TRUE(boxDrawn);
+}
+
+// Every sub-view with processes behind it names the ones of its own kind;
+// the minute still in progress counts; other sub-views name none.
+TEST_F(HistoryProcesses, EachSubViewNamesTheProcessesOfItsKind) {
+    record(6);
+    feed("disk.read", 31, 10 * kSecondMs, [](int) { return 1000.0; });
+    feed("disk.write", 31, 10 * kSecondMs, [](int) { return 0.0; });
+    struct Case {
+        const char* name;
+        PerfView view;
+        std::int64_t agoMs;
+        const char* line;  // null: no line of processes
+    } cases[] = {
+        {"memory peaks", PerfView::Memory, 5 * kMinuteMs, "vtl-busy-test.exe 1.50 GiB, idle.exe 20.0 MiB"},
+        {"the minute in progress", PerfView::Cpu, 0, "idle.exe 2.0 %"},
+        {"disk", PerfView::Disk, 5 * kMinuteMs, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawList& frame = hover(c.view, nowMs() - c.agoMs);
+        const bool named = frame.findText("idle.exe") != nullptr;
+        EXPECT_EQ(named, c.line != nullptr);
+        if (c.line) {
+            EXPECT_NE(frame.findText(c.line), nullptr);
+        }
+    }
+}
+
+// The minute in progress is read again when a new snapshot brings a new
+// process pass, and only then.
+TEST_F(HistoryProcesses, TheMinuteInProgressIsReadAgainWithEachSnapshot) {
+    record(6);
+    EXPECT_NE(hover(PerfView::Cpu, nowMs()).findText("idle.exe 2.0 %"), nullptr);
+    // A 22nd pass of the minute, at the newest sample's time.
+    f.history.appendProcesses(f.wallTicks,
+                              std::vector{listedProcess("idle.exe", 300, 2, 20), listedProcess("late.exe", 500, 90, 1)});
+    EXPECT_EQ(hover(PerfView::Cpu, nowMs()).findText("late.exe"), nullptr) << "same snapshot";
+    published();
+    EXPECT_NE(hover(PerfView::Cpu, nowMs()).findText("late.exe 4.1 %, idle.exe 2.0 %"), nullptr);
+}
+
+// An hour's chart is drawn from minute buckets: the point of the busy minute
+// names the process, its neighbours do not.
+TEST_F(HistoryProcesses, AMinuteBucketNamesTheProcessesOfItsMinute) {
+    record(50);
+    EXPECT_NE(hover(PerfView::Cpu, busyMinuteMs(), 3'600'000).findText("vtl-busy-test.exe 80 %"), nullptr);
+    const DrawList& before = hover(PerfView::Cpu, busyMinuteMs() - kMinuteMs, 3'600'000);
+    EXPECT_NE(before.findText("idle.exe 2.0 %"), nullptr);
+    EXPECT_EQ(before.findText("vtl-busy-test.exe"), nullptr);
 }
 
 struct NarrowHistoryView : HistoryView {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/UiFixture.h"
+#include "ui/pages/TextColumns.h"
 #include "ui/pages/insights/InsightCard.h"
 
 namespace vtl {
@@ -62,15 +63,53 @@ TEST(InsightCard, LinesOfTheFullAndTheCompactForm) {
     };
     for (const Case& c : cases) {
         DrawList recorder;
-        int bottom = DrawInsightCard(recorder, launchInsight(), {20, 100, 500, 400}, 100, 400, c.full);
+        int bottom = DrawInsightCard(recorder, launchInsight(), {20, 100, 540, 400}, 100, 400, c.full);
         EXPECT_EQ(bottom, c.bottom) << c.name;
         ASSERT_EQ(recorder.calls().size(), c.lines.size()) << c.name;
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             const DrawCall& call = recorder.calls()[i];
             EXPECT_EQ(call.utf8(), c.lines[i].first) << c.name;
-            EXPECT_EQ(call.rect, (RectF{20, c.lines[i].second, 500, c.lines[i].second + 20})) << c.name;
+            EXPECT_EQ(call.rect, (RectF{20, c.lines[i].second, 540, c.lines[i].second + 20})) << c.name;
         }
     }
+}
+
+// Every text of a frame right of `left` fits its rectangle at the widest
+// face's advance.
+void expectEveryTextInside(const DrawList& frame, const char* name, float left = 0) {
+    for (const DrawCall* text : frame.ofKind(DrawCall::Kind::Text)) {
+        if (text->rect.left < left) continue;
+        EXPECT_LE(textWidthDips(text->text.size(), text->style), text->rect.width()) << name << ": " << text->utf8();
+    }
+}
+
+TEST(InsightCard, LongTextsGoOnUnderTheirFirstLine) {
+    Insight insight = launchInsight();
+    insight.summary = "The process build.exe started within the last two minutes and CPU is at 91.0%.";
+    insight.evidence = {"Top consumer now: build.exe (80.0%), then link.exe (5.0%)"};
+    insight.suggestion = "Correlate with the timeline before drawing conclusions.";
+    DrawList recorder;
+    // 391 wide: 50 characters of the body face.
+    const int bottom = DrawInsightCard(recorder, insight, {20, 0, 411, 400}, 0, 400, true);
+    const std::vector<std::string> expected = {
+        "[Info] High CPU coincides with a recently started",
+        "       process",
+        "    The process build.exe started within the last",
+        "    two minutes and CPU is at 91.0%.",
+        "      - Top consumer now: build.exe (80.0%), then",
+        "        link.exe (5.0%)",
+        "      correlation (confidence 70%)",
+        "      [suggested] Correlate with the timeline",
+        "                  before drawing conclusions.",
+    };
+    EXPECT_EQ(recorder.texts(), expected);
+    EXPECT_EQ(bottom, 9 * 20);
+    EXPECT_FLOAT_EQ(insightCardHeight(insight, 391), 9 * 20);
+    EXPECT_FLOAT_EQ(insightCardHeight(insight, 2000), 5 * 20);
+    expectEveryTextInside(recorder, "card");
+    // A continuation keeps its paragraph's colour.
+    EXPECT_EQ(recorder.calls()[1].slot, PaletteSlot::Accent);
+    EXPECT_EQ(recorder.calls()[8].slot, PaletteSlot::Accent);
 }
 
 TEST(InsightCard, SeverityColoursAndLineStyles) {
@@ -157,6 +196,17 @@ TEST(InsightsPage, CardsInEngineOrderWithTheirHeightsAndLinks) {
     EXPECT_EQ(f.ui.state.navigation.page, Page::Insights);
     f.ui.Click(500, 215);
     EXPECT_EQ(f.ui.state.navigation.page, Page::Processes);
+}
+
+TEST(InsightsPage, AWrappedCardPushesTheNextOneDown) {
+    InsightsFixture f;
+    Insight wide = withLines("a.wide", "cpu", InsightSeverity::Warning, 0, "");
+    wide.summary = std::string(300, 'x');  // 990 wide holds 126: three lines
+    f.activate({wide, withLines("b.next", "cpu", InsightSeverity::Warning, 0, "")});
+    const DrawList& frame = f.paint();
+    // Title and three summary lines: 80 high, then the gap of 8.
+    EXPECT_EQ(frame.findText("[Warning] title of b.next")->rect.top, 36 + 80 + 8);
+    expectEveryTextInside(frame, "insights page", 180);
 }
 
 TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {

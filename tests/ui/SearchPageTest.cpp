@@ -56,7 +56,9 @@ TEST(SearchPage, BoxHintAndRows) {
     EXPECT_EQ(box->rect, (RectF{186, 14, 1170, 40}));
     const DrawCall* hint = frame.findText("type to search processes/services/startup/devices");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->rect, (RectF{830, 16, 1166, 36}));
+    // 49 characters of the widest face (7.2 each) end 8 inside the box (right 1170).
+    EXPECT_FLOAT_EQ(hint->rect.left, 1162 - 49 * 7.2f);
+    EXPECT_EQ(hint->rect, (RectF{hint->rect.left, 16, 1162, 36}));
     EXPECT_EQ(hint->style, TextStyle::Small);
 
     // The service matches by prefix (rank 1) like the process; titles break the tie.

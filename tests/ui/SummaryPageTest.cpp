@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/UiFixture.h"
+#include "ui/pages/TextColumns.h"
 #include "ui/pages/summary/SummaryCards.h"
 
 namespace vtl {
@@ -156,7 +157,7 @@ TEST(SummaryPage, CardGridFollowsTheContentWidth) {
     struct Case {
         float windowWidth;
         float cardWidth;
-    } cases[] = {{1180, 242.5f}, {770, 160}, {600, 160}};
+    } cases[] = {{1180, 240}, {770, 160}, {600, 160}};
     for (const Case& c : cases) {
         SummaryFixture f(c.windowWidth);
         const DrawList& frame = f.paint();
@@ -173,6 +174,12 @@ TEST(SummaryPage, CardGridFollowsTheContentWidth) {
         EXPECT_EQ(title->rect, (RectF{card3.left + 8, 14, card3.right - 8, 30}));
         EXPECT_EQ(title->style, TextStyle::Small);
     }
+    // The fourth column keeps the same margin to the window's right edge as
+    // the first to the rail, so its outline shows whole.
+    SummaryFixture wide(1180);
+    wide.paint();
+    EXPECT_EQ(wide.ui.state.layout.summaryCards[3].right, 1170);
+    EXPECT_EQ(wide.ui.state.layout.summaryCards[7].right, 1170);
     // 600 wide content: the fourth column reaches past the window's edge.
     SummaryFixture narrow(770);
     narrow.paint();
@@ -302,6 +309,25 @@ TEST(SummaryPage, InsightExcerptShowsAtMostThreeCompactCards) {
     EXPECT_EQ(frame.findText("not on the summary"), nullptr);
     EXPECT_EQ(frame.findText("[suggested]"), nullptr);
     EXPECT_EQ(frame.findText("no active insights"), nullptr);
+}
+
+TEST(SummaryPage, ALongInsightStaysInsideTheWindow) {
+    SummaryFixture f;
+    Insight insight = makeInsight("process.launch:1:vantrel.exe", "process", InsightSeverity::Info, 0.7,
+                                  "High CPU coincides with a recently started process",
+                                  "The process vantrel.exe started within the last two minutes and CPU is currently "
+                                  "at 100.0%. This is a correlation, not a proof of cause.");
+    f.insights.merge({insight}, f.wallTicks);
+    const DrawList& frame = f.paint();
+    const DrawCall* first = frame.findText("    The process vantrel.exe");
+    ASSERT_NE(first, nullptr);
+    // 990 wide holds 126 characters: the rest hangs under the first line.
+    const DrawCall* second = frame.findText("    proof of cause.");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->rect.top, first->rect.top + 20);
+    for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+        EXPECT_LE(text->rect.left + textWidthDips(text->text.size(), text->style), 1180) << text->utf8();
+    }
 }
 
 TEST(SummaryPage, ShortWindowsCutTheListsShort) {

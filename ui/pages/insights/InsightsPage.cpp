@@ -21,7 +21,7 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const In
     float y = content.top + 36 - offset;
     float height = 26;
     for (const Insight& insight : list) {
-        const float cardHeight = insightCardHeight(insight);
+        const float cardHeight = insightCardHeight(insight, view.width());
         if (y + cardHeight >= view.top && y <= view.bottom) {
             DrawInsightCard(surface, insight, {view.left, y, view.right, view.bottom}, y, view.bottom, true);
             // Only the title line is a link, and only where it shows.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/HistorySeries.h"
+#include "analysis/ProcessTops.h"
 #include "ui/draw/Geometry.h"
 #include "ui/draw/Palette.h"
 #include "ui/frame/Pages.h"
@@ -12,7 +14,8 @@
 
 // The arithmetic of the history chart: which window it shows, how many points
 // it asks for, its vertical scale, where a point lands and what hovering
-// over the plot reads out. Pure functions of the view's state and the points.
+// over the plot reads out. Pure functions of the view's state, the points and
+// the processes behind them.
 
 namespace vtl {
 
@@ -50,14 +53,37 @@ struct HistoryPlotMapping {
     std::int64_t timeAt(float x) const;
 };
 
+// A point under the pointer and the time it stands for: from its own time
+// up to the next point of its series, or to the window's end for the last.
+struct HoveredPoint {
+    HistoryPoint point;
+    std::int64_t untilMs = 0;
+};
+
 // The point nearest in time to timeMs over all series, the first of equals;
-// null when there is none.
-const HistoryPoint* nearestPoint(const std::vector<PlottedSeries>& series, std::int64_t timeMs);
+// nothing when there is none.
+std::optional<HoveredPoint> nearestPoint(const std::vector<PlottedSeries>& series, std::int64_t timeMs,
+                                         std::int64_t windowToMs);
 
 // "HH:MM:SS  12.5 %", "HH:MM:SS  41.0 C" or "HH:MM:SS  1.91 MiB/s".
 std::u16string hoverText(PerfView view, const HistoryPoint& point);
 
-// The 170 x 22 read-out beside the pointer, kept inside the plot.
-RectF hoverBox(const RectF& plot, float pointerX, float pointerY);
+// Whether the sub-view's read-out names the processes behind a point: CPU
+// and Memory do.
+bool historyNamesProcesses(PerfView view);
+
+// The processes that explain a CPU or Memory point, leader first:
+// "chrome.exe 43 %, msedge.exe 12 %, svchost.exe 3.5 %" or
+// "chrome.exe 1.20 GiB, ...". Empty for the other sub-views and when no
+// process used any.
+std::u16string processTopsText(PerfView view, const ProcessTops& tops);
+
+// The read-out beside the pointer, kept inside the plot: 170 x 22 for the
+// value alone, wider and a line taller when the processes behind it are
+// named below (as wide as they need, at most the plot's width).
+RectF hoverBox(const RectF& plot, float pointerX, float pointerY, const std::u16string& processLine);
+
+// The processes' line cut to what the box shows.
+std::u16string processLineInBox(const std::u16string& processLine, const RectF& box);
 
 }  // namespace vtl

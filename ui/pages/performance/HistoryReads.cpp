@@ -35,4 +35,19 @@ const std::vector<EventLogEntry>& HistoryReads::queryEvents(const HistoryStore& 
     return answer.events;
 }
 
+const std::optional<ProcessTops>& HistoryReads::queryProcessTops(const HistoryStore& store, std::int64_t fromTicks,
+                                                                 std::int64_t toTicks, std::int64_t pointFromTicks,
+                                                                 std::int64_t pointToTicks) {
+    for (const ProcessTopsAnswer& answer : processTops_) {
+        if (answer.fromTicks == fromTicks && answer.toTicks == toTicks && answer.pointFromTicks == pointFromTicks &&
+            answer.pointToTicks == pointToTicks) {
+            return answer.tops;
+        }
+    }
+    ProcessTopsAnswer& answer = makeRoom(processTops_, kept);
+    answer = {fromTicks, toTicks, pointFromTicks, pointToTicks,
+              store.queryProcessTops(fromTicks, toTicks, pointFromTicks, pointToTicks)};
+    return answer.tops;
+}
+
 }  // namespace vtl

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,16 @@ public:
     void forget() {
         points_.clear();
         events_.clear();
+        processTops_.clear();
     }
 
     const std::vector<HistoryPoint>& query(const HistoryStore& store, const std::string& key, std::int64_t fromTicks,
                                            std::int64_t toTicks, int maxPoints);
     const std::vector<EventLogEntry>& queryEvents(const HistoryStore& store, std::int64_t fromTicks,
                                                   std::int64_t toTicks);
+    const std::optional<ProcessTops>& queryProcessTops(const HistoryStore& store, std::int64_t fromTicks,
+                                                       std::int64_t toTicks, std::int64_t pointFromTicks,
+                                                       std::int64_t pointToTicks);
 
 private:
     struct PointsAnswer {
@@ -39,6 +44,13 @@ private:
         std::int64_t toTicks;
         std::vector<EventLogEntry> events;
     };
+    struct ProcessTopsAnswer {
+        std::int64_t fromTicks;
+        std::int64_t toTicks;
+        std::int64_t pointFromTicks;
+        std::int64_t pointToTicks;
+        std::optional<ProcessTops> tops;
+    };
 
     // A drag asks about a new window at every frame; only the latest few
     // answers are worth keeping. A frame asks fewer questions than this, so
@@ -47,6 +59,7 @@ private:
 
     std::deque<PointsAnswer> points_;
     std::deque<EventsAnswer> events_;
+    std::deque<ProcessTopsAnswer> processTops_;
 };
 
 }  // namespace vtl

@@ -1,6 +1,8 @@
 #include "ui/pages/performance/HistoryView.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "analysis/HistoryStore.h"
 #include "ui/pages/performance/HistoryReads.h"
@@ -11,6 +13,8 @@
 namespace vtl {
 
 namespace {
+
+constexpr std::int64_t kTicksPerMs = 10'000;
 
 constexpr struct {
     const char16_t* label;
@@ -33,8 +37,8 @@ void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, PerfView view, 
         const bool selected = historyView.historySpanMs == kRanges[j].spanMs;
         surface.fillRect(button, selected ? PaletteSlot::Highlight : PaletteSlot::Background);
         surface.outlineRect(button, PaletteSlot::Border, 1.0f);
-        surface.drawText(kRanges[j].label, button, TextStyle::Small,
-                         selected ? PaletteSlot::Accent : PaletteSlot::Text);
+        surface.drawText(kRanges[j].label, {button.left + 6, button.top + 3, button.right, button.bottom},
+                         TextStyle::Small, selected ? PaletteSlot::Accent : PaletteSlot::Text);
     }
     const float modeRight = layout.historyRangeButtons[0].left;
     surface.drawText(historyView.historyLive ? u"[LIVE]" : u"[paused]",
@@ -79,18 +83,41 @@ void DrawEventTicks(IDrawSurface& surface, const std::vector<EventLogEntry>& eve
     }
 }
 
+// Where the chart's answers come from, and for which window.
+struct HistoryAsked {
+    const HistoryStore& store;
+    HistoryReads& reads;
+    const HistoryWindow& window;
+};
+
+// The processes behind a CPU or Memory point, read for the point under the
+// pointer only.
+std::u16string ProcessLine(PerfView view, const HistoryAsked& asked, const HoveredPoint& hovered) {
+    if (!historyNamesProcesses(view)) return {};
+    const std::optional<ProcessTops>& tops =
+        asked.reads.queryProcessTops(asked.store, asked.window.fromTicks, asked.window.toTicks,
+                                     hovered.point.timeMs * kTicksPerMs, hovered.untilMs * kTicksPerMs);
+    return tops ? processTopsText(view, *tops) : std::u16string{};
+}
+
 void DrawHover(IDrawSurface& surface, PerfView view, const PointerState& pointer,
-               const std::vector<PlottedSeries>& series, const HistoryPlotMapping& mapping) {
+               const std::vector<PlottedSeries>& series, const HistoryPlotMapping& mapping,
+               const HistoryAsked& asked) {
     const RectF& plot = mapping.plot;
     // A plot squeezed to no width has no time under the pointer.
     if (!pointer.pointerKnown || !plot.contains(pointer.pointerX, pointer.pointerY) || !(plot.width() > 0)) return;
     surface.drawLine({pointer.pointerX, plot.top}, {pointer.pointerX, plot.bottom}, PaletteSlot::Accent, 1.0f);
-    const HistoryPoint* nearest = nearestPoint(series, mapping.timeAt(pointer.pointerX));
-    if (nearest == nullptr) return;
-    const RectF box = hoverBox(plot, pointer.pointerX, pointer.pointerY);
+    const std::optional<HoveredPoint> hovered =
+        nearestPoint(series, mapping.timeAt(pointer.pointerX), asked.window.toMs());
+    if (!hovered) return;
+    const std::u16string processLine = ProcessLine(view, asked, *hovered);
+    const RectF box = hoverBox(plot, pointer.pointerX, pointer.pointerY, processLine);
     surface.fillRect(box, PaletteSlot::Background);
     surface.outlineRect(box, PaletteSlot::Border, 1.0f);
-    surface.drawText(hoverText(view, *nearest), {box.left + 4, box.top + 2, box.left + 170, box.top + 22},
+    surface.drawText(hoverText(view, hovered->point), {box.left + 4, box.top + 2, box.left + 170, box.top + 22},
+                     TextStyle::Small, PaletteSlot::Text);
+    if (processLine.empty()) return;
+    surface.drawText(processLineInBox(processLine, box), {box.left + 4, box.top + 20, box.right, box.top + 38},
                      TextStyle::Small, PaletteSlot::Text);
 }
 
@@ -123,7 +150,7 @@ void DrawHistoryView(IDrawSurface& surface, const FrameLayout& layout, PerfView 
     if (anyPoints) {
         DrawLines(surface, series, mapping);
         DrawEventTicks(surface, reads.queryEvents(store, window.fromTicks, window.toTicks), mapping);
-        DrawHover(surface, view, pointer, series, mapping);
+        DrawHover(surface, view, pointer, series, mapping, HistoryAsked{store, reads, window});
     } else {
         const float middle = (plot.top + plot.bottom) / 2;
         surface.drawText(u"no data recorded yet for this resource",

@@ -1,7 +1,10 @@
 #include "ui/pages/search/SearchPage.h"
 
+#include <string_view>
+
 #include "analysis/MachineSearch.h"
 #include "ui/pages/RowRegions.h"
+#include "ui/pages/TextColumns.h"
 #include "ui/text/TextUtf16.h"
 
 namespace vtl {
@@ -31,9 +34,12 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
     surface.outlineRect(box, PaletteSlot::Border, 1.0f);
     surface.drawText(u" search: " + search.searchText + u"|", {box.left + 6, box.top + 4, box.right, box.bottom},
                      TextStyle::Body, PaletteSlot::Text);
-    surface.drawText(u"type to search processes/services/startup/devices",
-                     {box.right - 340, content.top + 16, content.right - 14, content.top + 36}, TextStyle::Small,
-                     PaletteSlot::TextDim);
+    // Inside the box's right edge, however wide the face draws it.
+    constexpr std::u16string_view hint = u"type to search processes/services/startup/devices";
+    const float hintRight = box.right - 8;
+    surface.drawText(hint, {hintRight - textWidthDips(hint.size(), TextStyle::Small), content.top + 16, hintRight,
+                            content.top + 36},
+                     TextStyle::Small, PaletteSlot::TextDim);
     RefreshSearchResults(search, snapshot, nowNs);
 
     const RectF view{content.left + 10, content.top + 50, content.right - 10, content.bottom - 6};

@@ -63,8 +63,9 @@ void DrawSummaryPage(IDrawSurface& surface, FrameLayout& layout, const SystemSna
     const float R = content.right;
     const float B = content.bottom;
 
-    // The grid keeps a readable width and runs past a narrow window's edge.
-    const float width = std::max((R - L - 40) * 0.25f, narrowestCard);
+    // Four columns with a margin of 10 on either side and 10 between them;
+    // the grid keeps a readable width and runs past a narrow window's edge.
+    const float width = std::max((R - L - 50) * 0.25f, narrowestCard);
     const auto cards = summaryCards(snapshot, railData);
     for (std::size_t k = 0; k < cards.size(); ++k) {
         const float column = static_cast<float>(k % 4);
