@@ -52,6 +52,21 @@ TEST(FrameStats, DroppedWhenTheFramesOwnDrawingOutlastsTheTimer) {
     }
 }
 
+TEST(FrameStats, TheDroppedFramesShownChangeOnlyOnceASecond) {
+    FrameStats stats;
+    stats.start(0, false);
+    for (int i = 1; i <= 40; ++i) {
+        const std::int64_t start = i * 25'000'000LL;
+        stats.frameStarted(start);
+        stats.frameEnded(start, start + 20'000'000, {PresentResult::Kind::Repair, 2});
+        if (i < 40) {
+            EXPECT_EQ(stats.shownDroppedFrames, 0) << i;
+        }
+    }
+    EXPECT_EQ(stats.droppedFrames, 40);
+    EXPECT_EQ(stats.shownDroppedFrames, 40);
+}
+
 TEST(FrameStats, TimerGapsAreNotDropsButStepTheEasing) {
     FrameStats stats;
     stats.start(0, false);

@@ -28,6 +28,7 @@ void FrameStats::frameEnded(std::int64_t startNs, std::int64_t endNs, const Pres
     const double windowSeconds = static_cast<double>(endNs - windowStartNs) / 1e9;
     if (windowSeconds >= 1.0) {
         framesPerSecond = static_cast<int>(presentedInWindow / windowSeconds);
+        shownDroppedFrames = droppedFrames;
         presentedInWindow = 0;
         windowStartNs = endNs;
     }

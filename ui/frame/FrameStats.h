@@ -17,6 +17,11 @@ struct FrameStats {
     // Frames presented in the last whole second.
     int framesPerSecond = 0;
     int droppedFrames = 0;
+    // The dropped frames as the status bar shows them, taken once a second
+    // with the rate: a counter that changed at every slow frame would make
+    // the next frame change too, and a window whose frames are slow would
+    // never rest.
+    int shownDroppedFrames = 0;
     std::int64_t timerIntervalNs = 16'000'000;
 
     std::int64_t framesPresented = 0;

@@ -14,7 +14,7 @@ void Ui::DrawStatusBar(const SystemSnapshot& snapshot) {
                      {bar.left + 8, bar.top + 3, bar.left + 620, bar.bottom}, TextStyle::Small,
                      PaletteSlot::TextDim);
     const FrameStats& stats = renderer.stats;
-    surface.drawText(formatBounded<128>("%d fps  %d dropped  v%s  %s ", stats.framesPerSecond, stats.droppedFrames,
+    surface.drawText(formatBounded<128>("%d fps  %d dropped  v%s  %s ", stats.framesPerSecond, stats.shownDroppedFrames,
                                         "0.1.0", themeName(renderer.theme())),
                      {bar.right - 360, bar.top + 3, bar.right - 4, bar.bottom}, TextStyle::Small,
                      PaletteSlot::TextDim);
