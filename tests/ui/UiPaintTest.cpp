@@ -57,7 +57,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
 
     const std::vector<std::string> expected = {
         "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
-        "1-9: pages  Ctrl+F: search", "T: tree  /: filter", "Ctrl+T: theme",
+        "1-9: pages", "Ctrl+F: search", "T: tree  /: filter", "Ctrl+T: theme",
         " snapshot #1234   3 processes   2 services   1 sessions", "0 fps  0 dropped  v0.1.0  amber ",
     };
     // The rail and the status bar come first; the page follows them.
@@ -81,9 +81,9 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     EXPECT_EQ(highlighted, 1);
     EXPECT_EQ(frame.findText(" snapshot #")->rect, (RectF{8, 737, 620, 760}));
     EXPECT_EQ(frame.findText("fps")->rect, (RectF{820, 737, 1176, 760}));
-    EXPECT_EQ(frame.findText("1-9")->rect, (RectF{8, 670, 162, 726}));
-    EXPECT_EQ(frame.findText("/: filter")->rect, (RectF{8, 688, 162, 744}));
-    EXPECT_EQ(frame.findText("Ctrl+T: theme")->rect, (RectF{8, 706, 162, 762}));
+    EXPECT_EQ(frame.findText("1-9")->rect, (RectF{8, 652, 162, 670}));
+    EXPECT_EQ(frame.findText("/: filter")->rect, (RectF{8, 688, 162, 706}));
+    EXPECT_EQ(frame.findText("Ctrl+T: theme")->rect, (RectF{8, 706, 162, 724}));
     EXPECT_EQ(frame.lastPalette()[PaletteSlot::Background], colorFromRgb(0x140D05));
 }
 

@@ -15,13 +15,16 @@ void Ui::DrawNavigationRail() {
         surface.drawText(asciiToUtf16(pageLabel(static_cast<Page>(i))), tab, TextStyle::Body,
                          current ? PaletteSlot::Accent : PaletteSlot::Text);
     }
+    // Short lines: the rail is 170 DIPs wide, and the monospaced faces that
+    // stand in for the Windows one run 0.6 em a character.
+    static constexpr const char16_t* hints[] = {u"1-9: pages", u"Ctrl+F: search", u"T: tree  /: filter",
+                                                u"Ctrl+T: theme"};
     const RectF& rail = layout.navRail;
-    RectF hints{rail.left + 8, rail.bottom - 64, rail.right - 8, rail.bottom - 8};
-    surface.drawText(u"1-9: pages  Ctrl+F: search", hints, TextStyle::Small, PaletteSlot::TextDim);
-    surface.drawText(u"T: tree  /: filter", {hints.left, hints.top + 18, hints.right, hints.bottom + 18},
-                     TextStyle::Small, PaletteSlot::TextDim);
-    surface.drawText(u"Ctrl+T: theme", {hints.left, hints.top + 36, hints.right, hints.bottom + 36},
-                     TextStyle::Small, PaletteSlot::TextDim);
+    float top = rail.bottom - 82;
+    for (const char16_t* hint : hints) {
+        surface.drawText(hint, {rail.left + 8, top, rail.right - 8, top + 18}, TextStyle::Small, PaletteSlot::TextDim);
+        top += 18;
+    }
 }
 
 }  // namespace vtl
