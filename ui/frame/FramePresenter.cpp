@@ -36,7 +36,7 @@ DrawList& FramePresenter::startFrame() {
 }
 
 bool FramePresenter::findRepairs(const IRenderBackend& backend, const Palette& palette,
-                                 std::vector<RectF>& repairs) const {
+                                 std::vector<RectF>& repairs, std::vector<RectF>& nowBounds) const {
     const std::vector<DrawCall>& now = built().calls();
     const std::vector<DrawCall>& before = shown().calls();
     if (!shownValid_ || !backend.keepsContents() || palette != shownPalette_ || backend.width() != shownWidth_ ||
@@ -44,7 +44,7 @@ bool FramePresenter::findRepairs(const IRenderBackend& backend, const Palette& p
         return false;
     }
     const RectF extent{0, 0, backend.width(), backend.height()};
-    std::vector<RectF> nowBounds, beforeBounds;
+    std::vector<RectF> beforeBounds;
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] == before[i]) continue;
         // Bounds are worked out only once something differs: an unchanged
@@ -63,10 +63,10 @@ bool FramePresenter::findRepairs(const IRenderBackend& backend, const Palette& p
 }
 
 PresentResult FramePresenter::present(IRenderBackend& backend, const Palette& palette) {
-    std::vector<RectF> repairs;
-    if (!findRepairs(backend, palette, repairs)) return presentWhole(backend, palette);
+    std::vector<RectF> repairs, bounds;
+    if (!findRepairs(backend, palette, repairs, bounds)) return presentWhole(backend, palette);
     if (repairs.empty()) return {};
-    return presentRepairs(backend, palette, repairs);
+    return presentRepairs(backend, palette, repairs, bounds);
 }
 
 PresentResult FramePresenter::presentWhole(IRenderBackend& backend, const Palette& palette) {
@@ -89,11 +89,10 @@ PresentResult FramePresenter::presentWhole(IRenderBackend& backend, const Palett
 }
 
 PresentResult FramePresenter::presentRepairs(IRenderBackend& backend, const Palette& palette,
-                                             const std::vector<RectF>& repairs) {
+                                             const std::vector<RectF>& repairs, const std::vector<RectF>& bounds) {
     shownValid_ = false;
     if (!backend.beginFrame(palette, FrameStart::KeepContents)) return {};
     const std::vector<DrawCall>& calls = built().calls();
-    const std::vector<RectF> bounds = callBounds(calls, {0, 0, backend.width(), backend.height()});
     PresentResult result{PresentResult::Kind::Repair, 0};
     {
         const BackendFrame frame(backend);

@@ -41,10 +41,13 @@ public:
 private:
     const DrawList& shown() const { return lists_[1 - building_]; }
     PresentResult presentWhole(IRenderBackend& backend, const Palette& palette);
-    PresentResult presentRepairs(IRenderBackend& backend, const Palette& palette, const std::vector<RectF>& repairs);
+    PresentResult presentRepairs(IRenderBackend& backend, const Palette& palette, const std::vector<RectF>& repairs,
+                                 const std::vector<RectF>& bounds);
     // False when the frame cannot be repaired and must be drawn whole; true
-    // with no repairs when nothing changed.
-    bool findRepairs(const IRenderBackend& backend, const Palette& palette, std::vector<RectF>& repairs) const;
+    // with no repairs when nothing changed. `bounds` gets those of the new
+    // frame's calls once anything changed.
+    bool findRepairs(const IRenderBackend& backend, const Palette& palette, std::vector<RectF>& repairs,
+                     std::vector<RectF>& bounds) const;
 
     std::array<DrawList, 2> lists_;
     std::size_t building_ = 0;
