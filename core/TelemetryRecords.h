@@ -143,6 +143,8 @@ struct ServiceInfo {
     std::string state;
     MetricValue<std::uint32_t> pid;
     std::vector<std::string> dependencies;
+    // Whether `dependencies` was read: a list left unread is not "none".
+    MetricStatus dependenciesStatus = MetricStatus::Available;
 };
 
 struct StartupItem {

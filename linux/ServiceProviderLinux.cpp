@@ -90,33 +90,76 @@ std::optional<std::string> unitPath(sd_bus* bus, const std::string& name, BusErr
     return std::string(path);
 }
 
-// Loaded service units, in the manager's order.
-bool listLoadedServices(sd_bus* bus, std::vector<ServiceInfo>& services, BusError& error) {
-    sd_bus_message* raw = nullptr;
+// The owning process and requirements: two calls to the manager per unit,
+// so made only for the service whose panel is open.
+void readDetails(sd_bus* bus, const std::string& path, bool stopped, ServiceInfo& service) {
+    service.pid = mainPid(bus, path, stopped);
+    service.dependencies = requirements(bus, path);
+    service.dependenciesStatus = MetricStatus::Available;
+}
+
+// A service whose details this pass did not read.
+void leaveDetailsUnread(bool stopped, ServiceInfo& service) {
+    service.pid = MetricValue<std::uint32_t>::missing(stopped ? MetricStatus::NotSupported : MetricStatus::Unavailable);
+    service.dependenciesStatus = MetricStatus::Unavailable;
+}
+
+// One unit row of ListUnits or ListUnitsByPatterns; false at the end.
+struct UnitRow {
+    const char *name, *description, *load, *active, *path;
+};
+bool readUnitRow(sd_bus_message* reply, UnitRow& row) {
+    const char *sub, *following, *jobType, *jobPath;
+    std::uint32_t jobId = 0;
+    return sd_bus_message_read(reply, "(ssssssouso)", &row.name, &row.description, &row.load, &row.active, &sub,
+                               &following, &row.path, &jobId, &jobType, &jobPath) > 0;
+}
+
+// The manager's unit list: only services where it can filter by name
+// (systemd 230 and later), otherwise every unit.
+sd_bus_message* listUnits(sd_bus* bus, BusError& error) {
     sd_bus_message* call = nullptr;
     if (sd_bus_message_new_method_call(bus, &call, kSystemd, kManagerPath, kManager, "ListUnitsByPatterns") < 0) {
-        return false;
+        return nullptr;
     }
     const BusMessage request(call);
     const char* const patterns[] = {"*.service", nullptr};
-    if (sd_bus_message_append_strv(call, nullptr) < 0 ||
-        sd_bus_message_append_strv(call, const_cast<char**>(patterns)) < 0 ||
-        sd_bus_call(bus, call, 0, &error.error, &raw) < 0) {
-        return false;
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_message_append_strv(call, nullptr) >= 0 &&
+        sd_bus_message_append_strv(call, const_cast<char**>(patterns)) >= 0 &&
+        sd_bus_call(bus, call, 0, &error.error, &reply) >= 0) {
+        return reply;
     }
+    if (!error.is(SD_BUS_ERROR_UNKNOWN_METHOD)) return nullptr;
+    sd_bus_error_free(&error.error);
+    if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManager, "ListUnits", &error.error, &reply, "") < 0) {
+        return nullptr;
+    }
+    return reply;
+}
+
+// Loaded service units, in the manager's order; the details only of
+// `watched`.
+bool listLoadedServices(sd_bus* bus, const std::string& watched, std::vector<ServiceInfo>& services,
+                        BusError& error) {
+    sd_bus_message* raw = listUnits(bus, error);
+    if (raw == nullptr) return false;
     const BusMessage reply(raw);
     if (sd_bus_message_enter_container(raw, 'a', "(ssssssouso)") < 0) return false;
-    const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
-    std::uint32_t jobId = 0;
-    while (sd_bus_message_read(raw, "(ssssssouso)", &name, &description, &load, &active, &sub, &following, &path,
-                               &jobId, &jobType, &jobPath) > 0) {
-        if (std::string_view(load) == "not-found") continue;
+    UnitRow row{};
+    while (readUnitRow(raw, row)) {
+        const std::string_view name = row.name;
+        if (!name.ends_with(".service") || std::string_view(row.load) == "not-found") continue;
         ServiceInfo service;
-        service.name = name;
-        service.displayName = description;
-        service.state = unitStateText(active);
-        service.pid = mainPid(bus, path, unitIsStopped(active));
-        service.dependencies = requirements(bus, path);
+        service.name = row.name;
+        service.displayName = row.description;
+        service.state = unitStateText(row.active);
+        const bool stopped = unitIsStopped(row.active);
+        if (service.name == watched) {
+            readDetails(bus, row.path, stopped, service);
+        } else {
+            leaveDetailsUnread(stopped, service);
+        }
         services.push_back(std::move(service));
     }
     return true;
@@ -159,7 +202,9 @@ std::optional<std::set<std::string>> installedServiceFiles(sd_bus* bus) {
 }
 
 // Installed service files the manager has not loaded: stopped services.
-void appendUnloadedServices(const std::set<std::string>& installed, std::vector<ServiceInfo>& services) {
+// The watched one is loaded to read its requirements.
+void appendUnloadedServices(sd_bus* bus, const std::set<std::string>& installed, const std::string& watched,
+                            std::vector<ServiceInfo>& services) {
     std::set<std::string> listed;
     for (const ServiceInfo& service : services) listed.insert(service.name);
     for (const std::string& name : installed) {
@@ -168,7 +213,13 @@ void appendUnloadedServices(const std::set<std::string>& installed, std::vector<
         service.name = name;
         service.displayName = name;
         service.state = unitStateText("inactive");
-        service.pid = MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
+        leaveDetailsUnread(true, service);
+        if (name == watched) {
+            BusError error;
+            if (const std::optional<std::string> path = unitPath(bus, name, error)) {
+                readDetails(bus, *path, true, service);
+            }
+        }
         services.push_back(std::move(service));
     }
 }
@@ -220,17 +271,14 @@ std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
         status_ = MetricStatus::Unavailable;
         return {};
     }
-    if (!enumerationBus_) {
-        int error = 0;
-        enumerationBus_ = openBus(busAddress_, error);
-        if (!enumerationBus_) {
-            backOff(now, "No system bus to reach the service manager; services are not listed");
-            return {};
-        }
+    if (!enumerationBus_ && !connectForEnumeration()) {
+        backOff(now, "No system bus to reach the service manager; services are not listed");
+        return {};
     }
+    const std::string watched = watchedService(now);
     std::vector<ServiceInfo> services;
     BusError error;
-    if (!listLoadedServices(enumerationBus_.get(), services, error)) {
+    if (!listLoadedServices(enumerationBus_.get(), watched, services, error)) {
         // The next call connects afresh: the bus or the manager may have restarted.
         enumerationBus_.reset();
         if (error.is(SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is(SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
@@ -247,16 +295,55 @@ std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
         }
         return {};
     }
-    // Unit files change with installs, not from one pass to the next.
-    if (installedReadNs_ == 0 || now - installedReadNs_ >= kUnitFilesIntervalNs) {
+    // Dispatches the manager's signals, including those the list call
+    // queued while it waited for its reply.
+    while (sd_bus_process(enumerationBus_.get(), nullptr) > 0) {
+    }
+    // Unit files change with installs, not from one pass to the next: read
+    // when the manager says they changed, and once a minute in case it did
+    // not say (an older manager, a lost signal).
+    if (unitFilesChanged_ || now - installedReadNs_ >= kUnitFilesIntervalNs) {
         if (std::optional<std::set<std::string>> installed = installedServiceFiles(enumerationBus_.get())) {
             installed_ = std::move(*installed);
             installedReadNs_ = now;
+            unitFilesChanged_ = false;
         }
     }
-    appendUnloadedServices(installed_, services);
+    appendUnloadedServices(enumerationBus_.get(), installed_, watched, services);
     status_ = MetricStatus::Available;
     return services;
+}
+
+namespace {
+
+int noteUnitFilesChanged(sd_bus_message*, void* userdata, sd_bus_error*) {
+    *static_cast<bool*>(userdata) = true;
+    return 0;
+}
+
+}  // namespace
+
+bool ServiceProviderLinux::connectForEnumeration() {
+    int error = 0;
+    BusConnection bus = openBus(busAddress_, error);
+    if (!bus) return false;
+    // The manager says when unit files are installed or removed; it sends
+    // its signals only while some client has subscribed. A manager that
+    // cannot do either is read once a minute.
+    if (sd_bus_match_signal(bus.get(), nullptr, kSystemd, kManagerPath, kManager, "UnitFilesChanged",
+                            noteUnitFilesChanged, &unitFilesChanged_) >= 0) {
+        BusError ignored;
+        sd_bus_call_method(bus.get(), kSystemd, kManagerPath, kManager, "Subscribe", &ignored.error, nullptr, "");
+    }
+    // A new connection may have missed changes.
+    unitFilesChanged_ = true;
+    enumerationBus_ = std::move(bus);
+    return true;
+}
+
+std::string ServiceProviderLinux::watchedService(std::int64_t nowNs) {
+    std::lock_guard lock(watchMutex_);
+    return nowNs - watchedAtNs_ < kWatchLapseNs ? watched_ : std::string();
 }
 
 void ServiceProviderLinux::backOff(std::int64_t nowNs, const char* reason) {
@@ -269,6 +356,11 @@ void ServiceProviderLinux::backOff(std::int64_t nowNs, const char* reason) {
 }
 
 ServiceActionSet ServiceProviderLinux::queryActions(const std::string& serviceName) {
+    {
+        std::lock_guard lock(watchMutex_);
+        watched_ = serviceName;
+        watchedAtNs_ = steadyNowNs();
+    }
     int openError = 0;
     const BusConnection bus = openBus(busAddress_, openError);
     if (!bus) return {};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,12 +29,16 @@ public:
     // managerAllowsUnitControl.
     explicit ServiceProviderLinux(std::string busAddress = {}, std::function<bool()> mayManage = {});
 
-    // Loaded service units with their state, main process and requirements,
-    // then installed services that are not loaded, as Stopped (unit files
-    // read at most once a minute; aliases left out). Without a bus (a
+    // Loaded service units with their state, then installed services that
+    // are not loaded, as Stopped (unit files read when the manager says
+    // they changed and at least once a minute; aliases left out). The main
+    // process and requirements cost the manager two calls per unit, so only
+    // the service whose actions were asked in the last 10 s (its panel is
+    // open) has them; the others read Unavailable. Without a bus (a
     // container has none) or without systemd on it the list is empty and
     // Unavailable, said once at INFO, and tried again after 30 s.
     std::vector<ServiceInfo> enumerate() override;
+    // Also marks the service as watched: the next passes read its details.
     ServiceActionSet queryActions(const std::string& serviceName) override;
     // restart asks the manager to restart the unit, which also starts a
     // stopped one.
@@ -44,9 +49,14 @@ public:
 private:
     static constexpr std::int64_t kUnitFilesIntervalNs = 60'000'000'000;
     static constexpr std::int64_t kAbsentRetryNs = 30'000'000'000;
+    static constexpr std::int64_t kWatchLapseNs = 10'000'000'000;
 
     // No bus or no manager on it: said once at INFO, tried again later.
     void backOff(std::int64_t nowNs, const char* reason);
+    // Opens the collector's connection and listens for unit file changes.
+    bool connectForEnumeration();
+    // The service whose panel asked for its actions lately, or "".
+    std::string watchedService(std::int64_t nowNs);
 
     std::string busAddress_;
     std::function<bool()> mayManage_;
@@ -55,6 +65,12 @@ private:
     std::int64_t retryAtNs_ = 0;
     std::set<std::string> installed_;  // installed service files, read at most once a minute
     std::int64_t installedReadNs_ = 0;
+    // Set by the manager's UnitFilesChanged signal, through the connection's
+    // match (the mutex keeps this object where it was made).
+    bool unitFilesChanged_ = true;
+    std::mutex watchMutex_;  // queryActions runs on the UI thread
+    std::string watched_;
+    std::int64_t watchedAtNs_ = 0;
     MetricStatus status_ = MetricStatus::Unavailable;
 };
 

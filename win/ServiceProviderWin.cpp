@@ -158,6 +158,7 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
             info.dependencies = dependenciesOf(service.get());
         } else {
             info.pid = MetricValue<std::uint32_t>::missing(MetricStatus::PermissionDenied);
+            info.dependenciesStatus = MetricStatus::PermissionDenied;
         }
         result.push_back(std::move(info));
     }

@@ -92,7 +92,10 @@ json serviceJson(const ServiceInfo& service) {
             {"displayName", service.displayName},
             {"state", service.state},
             {"pid", metric(service.pid)},
-            {"dependencies", service.dependencies}};
+            // Like a value: the list when it was read, otherwise why not.
+            {"dependencies", service.dependenciesStatus == MetricStatus::Available
+                                 ? json(service.dependencies)
+                                 : json(metricStatusName(service.dependenciesStatus))}};
 }
 
 json startupJson(const StartupItem& item) {

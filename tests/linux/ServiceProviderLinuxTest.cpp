@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -110,15 +111,58 @@ TEST_F(ServiceProviderLinuxTest, ListsLoadedServicesThenInstalledOnes) {
     const ServiceInfo& cron = *named(services, "cron.service");
     EXPECT_EQ(cron.displayName, "Regular background program processing daemon");
     EXPECT_EQ(cron.state, "Running");
-    EXPECT_EQ(cron.pid.value, 611u);
-    EXPECT_EQ(cron.pid.status, MetricStatus::Available);
-    EXPECT_EQ(cron.dependencies, (std::vector<std::string>{"sysinit.target"}));
     EXPECT_EQ(named(services, "nginx.service")->state, "Stopped");
-    EXPECT_EQ(named(services, "nginx.service")->pid.status, MetricStatus::NotSupported);
-    // A failed read is the provider's failure, not a refusal.
-    EXPECT_EQ(named(services, "pidless.service")->pid.status, MetricStatus::ProviderError);
     EXPECT_EQ(named(services, "backup.service")->state, "Stopped");
     EXPECT_EQ(named(services, "backup.service")->displayName, "backup.service");
+}
+
+// A unit's main process and requirements cost the manager a call each:
+// read only for the service whose panel is open, which asks for its actions.
+TEST_F(ServiceProviderLinuxTest, ReadsDetailsOnlyOfTheServiceWhosePanelIsOpen) {
+    ServiceProviderLinux listing = provider();
+    const std::vector<ServiceInfo> unwatched = listing.enumerate();
+    EXPECT_TRUE(manager.detailReads().empty());
+    const ServiceInfo& running = *named(unwatched, "cron.service");
+    EXPECT_EQ(running.pid.status, MetricStatus::Unavailable);
+    EXPECT_EQ(running.dependenciesStatus, MetricStatus::Unavailable);
+    EXPECT_EQ(named(unwatched, "nginx.service")->pid.status, MetricStatus::NotSupported);
+    EXPECT_EQ(named(unwatched, "backup.service")->dependenciesStatus, MetricStatus::Unavailable);
+
+    struct Case {
+        const char* watched;
+        MetricStatus pidStatus;
+        std::uint32_t pid;
+        std::vector<std::string> dependencies;
+    };
+    const Case cases[] = {
+        {"cron.service", MetricStatus::Available, 611, {"sysinit.target"}},
+        {"nginx.service", MetricStatus::NotSupported, 0, {}},
+        // A failed read is the provider's failure, not a refusal.
+        {"pidless.service", MetricStatus::ProviderError, 0, {}},
+        // Installed but not loaded: loaded to read it.
+        {"backup.service", MetricStatus::NotSupported, 0, {}},
+    };
+    for (const Case& c : cases) {
+        listing.queryActions(c.watched);
+        const std::size_t readsBefore = manager.detailReads().size();
+        const std::vector<ServiceInfo> services = listing.enumerate();
+        const ServiceInfo& watched = *named(services, c.watched);
+        EXPECT_EQ(watched.pid.status, c.pidStatus) << c.watched;
+        if (c.pidStatus == MetricStatus::Available) {
+            EXPECT_EQ(watched.pid.value, c.pid) << c.watched;
+        }
+        EXPECT_EQ(watched.dependenciesStatus, MetricStatus::Available) << c.watched;
+        EXPECT_EQ(watched.dependencies, c.dependencies) << c.watched;
+        for (const ServiceInfo& other : services) {
+            if (other.name != c.watched) {
+                EXPECT_EQ(other.dependenciesStatus, MetricStatus::Unavailable) << other.name;
+            }
+        }
+        const std::vector<std::string> reads = manager.detailReads();
+        for (std::size_t i = readsBefore; i < reads.size(); ++i) {
+            EXPECT_TRUE(reads[i].ends_with(std::string(" ") + c.watched)) << reads[i];
+        }
+    }
 }
 
 // Unit files change with installs: one pass in a minute reads them, each
@@ -129,8 +173,46 @@ TEST_F(ServiceProviderLinuxTest, ReadsUnitFilesOnceAMinuteAndOnlyServiceUnits) {
     const std::vector<ServiceInfo> second = listing.enumerate();
     EXPECT_EQ(second.size(), first.size());
     EXPECT_NE(named(second, "backup.service"), nullptr);
-    EXPECT_EQ(manager.calls(), (std::vector<std::string>{"ListUnitsByPatterns", "ListUnitFiles",
+    EXPECT_EQ(manager.calls(), (std::vector<std::string>{"Subscribe", "ListUnitsByPatterns", "ListUnitFiles",
                                                          "ListUnitsByPatterns"}));
+}
+
+// An install says so on the bus: the next pass reads the unit files again
+// and lists the new service, without waiting for the minute.
+TEST_F(ServiceProviderLinuxTest, ReadsUnitFilesAgainWhenTheManagerSaysTheyChanged) {
+    ServiceProviderLinux listing = provider();
+    ASSERT_EQ(named(listing.enumerate(), "postgresql.service"), nullptr);
+    {
+        std::lock_guard lock(manager.mutex);
+        manager.unitFiles.emplace_back("/lib/systemd/system/postgresql.service");
+    }
+    manager.announceUnitFilesChanged();
+    // The signal crosses the bus daemon on its own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool listed = false;
+    while (!listed && std::chrono::steady_clock::now() < deadline) {
+        listed = named(listing.enumerate(), "postgresql.service") != nullptr;
+    }
+    EXPECT_TRUE(listed);
+    const std::vector<std::string> calls = manager.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ListUnitFiles"), 2);
+}
+
+// systemd before 230 has no ListUnitsByPatterns: the whole unit list, with
+// the services picked out here.
+TEST_F(ServiceProviderLinuxTest, AnOlderManagerListsEveryUnit) {
+    {
+        std::lock_guard lock(manager.mutex);
+        manager.knowsPatterns = false;
+    }
+    ServiceProviderLinux listing = provider();
+    test::LogCapture log;
+    const std::vector<ServiceInfo> services = listing.enumerate();
+    EXPECT_EQ(listing.lastEnumerationStatus(), MetricStatus::Available);
+    EXPECT_NE(named(services, "cron.service"), nullptr);
+    EXPECT_EQ(named(services, "cups.socket"), nullptr);
+    EXPECT_EQ(named(services, "ghost.service"), nullptr);
+    EXPECT_TRUE(log.entries().empty());
 }
 
 // A manager that does not answer (a reload, an upgrade) costs a pass 2 s at

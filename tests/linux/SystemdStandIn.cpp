@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -58,20 +59,14 @@ std::vector<std::string> readStrings(sd_bus_message* message) {
     return result;
 }
 
-// ListUnitsByPatterns with no state filter and name patterns.
-int listUnitsByPatterns(sd_bus_message* call, void* userdata, sd_bus_error*) {
-    SystemdStandIn& self = standIn(userdata);
-    readStrings(call);  // states: none asked for
-    const std::vector<std::string> patterns = readStrings(call);
+// The unit list, filtered by name patterns (none: every unit).
+int replyUnits(sd_bus_message* call, SystemdStandIn& self, const std::vector<std::string>& patterns) {
     auto matches = [&](const std::string& name) {
         for (const std::string& pattern : patterns) {
             if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
         }
         return patterns.empty();
     };
-    std::lock_guard lock(self.mutex);
-    self.received.push_back("ListUnitsByPatterns");
-    if (!self.answerLists) return 1;
     sd_bus_message* reply = nullptr;
     sd_bus_message_new_method_return(call, &reply);
     sd_bus_message_open_container(reply, 'a', "(ssssssouso)");
@@ -88,6 +83,34 @@ int listUnitsByPatterns(sd_bus_message* call, void* userdata, sd_bus_error*) {
     const int result = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
     return result;
+}
+
+// ListUnitsByPatterns with no state filter and name patterns.
+int listUnitsByPatterns(sd_bus_message* call, void* userdata, sd_bus_error* error) {
+    SystemdStandIn& self = standIn(userdata);
+    readStrings(call);  // states: none asked for
+    const std::vector<std::string> patterns = readStrings(call);
+    std::lock_guard lock(self.mutex);
+    self.received.push_back("ListUnitsByPatterns");
+    if (!self.knowsPatterns) {
+        return sd_bus_error_set_const(error, SD_BUS_ERROR_UNKNOWN_METHOD, "Unknown method ListUnitsByPatterns.");
+    }
+    if (!self.answerLists) return 1;
+    return replyUnits(call, self, patterns);
+}
+
+int listUnits(sd_bus_message* call, void* userdata, sd_bus_error*) {
+    SystemdStandIn& self = standIn(userdata);
+    std::lock_guard lock(self.mutex);
+    self.received.push_back("ListUnits");
+    return replyUnits(call, self, {});
+}
+
+int subscribe(sd_bus_message* call, void* userdata, sd_bus_error*) {
+    SystemdStandIn& self = standIn(userdata);
+    std::lock_guard lock(self.mutex);
+    self.received.push_back("Subscribe");
+    return sd_bus_reply_method_return(call, "");
 }
 
 int listUnitFiles(sd_bus_message* call, void* userdata, sd_bus_error*) {
@@ -153,7 +176,13 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
     const auto unit = self.units.find(unitName(path));
     const bool known = unit != self.units.end();
     const std::string_view name = property;
-    if (name == "LoadState") return sd_bus_message_append(reply, "s", known ? "loaded" : "not-found");
+    if (name == "LoadState") {
+        // The manager loads an installed unit when asked for it.
+        const std::string fileName = "/" + unitName(path);
+        bool installed = false;
+        for (const StandInUnitFile& file : self.unitFiles) installed = installed || file.path.ends_with(fileName);
+        return sd_bus_message_append(reply, "s", known || installed ? "loaded" : "not-found");
+    }
     if (!known) {
         if (name == "ActiveState") return sd_bus_message_append(reply, "s", "inactive");
         if (name == "MainPID") return sd_bus_message_append(reply, "u", 0u);
@@ -168,6 +197,7 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
         }
         return sd_bus_message_append(reply, "s", u.activeState.c_str());
     }
+    if (name == "MainPID" || name == "Requires") self.detailsRead.push_back(std::string(name) + " " + unit->first);
     if (name == "MainPID") {
         if (u.mainPidFails) return sd_bus_error_set_const(error, SD_BUS_ERROR_FAILED, "Property read failed.");
         return sd_bus_message_append(reply, "u", u.mainPid);
@@ -237,11 +267,14 @@ const sd_bus_vtable kSessionVtable[] = {
 const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("ListUnitsByPatterns", "asas", "a(ssssssouso)", listUnitsByPatterns, 0),
+    SD_BUS_METHOD("ListUnits", "", "a(ssssssouso)", listUnits, 0),
+    SD_BUS_METHOD("Subscribe", "", "", subscribe, 0),
     SD_BUS_METHOD("ListUnitFiles", "", "a(ss)", listUnitFiles, 0),
     SD_BUS_METHOD("LoadUnit", "s", "o", loadUnit, 0),
     SD_BUS_METHOD("StartUnit", "ss", "o", controlUnit, 0),
     SD_BUS_METHOD("StopUnit", "ss", "o", controlUnit, 0),
     SD_BUS_METHOD("RestartUnit", "ss", "o", controlUnit, 0),
+    SD_BUS_SIGNAL("UnitFilesChanged", "", 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -330,6 +363,14 @@ SystemdStandIn::~SystemdStandIn() {
 
 void SystemdStandIn::serve() {
     while (!stop_) {
+        // sd-bus belongs to this thread: signals are sent from here.
+        if (announcementsDue_ > 0) {
+            sd_bus_emit_signal(bus_.get(), "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
+                               "UnitFilesChanged", "");
+            sd_bus_flush(bus_.get());
+            --announcementsDue_;
+            continue;
+        }
         const int processed = sd_bus_process(bus_.get(), nullptr);
         if (processed < 0) break;
         if (processed > 0) continue;
@@ -345,6 +386,16 @@ StandInUnit SystemdStandIn::unit(const std::string& name) {
 std::vector<std::string> SystemdStandIn::calls() {
     std::lock_guard lock(mutex);
     return received;
+}
+
+std::vector<std::string> SystemdStandIn::detailReads() {
+    std::lock_guard lock(mutex);
+    return detailsRead;
+}
+
+void SystemdStandIn::announceUnitFilesChanged() {
+    ++announcementsDue_;
+    while (announcementsDue_ > 0 && serving_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 }  // namespace vtl::test

@@ -79,6 +79,11 @@ public:
     StandInUnit unit(const std::string& name);
     // Manager calls received, as "StartUnit nginx.service".
     std::vector<std::string> calls();
+    // Reads of a unit's main process and requirements, as "MainPID cron.service".
+    std::vector<std::string> detailReads();
+    // Says on the bus, as the manager does after an install, that unit
+    // files changed; returns once the signal is sent.
+    void announceUnitFilesChanged();
 
     // Used by the bus callbacks, on the serving thread.
     std::mutex mutex;
@@ -86,7 +91,9 @@ public:
     std::vector<StandInUnitFile> unitFiles;
     std::vector<StandInSession> sessions;
     std::vector<std::string> received;
+    std::vector<std::string> detailsRead;
     bool answerLists = true;  // false: the unit list call gets no reply, like a manager stuck in a reload
+    bool knowsPatterns = true;  // false: a manager before systemd 230, without ListUnitsByPatterns
 
 private:
     void serve();
@@ -94,6 +101,7 @@ private:
     lnx::BusConnection bus_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> serving_{false};
+    std::atomic<int> announcementsDue_{0};
     std::thread thread_;
 };
 

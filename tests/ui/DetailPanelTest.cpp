@@ -83,6 +83,7 @@ ServiceInfo service(const char* name, const char* state) {
     info.name = name;
     info.displayName = std::string(name) + " display";
     info.state = state;
+    info.pid = MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
     return info;
 }
 
@@ -298,6 +299,37 @@ TEST_F(DetailPanel, ServiceActionsOffered) {
         }
     }
     EXPECT_EQ(registry.fakes.calls.back(), "services.queryActions Spooler");
+}
+
+// A pid or requirement list that was not read says why, never "not
+// running" or "none".
+TEST_F(DetailPanel, ServiceDetailsNotReadSayWhy) {
+    struct Case {
+        MetricValue<std::uint32_t> pid;
+        MetricStatus dependencies;
+        const char* pidLine;
+        const char* dependenciesLine;
+    } cases[] = {
+        {MetricValue<std::uint32_t>::of(611), MetricStatus::Available, "Owning process: pid 611", "Dependencies: none"},
+        {MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported), MetricStatus::Available,
+         "Owning process: not running / shared", "Dependencies: none"},
+        {MetricValue<std::uint32_t>::missing(MetricStatus::Unavailable), MetricStatus::Unavailable,
+         "Owning process: Unavailable", "Dependencies: Unavailable"},
+        {MetricValue<std::uint32_t>::missing(MetricStatus::PermissionDenied), MetricStatus::PermissionDenied,
+         "Owning process: Permission denied", "Dependencies: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        ServiceInfo cron = service("cron", "Running");
+        cron.pid = c.pid;
+        cron.dependenciesStatus = c.dependencies;
+        SystemSnapshot content;
+        content.services = {cron};
+        f.ui.OpenServiceDetail("cron");
+        const std::vector<std::string> lines = panelLines(show(content));
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[3], c.pidLine);
+        EXPECT_EQ(lines[4], c.dependenciesLine);
+    }
 }
 
 // Asking which actions a service offers opens the service manager: the

@@ -8,6 +8,9 @@ namespace vtl {
 namespace {
 
 std::u16string dependenciesLine(const ServiceInfo& service) {
+    if (service.dependenciesStatus != MetricStatus::Available) {
+        return u"Dependencies: " + shownUtf16(metricStatusName(service.dependenciesStatus));
+    }
     if (service.dependencies.empty()) return u"Dependencies: none";
     std::u16string line = u"Dependencies: ";
     for (std::size_t i = 0; i < service.dependencies.size(); ++i) {
@@ -15,6 +18,14 @@ std::u16string dependenciesLine(const ServiceInfo& service) {
         line += shownUtf16(service.dependencies[i]);
     }
     return line;
+}
+
+// A stopped or shared service has no process of its own; any other
+// missing pid says why it is missing.
+std::u16string owningProcessLine(const MetricValue<std::uint32_t>& pid) {
+    if (pid.available()) return formatBounded<48>("Owning process: pid %u", pid.value);
+    if (pid.status == MetricStatus::NotSupported) return u"Owning process: not running / shared";
+    return u"Owning process: " + shownUtf16(metricStatusName(pid.status));
 }
 
 std::u16string actionsLine(const ServiceActionSet& actions) {
@@ -34,8 +45,7 @@ void describeService(DetailPanelWriter& out, const ServiceInfo& service, const S
     out.title(formatBounded<320>("SERVICE: %s", service.name.c_str()));
     out.line(u"Display name: " + shownUtf16(service.displayName));
     out.line(u"State: " + shownUtf16(service.state));
-    out.line(service.pid.available() ? formatBounded<48>("Owning process: pid %u", service.pid.value)
-                                     : u"Owning process: not running / shared");
+    out.line(owningProcessLine(service.pid));
     out.line(dependenciesLine(service));
     out.line(actionsLine(actions), PaletteSlot::TextDim);
     // The offered buttons close up from the left, 122 apart.
