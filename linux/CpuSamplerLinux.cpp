@@ -24,7 +24,9 @@ std::string fileOrEmpty(const std::string& path) { return readGeneratedText(path
 
 // /proc/stat counts in USER_HZ ticks, which the C library reports.
 CpuSamplerLinux::CpuSamplerLinux(LinuxSources sources)
-    : sources_(std::move(sources)), ticksPerSecond_(static_cast<double>(::sysconf(_SC_CLK_TCK))) {}
+    : sources_(std::move(sources)),
+      ticksPerSecond_(static_cast<double>(::sysconf(_SC_CLK_TCK))),
+      stat_(sources_.proc("stat"), KeptFile::Generated::InOnePiece) {}
 
 void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
     identityRead_ = true;
@@ -49,24 +51,27 @@ void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
 }
 
 void CpuSamplerLinux::applyCurrentClocks(CpuMetrics& metrics) {
-    std::map<std::uint32_t, std::uint64_t> clocks;
-    if (clocksFromCpufreq_) {
-        std::string text;
-        for (const CpuCoreMetrics& core : metrics.cores) {
-            const std::string path = sources_.sys(cpuDirectory(core.index) + "/cpufreq/scaling_cur_freq");
-            if (readGeneratedInto(path, text) != 0) continue;
-            if (const std::optional<std::uint64_t> kHz = unsignedFrom(text)) clocks[core.index] = *kHz;
+    const std::int64_t now = sources_.steadyNs();
+    if (!clocksRead_ || now - clocksReadNs_ >= kClocksIntervalNs) {
+        clocksRead_ = true;
+        clocksReadNs_ = now;
+        clocks_.clear();
+        if (clocksFromCpufreq_) {
+            for (const CpuCoreMetrics& core : metrics.cores) {
+                const std::string path = sources_.sys(cpuDirectory(core.index) + "/cpufreq/scaling_cur_freq");
+                if (readGeneratedInto(path, text_) != 0) continue;
+                if (const std::optional<std::uint64_t> kHz = unsignedFrom(text_)) clocks_[core.index] = *kHz;
+            }
+        } else if (readFileInto(sources_.proc("cpuinfo"), text_) == 0) {
+            clocks_ = clocksFromCpuInfo(parseCpuInfo(text_));
         }
-    } else if (const std::optional<std::string> cpuInfo = readFileText(sources_.proc("cpuinfo"))) {
-        clocks = clocksFromCpuInfo(parseCpuInfo(*cpuInfo));
     }
-    applyClocks(metrics, clocks);
+    applyClocks(metrics, clocks_);
 }
 
 CpuMetrics CpuSamplerLinux::sample() {
     CpuMetrics metrics;
-    const std::optional<std::string> stat = readGeneratedText(sources_.proc("stat"));
-    ProcStatCpus current = stat ? parseProcStatCpus(*stat) : ProcStatCpus{};
+    ProcStatCpus current = stat_.read(text_) == 0 ? parseProcStatCpus(text_) : ProcStatCpus{};
     if (current.cpus.empty() || !current.total) {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);

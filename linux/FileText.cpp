@@ -74,6 +74,8 @@ int readGeneratedAt(int directoryFd, const char* name, std::string& text) {
 
 int rereadGenerated(int fd, std::string& text) { return readFromStart(fd, text, true); }
 
+int rereadRecords(int fd, std::string& text) { return readFromStart(fd, text, false); }
+
 std::vector<std::string> directoryEntries(const std::string& path) {
     std::vector<std::string> names;
     DIR* directory = ::opendir(path.c_str());

@@ -41,6 +41,9 @@ int readGeneratedAt(int directoryFd, const char* name, std::string& text);
 // Reads such a file again from its start through the descriptor `fd`, which
 // stays open; the kernel generates the contents afresh. Returns 0 or errno.
 int rereadGenerated(int fd, std::string& text);
+// The same for a file generated record by record: read until a read
+// returns nothing.
+int rereadRecords(int fd, std::string& text);
 
 // The names in a directory, without "." and "..", sorted; empty when it
 // cannot be listed.

@@ -1,19 +1,18 @@
 #include "linux/MemorySamplerLinux.h"
 
-#include <utility>
-
 #include "core/Logger.h"
-#include "linux/FileText.h"
 #include "linux/portable/MemInfoText.h"
 
 namespace vtl::lnx {
 
-MemorySamplerLinux::MemorySamplerLinux(LinuxSources sources) : sources_(std::move(sources)) {}
+MemorySamplerLinux::MemorySamplerLinux(LinuxSources sources)
+    : meminfo_(sources.proc("meminfo"), KeptFile::Generated::InOnePiece),
+      swaps_(sources.proc("swaps"), KeptFile::Generated::ByRecord) {}
 
-MemoryMetrics MemorySamplerLinux::sample() const {
-    const std::string meminfo = readGeneratedText(sources_.proc("meminfo")).value_or(std::string());
-    const std::string swaps = readFileText(sources_.proc("swaps")).value_or(std::string());
-    MemoryMetrics memory = memoryFromMeminfo(meminfo, swaps);
+MemoryMetrics MemorySamplerLinux::sample() {
+    meminfo_.read(meminfoText_);
+    swaps_.read(swapsText_);
+    MemoryMetrics memory = memoryFromMeminfo(meminfoText_, swapsText_);
     if (memory.totalBytes.status == MetricStatus::ProviderError) {
         Logger::instance().log(LogLevel::ERROR, "memory", "Reading /proc/meminfo failed");
     }

@@ -55,14 +55,17 @@ std::map<std::string, std::vector<std::string>> interfaceAddresses() {
 NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addresses)
     : sources_(std::move(sources)), addresses_(addresses ? std::move(addresses) : AddressQuery(&interfaceAddresses)) {}
 
-std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
+void NetworkSamplerLinux::scan(std::int64_t nowNs) {
     const std::string classNet = sources_.sys("class/net");
-    std::vector<sampling::InterfaceRow> rows;
-    std::set<std::string> virtualNames;
+    interfaces_.clear();
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
         auto file = [&](const char* relative) { return readGeneratedText(directory + "/" + relative).value_or(""); };
-        NetClassFiles files;
+        KeptInterface kept{{},
+                           false,
+                           KeptFile(directory + "/statistics/rx_bytes", KeptFile::Generated::InOnePiece),
+                           KeptFile(directory + "/statistics/tx_bytes", KeptFile::Generated::InOnePiece)};
+        NetClassFiles& files = kept.attributes;
         files.name = name;
         files.ifindex = file("ifindex");
         if (files.ifindex.empty()) continue;  // not an interface directory
@@ -72,24 +75,40 @@ std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
             files.carrier = file("carrier");
         }
         files.speed = file("speed");
-        files.rxBytes = file("statistics/rx_bytes");
-        files.txBytes = file("statistics/tx_bytes");
-        rows.push_back(interfaceRowFrom(files));
         // Hardware has a device behind it; loopback, bridges, veth and tun do not.
         struct stat device {};
-        if (::lstat((directory + "/device").c_str(), &device) != 0) virtualNames.insert(name);
+        kept.isVirtual = ::lstat((directory + "/device").c_str(), &device) != 0;
+        interfaces_.push_back(std::move(kept));
+    }
+    addressesByName_ = addresses_();
+    scannedNs_ = nowNs;
+    scanned_ = true;
+}
+
+std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
+    const std::int64_t now = sources_.steadyNs();
+    if (!scanned_ || now - scannedNs_ >= kScanIntervalNs) scan(now);
+    std::vector<sampling::InterfaceRow> rows;
+    std::set<std::string> virtualNames;
+    for (KeptInterface& kept : interfaces_) {
+        NetClassFiles files = kept.attributes;
+        // Counters that cannot be read (an interface removed since the scan)
+        // are empty: its rates read Unavailable until the next scan drops it.
+        kept.rxBytes.read(files.rxBytes);
+        kept.txBytes.read(files.txBytes);
+        rows.push_back(interfaceRowFrom(files));
+        if (kept.isVirtual) virtualNames.insert(files.name);
     }
     std::sort(rows.begin(), rows.end(),
               [](const sampling::InterfaceRow& a, const sampling::InterfaceRow& b) { return a.index < b.index; });
 
     std::map<std::uint32_t, std::vector<std::string>> addressesByIndex;
-    std::map<std::string, std::vector<std::string>> byName = addresses_();
     for (const sampling::InterfaceRow& row : rows) {
-        if (auto found = byName.find(row.alias); found != byName.end()) {
-            addressesByIndex[row.index] = std::move(found->second);
+        if (auto found = addressesByName_.find(row.alias); found != addressesByName_.end()) {
+            addressesByIndex[row.index] = found->second;
         }
     }
-    std::vector<NetworkInterfaceMetrics> records = sampling::networkRecords(rows, addressesByIndex, sources_.steadyNs(), state_);
+    std::vector<NetworkInterfaceMetrics> records = sampling::networkRecords(rows, addressesByIndex, now, state_);
     for (NetworkInterfaceMetrics& record : records) record.isVirtual = virtualNames.contains(record.name);
     return records;
 }

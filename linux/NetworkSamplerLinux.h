@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "linux/KeptFile.h"
 #include "linux/LinuxSources.h"
+#include "linux/portable/NetworkText.h"
 #include "sampling/NetworkRates.h"
 
 // Network sampling from /sys/class/net, with rates against the previous
@@ -27,9 +30,25 @@ public:
     std::vector<NetworkInterfaceMetrics> sample();
 
 private:
+    // An interface as the last scan found it, with its counters kept open.
+    struct KeptInterface {
+        NetClassFiles attributes;  // without the counters
+        bool isVirtual;
+        KeptFile rxBytes;
+        KeptFile txBytes;
+    };
+    // State, speed, addresses and the interface list change seldom; they
+    // are read every 5 s, the counters at every pass.
+    static constexpr std::int64_t kScanIntervalNs = 5'000'000'000;
+    void scan(std::int64_t nowNs);
+
     LinuxSources sources_;
     AddressQuery addresses_;
     sampling::NetworkRateState state_;
+    std::vector<KeptInterface> interfaces_;
+    std::map<std::string, std::vector<std::string>> addressesByName_;
+    std::int64_t scannedNs_ = 0;
+    bool scanned_ = false;
 };
 
 // The unicast IPv4 and IPv6 addresses of this machine's interfaces, IPv6

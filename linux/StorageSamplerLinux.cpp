@@ -1,5 +1,8 @@
 #include "linux/StorageSamplerLinux.h"
 
+#include <linux/magic.h>
+#include <poll.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -35,7 +38,22 @@ std::optional<VolumeSpace> statvfsSpace(const std::string& mountPoint) {
 }
 
 StorageSamplerLinux::StorageSamplerLinux(LinuxSources sources, VolumeSpaceQuery spaceOf)
-    : sources_(std::move(sources)), spaceOf_(spaceOf ? std::move(spaceOf) : VolumeSpaceQuery(&statvfsSpace)) {}
+    : sources_(std::move(sources)),
+      spaceOf_(spaceOf ? std::move(spaceOf) : VolumeSpaceQuery(&statvfsSpace)),
+      diskStats_(sources_.proc("diskstats"), KeptFile::Generated::ByRecord),
+      mountInfo_(sources_.proc("self/mountinfo"), KeptFile::Generated::ByRecord) {}
+
+// procfs marks the mount table's descriptor with POLLPRI when a mount comes
+// or goes since the last poll; a file elsewhere cannot say, and is read at
+// every pass.
+bool StorageSamplerLinux::mountTableChanged() const {
+    const int fd = mountInfo_.descriptor();
+    if (fd < 0) return true;
+    struct statfs fileSystem {};
+    if (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC) return true;
+    pollfd watch{fd, POLLPRI, 0};
+    return ::poll(&watch, 1, 0) != 0;
+}
 
 BlockDevices StorageSamplerLinux::readBlockDevices() const {
     const std::string classBlock = sources_.sys("class/block");
@@ -65,9 +83,8 @@ BlockDevices StorageSamplerLinux::readBlockDevices() const {
 }
 
 std::vector<DiskMetrics> StorageSamplerLinux::sample() {
-    const std::optional<std::string> diskStats = readFileText(sources_.proc("diskstats"));
-    if (!diskStats) return {};
-    std::vector<DiskStatRow> rows = parseDiskStats(*diskStats);
+    if (diskStats_.read(text_) != 0) return {};
+    std::vector<DiskStatRow> rows = parseDiskStats(text_);
     // Devices come and go (a card inserted, a partition added) together with
     // their diskstats lines; until the lines change the devices stand.
     std::vector<std::string> names;
@@ -77,9 +94,12 @@ std::vector<DiskMetrics> StorageSamplerLinux::sample() {
         devices_ = readBlockDevices();
         deviceNames_ = std::move(names);
     }
-    std::vector<MountEntry> mounts = parseMountInfo(readFileText(sources_.proc("self/mountinfo")).value_or(""));
-    resolveSources(mounts);
-    return storageRecords(rows, devices_, mounts, spaceOf_, sources_.steadyNs(), state_);
+    if (mountTableChanged()) {
+        mountInfo_.read(text_);
+        mounts_ = parseMountInfo(text_);
+        resolveSources(mounts_);
+    }
+    return storageRecords(rows, devices_, mounts_, spaceOf_, sources_.steadyNs(), state_);
 }
 
 }  // namespace vtl::lnx

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "core/TelemetryRecords.h"
+#include "linux/KeptFile.h"
 #include "linux/LinuxSources.h"
 #include "linux/portable/StorageText.h"
 
 // Storage sampling: whole disks from /proc/diskstats with rates against the
-// previous call, their mounted file systems from the mount table, sizes from
-// statvfs; the block devices of sysfs are read again when the diskstats
-// lines change. Used only on the collector thread.
+// previous call, their mounted file systems from the mount table (read again
+// when the kernel says it changed), sizes from statvfs; the block devices of
+// sysfs are read again when the diskstats lines change. Used only on the
+// collector thread.
 
 namespace vtl::lnx {
 
@@ -25,12 +27,17 @@ public:
 
 private:
     BlockDevices readBlockDevices() const;
+    bool mountTableChanged() const;
 
     LinuxSources sources_;
     VolumeSpaceQuery spaceOf_;
     StorageRateState state_;
     std::vector<std::string> deviceNames_;  // "maj:min name" of each diskstats line the devices were read for
     BlockDevices devices_;
+    KeptFile diskStats_;
+    KeptFile mountInfo_;
+    std::vector<MountEntry> mounts_;  // read again when the mount table changes
+    std::string text_;
 };
 
 // The size and free space of the file system mounted at `mountPoint`.

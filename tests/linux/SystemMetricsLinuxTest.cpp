@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "core/ActionEventQueue.h"
 #include "linux/SystemMetricsProviderLinux.h"
@@ -47,6 +49,22 @@ TEST(SystemMetricsLinuxTest, LaptopCpuWithCpufreqClocks) {
     ASSERT_TRUE(second.utilization.available());
     EXPECT_DOUBLE_EQ(second.utilization.value, 35.625);
     EXPECT_DOUBLE_EQ(second.cores[2].utilization.value, 100.0);
+}
+
+// Utilisation five times a second, clock speeds (a file per processor) at
+// most once a second.
+TEST(SystemMetricsLinuxTest, ClockSpeedsAreReadAtMostOnceASecond) {
+    TreeSources laptop("laptop");
+    CpuSamplerLinux cpu(laptop.sources);
+    ASSERT_EQ(cpu.sample().cores.at(2).frequencyKHz.value, 3600124u);
+    laptop.tree.write("sys/devices/system/cpu/cpu2/cpufreq/scaling_cur_freq", "800000\n");
+    laptop.tree.advance("proc/stat", "proc/stat-1s-later");
+    laptop.nowNs += kSecondNs / 5;
+    const CpuMetrics soon = cpu.sample();
+    EXPECT_TRUE(soon.utilization.available());
+    EXPECT_EQ(soon.cores.at(2).frequencyKHz.value, 3600124u);
+    laptop.nowNs += kSecondNs;
+    EXPECT_EQ(cpu.sample().cores.at(2).frequencyKHz.value, 800000u);
 }
 
 TEST(SystemMetricsLinuxTest, ServerCpuWithoutCpufreqAndContainerWithoutCaches) {
@@ -184,6 +202,42 @@ TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
     EXPECT_TRUE(first[0].isVirtual);   // lo
     EXPECT_FALSE(eno[2].isUp);
     EXPECT_FALSE(eno[3].isUp);
+}
+
+// Counters at every pass; state, speed, addresses and the interface list
+// every 5 s.
+TEST(SystemMetricsLinuxTest, NetworkAttributesAreReadEveryFiveSeconds) {
+    TreeSources laptop("laptop");
+    int addressQueries = 0;
+    NetworkSamplerLinux network(laptop.sources, [&addressQueries] {
+        ++addressQueries;
+        return std::map<std::string, std::vector<std::string>>{};
+    });
+    auto named = [](const std::vector<NetworkInterfaceMetrics>& nics, const char* name) {
+        for (const NetworkInterfaceMetrics& nic : nics) {
+            if (nic.name == name) return std::optional<NetworkInterfaceMetrics>(nic);
+        }
+        return std::optional<NetworkInterfaceMetrics>();
+    };
+    ASSERT_TRUE(named(network.sample(), "wlp2s0")->isUp);
+    laptop.tree.write("sys/class/net/wlp2s0/operstate", "down\n");
+    laptop.tree.write("sys/class/net/wlp2s0/statistics/rx_bytes", "5120437651\n");
+    laptop.nowNs += 2 * kSecondNs;
+    const std::vector<NetworkInterfaceMetrics> soon = network.sample();
+    EXPECT_TRUE(named(soon, "wlp2s0")->isUp);
+    EXPECT_EQ(named(soon, "wlp2s0")->rxBytesPerSec.value, 50000u);
+    EXPECT_EQ(addressQueries, 1);
+
+    laptop.nowNs += 3 * kSecondNs;
+    EXPECT_FALSE(named(network.sample(), "wlp2s0")->isUp);
+    EXPECT_EQ(addressQueries, 2);
+
+    std::filesystem::remove_all(laptop.tree.path("sys/class/net/enp0s31f6"));
+    laptop.nowNs += 5 * kSecondNs;
+    const std::vector<NetworkInterfaceMetrics> unplugged = network.sample();
+    EXPECT_FALSE(named(unplugged, "enp0s31f6"));
+    EXPECT_EQ(unplugged.size(), 2u);
+    EXPECT_EQ(addressQueries, 3);
 }
 
 TEST(SystemMetricsLinuxTest, PowerOfEachMachine) {
