@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """CPU time of vantrel-cli next to htop and btop over the same minute of the same machine.
 
-Usage: bench/compare-monitors.py [VANTREL_CLI] [--seconds 60] [--rounds 3] [--processes 375]
+Usage: bench/compare-monitors.py [VANTREL_CLI] [--baseline OTHER_CLI] [--seconds 60] [--rounds 3] [--processes 375]
 
 Starts idle processes until the machine runs about --processes of them, then runs each monitor
 in turn for --seconds in a pseudo-terminal of its own (80x24 or larger, as an interactive user
@@ -10,7 +10,8 @@ would), with a fresh home directory so that every one keeps its default refresh 
 time each used (user + system, all threads) is read from /proc before it is stopped. The three
 run interleaved, --rounds times (each round in another order, so that no monitor always meets
 the same neighbours' load), and the median of each is printed last. htop and btop are Debian's
-packages, which scripts/install-deps.sh installs.
+packages, which scripts/install-deps.sh installs. --baseline runs another build of vantrel-cli
+(an earlier commit's) in the same rounds, for a before-and-after figure.
 """
 import argparse
 import fcntl
@@ -68,13 +69,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--processes", type=int, default=375)
+    parser.add_argument("--baseline", help="another vantrel-cli to measure in the same rounds")
     arguments = parser.parse_args()
-    if not os.access(arguments.cli, os.X_OK):
-        sys.exit(f"no vantrel-cli at {arguments.cli}; build it first (see README)")
+    for cli in filter(None, [arguments.cli, arguments.baseline]):
+        if not os.access(cli, os.X_OK):
+            sys.exit(f"no vantrel-cli at {cli}; build it first (see README)")
     ensure_installed("htop", "btop")
 
     with IdleProcesses(arguments.processes):
         monitors = [("vantrel-cli", [os.path.abspath(arguments.cli)]), ("htop", ["htop"]), ("btop", ["btop"])]
+        if arguments.baseline:
+            monitors.append(("baseline", [os.path.abspath(arguments.baseline)]))
         results = {name: [] for name, _ in monitors}
         for round_number in range(arguments.rounds):
             shift = round_number % len(monitors)

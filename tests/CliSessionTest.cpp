@@ -124,18 +124,25 @@ TEST(CliSessionTest, AFailedWriteEndsEveryModeWithExitCodeOne) {
 }
 
 // The summary line, left running on an idle machine, pays for nothing it
-// does not show; every other mode keeps every slot.
+// does not show: no slot it leaves out, no sample between two lines, the
+// process list (of which it shows the count) every other line. Every other
+// mode keeps every slot.
 TEST(CliSessionTest, SummaryModeSamplesOnlyWhatTheLineShows) {
     const DomainRates defaults = defaultDomainRates();
     const DomainRates summary = collectorRatesFor(CliMode::Summary, defaults);
+    auto rate = [&summary](Domain domain) { return summary[static_cast<std::size_t>(domain)]; };
     for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
-        EXPECT_EQ(summary[static_cast<std::size_t>(unshown)], 0.0) << domainTimingName(unshown);
+        EXPECT_EQ(rate(unshown), 0.0) << domainTimingName(unshown);
     }
     for (const Domain shown : {Domain::Cpu, Domain::Memory, Domain::Storage, Domain::Network, Domain::Power,
-                               Domain::Thermals, Domain::Processes}) {
-        EXPECT_EQ(summary[static_cast<std::size_t>(shown)], defaults[static_cast<std::size_t>(shown)])
-            << domainTimingName(shown);
+                               Domain::Thermals}) {
+        EXPECT_EQ(rate(shown), 1.0) << domainTimingName(shown);
     }
+    EXPECT_EQ(rate(Domain::Processes), 0.5);
+    // A slower rate chosen in the configuration stays.
+    DomainRates slow = defaults;
+    slow[static_cast<std::size_t>(Domain::Cpu)] = 0.25;
+    EXPECT_EQ(collectorRatesFor(CliMode::Summary, slow)[static_cast<std::size_t>(Domain::Cpu)], 0.25);
     for (const CliMode mode : {CliMode::Once, CliMode::Stream, CliMode::Search, CliMode::Serve}) {
         EXPECT_EQ(collectorRatesFor(mode, defaults), defaults) << static_cast<int>(mode);
     }

@@ -18,6 +18,7 @@ using SnapshotPtr = std::shared_ptr<const SystemSnapshot>;
 
 constexpr std::size_t kSearchLimit = 50;
 constexpr auto kSummaryInterval = std::chrono::seconds(1);
+constexpr double kSummaryProcessesHz = 0.5;
 
 // 0 when everything printed reached its reader; 1 when a write failed (a
 // closed pipe, a full disk), so nothing printed is passed off as complete.
@@ -86,11 +87,18 @@ int printUntilStopped(const CliSessionInputs& inputs, std::ostream& out, Clock::
 }  // namespace
 
 DomainRates collectorRatesFor(CliMode mode, DomainRates rates) {
-    if (mode == CliMode::Summary) {
-        for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
-            rates[static_cast<std::size_t>(unshown)] = 0.0;
-        }
+    if (mode != CliMode::Summary) return rates;
+    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
+        rates[static_cast<std::size_t>(unshown)] = 0.0;
     }
+    // A sample between two lines would never be printed; one a line also
+    // makes the line's rates averages over its second.
+    const double lineHz = 1.0 / std::chrono::duration<double>(kSummaryInterval).count();
+    for (double& rate : rates) rate = std::min(rate, lineHz);
+    // The line shows only how many processes there are; reading every
+    // process is the largest cost of a pass.
+    double& processes = rates[static_cast<std::size_t>(Domain::Processes)];
+    processes = std::min(processes, kSummaryProcessesHz);
     return rates;
 }
 

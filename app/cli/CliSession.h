@@ -24,7 +24,10 @@ struct CliSessionInputs {
     // How long --once and --search wait for what they need before printing
     // what there is.
     std::chrono::milliseconds readyTimeout{10'000};
-    std::chrono::milliseconds pollInterval{50};
+    // How often the main thread looks for a new snapshot or a stop request:
+    // often enough that Ctrl+C feels immediate, seldom enough that an idle
+    // console costs a few wake-ups a second.
+    std::chrono::milliseconds pollInterval{200};
     // --serve calls it once it listens (a service reports itself running
     // then); may be empty.
     std::function<void()> serving{};
