@@ -30,7 +30,6 @@ public:
 
     // The open descriptor, or -1 before the first successful read.
     int descriptor() const { return fd_; }
-    const std::string& path() const { return path_; }
 
 private:
     int readOpen(std::string& text) const;
