@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "tests/support/UiFixture.h"
@@ -63,7 +64,7 @@ struct PresenterFixture {
 
     PresentResult present(const std::vector<DrawCall>& calls) {
         DrawList& frame = presenter.startFrame();
-        frame.beginFrame(palette, FrameStart::Clear);
+        frame.beginFrame(palette, FrameStart::Clear, {0, 0, Raster::width, Raster::height});
         for (const DrawCall& call : calls) replay(call, frame);
         frame.endFrame();
         return presenter.present(window, palette);
@@ -133,6 +134,21 @@ TEST(FramePresenter, AChangedTextRepairsOnlyWhatItCovers) {
     EXPECT_EQ(calls[2].slot, PaletteSlot::Panel);
     EXPECT_EQ(calls[3].utf8(), "snapshot #2");
     EXPECT_EQ(calls[4].kind, Kind::PopClip);
+    ASSERT_EQ(f.window.frameAreas().size(), 1u);
+    EXPECT_EQ(f.window.frameAreas()[0], calls[0].rect) << "the window shows again just what was repaired";
+}
+
+TEST(FramePresenter, EachRepairIsAFrameOfItsOwn) {
+    PresenterFixture f;
+    std::vector<DrawCall> calls = statusBarFrame(u"1");
+    f.present(calls);
+    calls[1].text = u"CPU 4%";
+    calls[3].text = u"snapshot #2";
+    f.window.clear();
+    EXPECT_EQ(f.present(calls).kind, PresentKind::Repair);
+    ASSERT_EQ(f.window.frameAreas().size(), 2u);
+    EXPECT_EQ(f.window.framesEnded(), 3);
+    EXPECT_FALSE(overlaps(f.window.frameAreas()[0], f.window.frameAreas()[1]));
 }
 
 TEST(FramePresenter, EachKindOfChangeThatCannotBeRepairedDrawsWhole) {
@@ -227,10 +243,22 @@ TEST(FramePresenter, RepairedFramesMatchWholeFrames) {
 TEST(DrawDamage, MergesOverlapsAndJoinsTheCheapestPairsDownToTheLimit) {
     const std::vector<RectF> merged = mergeDamage(
         {{0, 0, 10, 10}, {5, 5, 15, 15}, {100, 0, 110, 10}, {100, 20, 110, 30}, {0, 50, 10.4f, 60}, {3, 3, 3, 9}},
-        2);
+        2, 1);
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0], (RectF{0, 0, 15, 60})) << "the nearer pair joined, the empty one dropped, edges whole";
     EXPECT_EQ(merged[1], (RectF{100, 0, 110, 30}));
+}
+
+TEST(DrawDamage, EdgesLandOnWholePixelsAtTheDisplaysScale) {
+    const std::vector<RectF> merged = mergeDamage({{3, 3.2f, 7, 9.5f}}, 6, 1.5f);
+    ASSERT_EQ(merged.size(), 1u);
+    for (float edge : {merged[0].left, merged[0].top, merged[0].right, merged[0].bottom}) {
+        EXPECT_FLOAT_EQ(edge * 1.5f, std::round(edge * 1.5f)) << edge;
+    }
+    EXPECT_LE(merged[0].left, 3);
+    EXPECT_GT(merged[0].left, 3 - 1 / 1.5f);
+    EXPECT_GE(merged[0].bottom, 9.5f);
+    EXPECT_LT(merged[0].bottom, 9.5f + 1 / 1.5f);
 }
 
 TEST(DrawDamage, BoundsFollowStrokeTextAndClips) {

@@ -64,8 +64,10 @@ RectF shapeOf(const DrawCall& call, const RectF& extent) {
     return {};
 }
 
-RectF wholeUnits(const RectF& rect) {
-    return {std::floor(rect.left), std::floor(rect.top), std::ceil(rect.right), std::ceil(rect.bottom)};
+RectF wholePixels(const RectF& rect, float pixelsPerDip) {
+    const auto down = [pixelsPerDip](float dips) { return std::floor(dips * pixelsPerDip) / pixelsPerDip; };
+    const auto up = [pixelsPerDip](float dips) { return std::ceil(dips * pixelsPerDip) / pixelsPerDip; };
+    return {down(rect.left), down(rect.top), up(rect.right), up(rect.bottom)};
 }
 
 bool joinOverlapping(std::vector<RectF>& rects) {
@@ -116,9 +118,10 @@ std::vector<RectF> callBounds(std::span<const DrawCall> calls, const RectF& exte
     return bounds;
 }
 
-std::vector<RectF> mergeDamage(std::vector<RectF> damage, std::size_t limit) {
+std::vector<RectF> mergeDamage(std::vector<RectF> damage, std::size_t limit, float pixelsPerDip) {
     std::erase_if(damage, [](const RectF& rect) { return !(area(rect) > 0); });
-    for (RectF& rect : damage) rect = wholeUnits(rect);
+    if (!(pixelsPerDip > 0)) pixelsPerDip = 1;
+    for (RectF& rect : damage) rect = wholePixels(rect, pixelsPerDip);
     while (joinOverlapping(damage)) {
     }
     while (damage.size() > std::max<std::size_t>(limit, 1)) {

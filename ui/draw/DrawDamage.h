@@ -26,8 +26,9 @@ RectF unite(const RectF& a, const RectF& b);
 
 // A few rectangles covering all of `damage`: overlapping ones become their
 // union, then the pair whose union adds the least area is joined until at
-// most `limit` remain. Edges are moved out to whole units so a repair's
-// clip and its clear fall on the same pixels at 96 DPI.
-std::vector<RectF> mergeDamage(std::vector<RectF> damage, std::size_t limit);
+// most `limit` remain. Edges are moved out to whole device pixels
+// (`pixelsPerDip` of them to a unit), so a repair's clip, its clear and the
+// part of the window shown again fall on the same pixels at any scale.
+std::vector<RectF> mergeDamage(std::vector<RectF> damage, std::size_t limit, float pixelsPerDip);
 
 }  // namespace vtl

@@ -59,8 +59,9 @@ void DrawList::drawPolyline(std::span<const PointF> points, PaletteSlot slot, fl
     call.stroke = stroke;
 }
 
-bool DrawList::beginFrame(const Palette& palette, FrameStart start) {
+bool DrawList::beginFrame(const Palette& palette, FrameStart start, const RectF& area) {
     palette_ = palette;
+    frameAreas_.push_back(area);
     if (start == FrameStart::Clear) add(DrawCall::Kind::Clear).slot = PaletteSlot::Background;
     return true;
 }

@@ -46,8 +46,10 @@ public:
 
     float width() const override { return width_; }
     float height() const override { return height_; }
+    float pixelsPerDip() const override { return pixelsPerDip_; }
+    void setPixelsPerDip(float scale) { pixelsPerDip_ = scale; }
     bool hasTarget() const override { return true; }
-    bool beginFrame(const Palette& palette, FrameStart start) override;
+    bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override;
     void endFrame() override { ++framesEnded_; }
     bool keepsContents() const override { return true; }
     bool visible() const override { return visible_; }
@@ -56,7 +58,10 @@ public:
     void releasePaletteResources() override { ++paletteReleases_; }
 
     const std::vector<DrawCall>& calls() const { return calls_; }
-    void clear() { calls_.clear(); }
+    void clear() {
+        calls_.clear();
+        frameAreas_.clear();
+    }
     // Every text call, in order, as UTF-8.
     std::vector<std::string> texts() const;
     // The first text call whose text contains `part`; null when none does.
@@ -65,13 +70,17 @@ public:
     const Palette& lastPalette() const { return palette_; }
     int framesEnded() const { return framesEnded_; }
     int paletteReleases() const { return paletteReleases_; }
+    // The area of each frame begun since the last clear().
+    const std::vector<RectF>& frameAreas() const { return frameAreas_; }
 
 private:
     DrawCall& add(DrawCall::Kind kind);
 
     float width_;
     float height_;
+    float pixelsPerDip_ = 1;
     Palette palette_{};
+    std::vector<RectF> frameAreas_;
     std::vector<DrawCall> calls_;
     bool visible_ = true;
     int framesEnded_ = 0;

@@ -37,15 +37,20 @@ enum class FrameStart : std::uint8_t { Clear, KeepContents };
 // A drawing surface that belongs to a window: the frame bracket and the size.
 class IRenderBackend : public IDrawSurface {
 public:
-    // Size of the drawing area in pixels; 0 x 0 until a target exists.
+    // Size of the drawing area in DIPs; 0 x 0 until a target exists.
     virtual float width() const = 0;
     virtual float height() const = 0;
+    // Device pixels per DIP: a frame drawing part of the surface keeps its
+    // edges on whole pixels.
+    virtual float pixelsPerDip() const = 0;
     virtual bool hasTarget() const = 0;
-    // Starts a frame, cleared to the palette's background or over the last
-    // frame's pixels; brushes follow the palette given. False when there is
-    // nothing to draw on this time (a lost device that could not be
-    // re-created yet): skip the frame.
-    virtual bool beginFrame(const Palette& palette, FrameStart start) = 0;
+    // Starts a frame that changes only `area` (DIPs, on whole pixels), and
+    // the window shows only that area again: with Clear the whole surface,
+    // cleared to the palette's background; with KeepContents a part drawn
+    // over what earlier frames left there. Brushes follow the palette given.
+    // False when there is nothing to draw on this time (a lost device that
+    // could not be re-created yet): skip the frame.
+    virtual bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) = 0;
     // Whether the pixels of the last frame ended are still there to draw
     // over. False after a resize or a lost device, until a frame is drawn.
     virtual bool keepsContents() const = 0;

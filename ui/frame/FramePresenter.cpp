@@ -56,7 +56,7 @@ bool FramePresenter::findRepairs(const IRenderBackend& backend, const Palette& p
         repairs.push_back(nowBounds[i]);
         repairs.push_back(beforeBounds[i]);
     }
-    repairs = mergeDamage(std::move(repairs), maxRepairs);
+    repairs = mergeDamage(std::move(repairs), maxRepairs, backend.pixelsPerDip());
     float repaired = 0;
     for (const RectF& rect : repairs) repaired += area(rect);
     return repaired <= wholeFrameShare * area(extent);
@@ -71,7 +71,7 @@ PresentResult FramePresenter::present(IRenderBackend& backend, const Palette& pa
 
 PresentResult FramePresenter::presentWhole(IRenderBackend& backend, const Palette& palette) {
     shownValid_ = false;
-    if (!backend.beginFrame(palette, FrameStart::Clear)) return {};
+    if (!backend.beginFrame(palette, FrameStart::Clear, {0, 0, backend.width(), backend.height()})) return {};
     PresentResult result{PresentResult::Kind::Whole, 0};
     {
         const BackendFrame frame(backend);
@@ -91,26 +91,26 @@ PresentResult FramePresenter::presentWhole(IRenderBackend& backend, const Palett
 PresentResult FramePresenter::presentRepairs(IRenderBackend& backend, const Palette& palette,
                                              const std::vector<RectF>& repairs, const std::vector<RectF>& bounds) {
     shownValid_ = false;
-    if (!backend.beginFrame(palette, FrameStart::KeepContents)) return {};
     const std::vector<DrawCall>& calls = built().calls();
     PresentResult result{PresentResult::Kind::Repair, 0};
-    {
+    // One frame per rectangle, so a window shows each again on its own
+    // instead of everything between them.
+    for (const RectF& repair : repairs) {
+        if (!backend.beginFrame(palette, FrameStart::KeepContents, repair)) return result;
         const BackendFrame frame(backend);
-        for (const RectF& repair : repairs) {
-            backend.pushClip(repair);
-            // Past the clip on every side, so its anti-aliased edge lands
-            // outside and every pixel inside is cleared in full.
-            backend.fillRect({repair.left - 1, repair.top - 1, repair.right + 1, repair.bottom + 1},
-                             PaletteSlot::Background);
-            for (std::size_t i = 0; i < calls.size(); ++i) {
-                const DrawCall::Kind kind = calls[i].kind;
-                const bool clip = kind == DrawCall::Kind::PushClip || kind == DrawCall::Kind::PopClip;
-                if (kind == DrawCall::Kind::Clear || (!clip && !overlaps(bounds[i], repair))) continue;
-                replay(calls[i], backend);
-                if (!clip) ++result.commandsReplayed;
-            }
-            backend.popClip();
+        backend.pushClip(repair);
+        // Past the clip on every side, so its anti-aliased edge lands
+        // outside and every pixel inside is cleared in full.
+        backend.fillRect({repair.left - 1, repair.top - 1, repair.right + 1, repair.bottom + 1},
+                         PaletteSlot::Background);
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const DrawCall::Kind kind = calls[i].kind;
+            const bool clip = kind == DrawCall::Kind::PushClip || kind == DrawCall::Kind::PopClip;
+            if (kind == DrawCall::Kind::Clear || (!clip && !overlaps(bounds[i], repair))) continue;
+            replay(calls[i], backend);
+            if (!clip) ++result.commandsReplayed;
         }
+        backend.popClip();
     }
     shownValid_ = true;
     return result;

@@ -27,7 +27,8 @@ FrameLayout Renderer::ComputeLayout(Page page) const {
 }
 
 void Renderer::BeginFrame() {
-    presenter_.startFrame().beginFrame(palette_, FrameStart::Clear);
+    DrawList& frame = presenter_.startFrame();
+    frame.beginFrame(palette_, FrameStart::Clear, {0, 0, frame.width(), frame.height()});
 }
 
 PresentResult Renderer::EndFrame() {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "ui/draw/d2d/KeptPixelsWin.h"
 
 namespace vtl::win {
 
@@ -29,9 +32,14 @@ constexpr TextFormatSpec textFormats[] = {
     {20.0f, DWRITE_FONT_WEIGHT_BOLD},
 };
 
-// UI thread only, like everything that draws. The render target follows the
-// window's DPI, so pages lay out in DIPs and come out sharp at any scale; the
-// shell converts pointer pixels to the same DIPs.
+// UI thread only, like everything that draws. Layout is in DIPs and the
+// render target follows the window's DPI, so pages come out sharp at any
+// scale; the shell converts pointer pixels to the same DIPs.
+//
+// Each frame is drawn by a DC render target into the window's kept pixels,
+// bound to just the frame's area, and that area alone is then copied to the
+// window. A frame that changes a figure thus costs the figure, not the
+// window: a swap chain would present the whole window every time.
 class Direct2DBackendWin final : public IRenderBackend {
 public:
     explicit Direct2DBackendWin(HWND window) : window_(window) {}
@@ -51,41 +59,46 @@ public:
             }
             formats_[i]->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
         }
+        RECT client{};
+        GetClientRect(window_, &client);
+        widthPx_ = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
+        heightPx_ = static_cast<UINT>(std::max<LONG>(1, client.bottom - client.top));
+        dpi_ = windowDpi();
         return createTarget();
     }
 
-    void fillRect(const RectF& rect, PaletteSlot slot) override { canvas_->FillRectangle(toD2D(rect), brush(slot)); }
+    void fillRect(const RectF& rect, PaletteSlot slot) override { target_->FillRectangle(toD2D(rect), brush(slot)); }
 
     void fillRectColor(const RectF& rect, const Color& color) override {
         ComPtr<ID2D1SolidColorBrush> scrim;
-        if (SUCCEEDED(canvas_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
-            canvas_->FillRectangle(toD2D(rect), scrim.Get());
+        if (SUCCEEDED(target_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
+            target_->FillRectangle(toD2D(rect), scrim.Get());
         }
     }
 
     void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
-        canvas_->DrawRectangle(toD2D(rect), brush(slot), stroke);
+        target_->DrawRectangle(toD2D(rect), brush(slot), stroke);
     }
 
     void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override {
-        canvas_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
+        target_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
     }
 
     void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override {
         static_assert(sizeof(wchar_t) == sizeof(char16_t));
-        canvas_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
+        target_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
                           formats_[static_cast<std::size_t>(style)].Get(), toD2D(rect), brush(slot),
                           D2D1_DRAW_TEXT_OPTIONS_NONE, DWRITE_MEASURING_MODE_NATURAL);
     }
 
     void pushClip(const RectF& rect) override {
-        canvas_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+        target_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
         ++clipDepth_;
     }
 
     void popClip() override {
         if (clipDepth_ == 0) return;
-        canvas_->PopAxisAlignedClip();
+        target_->PopAxisAlignedClip();
         --clipDepth_;
     }
 
@@ -99,18 +112,29 @@ public:
         sink->BeginFigure(D2D1::Point2F(points[0].x, points[0].y), D2D1_FIGURE_BEGIN_HOLLOW);
         for (std::size_t i = 1; i < points.size(); ++i) sink->AddLine(D2D1::Point2F(points[i].x, points[i].y));
         sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        if (SUCCEEDED(sink->Close())) canvas_->DrawGeometry(path.Get(), brush(slot), stroke);
+        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke);
     }
 
-    float width() const override { return target_ ? target_->GetSize().width : 0.0f; }
-    float height() const override { return target_ ? target_->GetSize().height : 0.0f; }
+    float width() const override { return static_cast<float>(widthPx_) / pixelsPerDip(); }
+    float height() const override { return static_cast<float>(heightPx_) / pixelsPerDip(); }
+    float pixelsPerDip() const override { return static_cast<float>(dpi_) / USER_DEFAULT_SCREEN_DPI; }
     bool hasTarget() const override { return true; }
 
-    bool beginFrame(const Palette& palette, FrameStart start) override {
-        if (!prepareCanvas()) return false;
+    bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override {
+        if (!target_ && !createTarget()) return false;
+        if (!pixels_.prepare(widthPx_, heightPx_)) return false;
+        area_ = pixelArea(area);
+        if (area_.right <= area_.left || area_.bottom <= area_.top) return false;
+        if (FAILED(target_->BindDC(pixels_.dc(), &area_))) return false;
         if (!brushes_[0]) createBrushes(palette);
-        canvas_->BeginDraw();
-        if (start == FrameStart::Clear) canvas_->Clear(toD2D(palette[PaletteSlot::Background]));
+        target_->BeginDraw();
+        // The target's origin is the area's top-left pixel; pages draw in
+        // the window's DIPs.
+        const float scale = pixelsPerDip();
+        target_->SetTransform(D2D1::Matrix3x2F::Scale(scale, scale) *
+                              D2D1::Matrix3x2F::Translation(-static_cast<float>(area_.left),
+                                                            -static_cast<float>(area_.top)));
+        if (start == FrameStart::Clear) target_->Clear(toD2D(palette[PaletteSlot::Background]));
         return true;
     }
 
@@ -118,29 +142,35 @@ public:
         // A frame given up by an exception may leave clips pushed; EndDraw
         // fails while any remain.
         while (clipDepth_ > 0) popClip();
-        const HRESULT drawn = canvas_->EndDraw();
-        const HRESULT shown = SUCCEEDED(drawn) ? showCanvas() : drawn;
+        const HRESULT drawn = target_->EndDraw();
         // After a display-driver reset every device resource is dead; the
         // next frame builds them again instead of drawing nothing forever.
-        if (shown == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
-            dropCanvas();
+        if (drawn == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
+            releasePaletteResources();
             target_.Reset();
         }
-        contentsKept_ = SUCCEEDED(shown) && canvas_.Get() != nullptr;
+        if (SUCCEEDED(drawn)) pixels_.show(window_, area_);
+        contentsKept_ = SUCCEEDED(drawn);
     }
 
     bool keepsContents() const override { return contentsKept_; }
 
+    // Covered entirely, the window's device context clips everything away.
     bool visible() const override {
         if (IsIconic(window_)) return false;
-        return !target_ || (target_->CheckWindowState() & D2D1_WINDOW_STATE_OCCLUDED) == 0;
+        HDC screen = GetDC(window_);
+        if (!screen) return true;
+        RECT box{};
+        const int clip = GetClipBox(screen, &box);
+        ReleaseDC(window_, screen);
+        return clip != NULLREGION;
     }
 
     void resize(unsigned width, unsigned height) override {
-        if (!target_) return;
+        widthPx_ = std::max(1u, width);
+        heightPx_ = std::max(1u, height);
         followWindowDpi();
-        target_->Resize(D2D1::SizeU(std::max(1u, width), std::max(1u, height)));
-        dropCanvas();
+        contentsKept_ = false;
     }
 
     void releasePaletteResources() override {
@@ -148,17 +178,16 @@ public:
     }
 
 private:
+    // The target works in pixels (96 DPI) and each frame's transform scales
+    // DIPs to them: a target re-bound to areas of several sizes would
+    // otherwise have to keep its DPI through every binding.
     bool createTarget() {
-        RECT client{};
-        GetClientRect(window_, &client);
-        auto width = static_cast<UINT32>(std::max<LONG>(1, client.right - client.left));
-        auto height = static_cast<UINT32>(std::max<LONG>(1, client.bottom - client.top));
-        const auto dpi = static_cast<float>(windowDpi());
-        D2D1_RENDER_TARGET_PROPERTIES properties =
-            D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), dpi, dpi);
-        return SUCCEEDED(factory_->CreateHwndRenderTarget(
-            properties, D2D1::HwndRenderTargetProperties(window_, D2D1::SizeU(width, height)),
-            target_.ReleaseAndGetAddressOf()));
+        const D2D1_RENDER_TARGET_PROPERTIES properties = D2D1::RenderTargetProperties(
+            D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE),
+            USER_DEFAULT_SCREEN_DPI, USER_DEFAULT_SCREEN_DPI);
+        releasePaletteResources();
+        contentsKept_ = false;
+        return SUCCEEDED(factory_->CreateDCRenderTarget(&properties, target_.ReleaseAndGetAddressOf()));
     }
 
     UINT windowDpi() const {
@@ -167,48 +196,23 @@ private:
     }
 
     // The window moved to a display of another scale (WM_DPICHANGED).
-    void followWindowDpi() {
-        const auto dpi = static_cast<float>(windowDpi());
-        float dpiX = 0, dpiY = 0;
-        target_->GetDpi(&dpiX, &dpiY);
-        if (dpiX == dpi && dpiY == dpi) return;
-        target_->SetDpi(dpi, dpi);
-        dropCanvas();
-    }
+    void followWindowDpi() { dpi_ = windowDpi(); }
 
-    // Frames are drawn into a bitmap of the window's size that keeps its
-    // pixels between frames, so a frame can repair a few rectangles of it;
-    // each frame then shows the whole bitmap in the window.
-    bool prepareCanvas() {
-        if (!target_ && !createTarget()) return false;
-        followWindowDpi();
-        if (canvas_) return true;
-        releasePaletteResources();
-        return SUCCEEDED(target_->CreateCompatibleRenderTarget(canvas_.ReleaseAndGetAddressOf()));
-    }
-
-    HRESULT showCanvas() {
-        ComPtr<ID2D1Bitmap> bitmap;
-        HRESULT result = canvas_->GetBitmap(bitmap.GetAddressOf());
-        if (FAILED(result)) return result;
-        const D2D1_SIZE_F size = target_->GetSize();
-        target_->BeginDraw();
-        target_->DrawBitmap(bitmap.Get(), D2D1::RectF(0, 0, size.width, size.height), 1.0f,
-                            D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
-        return target_->EndDraw();
-    }
-
-    // Brushes belong to the canvas they were made on.
-    void dropCanvas() {
-        releasePaletteResources();
-        canvas_.Reset();
-        contentsKept_ = false;
+    // Areas lie on whole pixels already; rounding absorbs the float error
+    // of their conversion to DIPs and back.
+    RECT pixelArea(const RectF& area) const {
+        const float scale = pixelsPerDip();
+        const auto pixel = [scale](float dips, UINT limit) {
+            return static_cast<LONG>(std::clamp(std::lround(dips * scale), 0L, static_cast<long>(limit)));
+        };
+        return {pixel(area.left, widthPx_), pixel(area.top, heightPx_), pixel(area.right, widthPx_),
+                pixel(area.bottom, heightPx_)};
     }
 
     void createBrushes(const Palette& palette) {
         for (std::size_t i = 0; i < brushes_.size(); ++i) {
             brushes_[i].Reset();
-            canvas_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
+            target_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
         }
     }
 
@@ -216,10 +220,16 @@ private:
 
     HWND window_;
     int clipDepth_ = 0;
+    UINT widthPx_ = 1;
+    UINT heightPx_ = 1;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    RECT area_{};
     ComPtr<ID2D1Factory> factory_;
     ComPtr<IDWriteFactory> writeFactory_;
-    ComPtr<ID2D1HwndRenderTarget> target_;
-    ComPtr<ID2D1BitmapRenderTarget> canvas_;
+    // Brushes belong to the target they were made on and outlive its
+    // bindings to one area after another.
+    ComPtr<ID2D1DCRenderTarget> target_;
+    KeptPixels pixels_;
     bool contentsKept_ = false;
     std::array<ComPtr<IDWriteTextFormat>, 3> formats_;
     std::array<ComPtr<ID2D1SolidColorBrush>, paletteSlotCount> brushes_;
