@@ -13,6 +13,7 @@
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "app/gtk/PlatformServicesLinux.h"
+#include "app/gtk/RendererChoice.h"
 #include "app/gtk/VantrelWindowGtk.h"
 #include "core/AppConfig.h"
 #include "core/Collector.h"
@@ -70,6 +71,7 @@ void stopCollector(std::thread& collector, std::future<void>& finished) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vtl::gtk::preferCairoRenderer();
     vtl::applyLogLevelFromEnvironment();
     vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (GTK window)");
     vtl::lnx::createLinuxProviders();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/gtk/RendererChoice.h"
 #include "linux/FileText.h"
 #include "linux/portable/HostText.h"
 
@@ -70,9 +71,11 @@ bool openFolder(const std::string& folderUri) {
         }
         argv.push_back(const_cast<gchar*>(folderUri.c_str()));
         argv.push_back(nullptr);
-        if (g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr)) {
-            return true;
-        }
+        gchar** environment = environmentForChildren();
+        const bool started =
+            g_spawn_async(nullptr, argv.data(), environment, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr);
+        g_strfreev(environment);
+        if (started) return true;
     }
     return false;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/gtk/CanvasTiles.h"
+#include "app/gtk/CanvasWidget.h"
 #include "app/gtk/KeyMapGtk.h"
 #include "ui/text/TextUtf16.h"
 #include "ui/frame/Ui.h"
@@ -21,10 +23,12 @@ constexpr double wheelUnitsPerStep = 120.0;
 
 // Everything here runs on GTK's main thread, the UI thread.
 struct WindowContext {
+    explicit WindowContext(cairo::CairoBackend& drawing) : backend(&drawing) {}
     cairo::CairoBackend* backend;
-    GtkWidget* area;
-    GtkIMContext* inputMethod;
-    guint paintTimer;
+    GtkWidget* area = nullptr;
+    GtkIMContext* inputMethod = nullptr;
+    guint paintTimer = 0;
+    CanvasTiles tiles;
 };
 
 int coordinate(double value) { return static_cast<int>(std::lround(value)); }
@@ -49,16 +53,19 @@ void redraw(WindowContext* context) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "render exception: %s\n", error.what());
     }
-    if (ui.renderer.stats.framesPresented != presentedBefore) gtk_widget_queue_draw(context->area);
+    if (ui.renderer.stats.framesPresented == presentedBefore) return;
+    for (const RectF& area : context->backend->takeDamage()) context->tiles.invalidate(area);
+    gtk_widget_queue_draw(context->area);
 }
 
-void showFrame(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer data) {
-    static_cast<WindowContext*>(data)->backend->showOn(cairo);
-}
-
-void resized(GtkDrawingArea* area, int width, int height, gpointer data) {
+void showFrame(GtkSnapshot* snapshot, int, int, gpointer data) {
     auto* context = static_cast<WindowContext*>(data);
-    context->backend->setScale(gtk_widget_get_scale_factor(GTK_WIDGET(area)));
+    context->tiles.append(snapshot, context->backend->canvas(), context->backend->scale());
+}
+
+void resized(int width, int height, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->backend->setScale(gtk_widget_get_scale_factor(context->area));
     Ui::instance().renderer.Resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
     redraw(context);
 }
@@ -196,12 +203,11 @@ void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backen
     gtk_window_set_default_size(GTK_WINDOW(window), windowWidth, windowHeight);
     useProgramIcon(window);
 
-    GtkWidget* area = gtk_drawing_area_new();
-    gtk_widget_set_focusable(area, TRUE);
-    auto* context = new WindowContext{&backend, area, gtk_im_multicontext_new(), 0};
+    auto* context = new WindowContext(backend);
+    GtkWidget* area = createCanvasWidget({showFrame, resized, context});
+    context->area = area;
+    context->inputMethod = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(context->inputMethod, area);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), showFrame, context, nullptr);
-    g_signal_connect(area, "resize", G_CALLBACK(resized), context);
     g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), context);
     attachInput(context);
     g_signal_connect(window, "destroy", G_CALLBACK(windowDestroyed), context);

@@ -62,10 +62,13 @@ public:
 
     void setVisible(bool visible) override { visible_ = visible; }
 
-    void showOn(cairo_t* window) override {
-        if (!canvas_) return;
-        cairo_set_source_surface(window, canvas_, 0, 0);
-        cairo_paint(window);
+    int scale() const override { return scale_; }
+    cairo_surface_t* canvas() const override { return canvas_; }
+
+    std::vector<RectF> takeDamage() override {
+        std::vector<RectF> taken;
+        taken.swap(damage_);
+        return taken;
     }
 
     void fillRect(const RectF& rect, PaletteSlot slot) override { fillRectColor(rect, palette_[slot]); }
@@ -124,9 +127,10 @@ public:
     // The drawing area exists for the backend's whole life.
     bool hasTarget() const override { return true; }
 
-    bool beginFrame(const Palette& palette, FrameStart start, const RectF&) override {
+    bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override {
         if (!canvas_ && !createCanvas()) return false;
         palette_ = palette;
+        damage_.push_back(area);
         context_ = cairo_create(canvas_);
         if (start == FrameStart::Clear) {
             setColor(palette_[PaletteSlot::Background]);
@@ -202,6 +206,7 @@ private:
     Palette palette_ = paletteFor(Theme::GreenPhosphor);
     float width_ = 0;
     float height_ = 0;
+    std::vector<RectF> damage_;
     std::array<PangoFontDescription*, 3> descriptions_{};
     std::array<PangoLayout*, 3> layouts_{};
 };

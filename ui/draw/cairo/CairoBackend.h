@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ui/draw/DrawSurface.h"
 
-using cairo_t = struct _cairo;
+using cairo_surface_t = struct _cairo_surface;
 
 namespace vtl::cairo {
 
@@ -18,8 +19,11 @@ public:
     virtual void setScale(int scale) = 0;
     // False while the window is minimised.
     virtual void setVisible(bool visible) = 0;
-    // Shows the last frame drawn on the context of GTK's drawing callback.
-    virtual void showOn(cairo_t* window) = 0;
+    virtual int scale() const = 0;
+    // The image frames are drawn in (device pixels); null until the first frame.
+    virtual cairo_surface_t* canvas() const = 0;
+    // The areas frames drew in since the last call, in DIPs.
+    virtual std::vector<RectF> takeDamage() = 0;
 };
 
 std::unique_ptr<CairoBackend> createCairoBackend();
