@@ -7,12 +7,14 @@ Usage: bench/compare-window-monitors.py [VANTREL] [--seconds 60] [--processes 37
 Starts idle processes until the machine runs about --processes of them and an Xvfb of its own,
 then runs each in turn, with a fresh home directory so that each keeps its default settings:
 `vantrel` on its Summary page and again on its Processes page (its default frame timer),
-gnome-system-monitor on its Processes tab, xfce4-taskmanager. After a few seconds to settle,
-the CPU time each uses (user + system, all threads) is read from /proc over --seconds, then its
-resident memory, and it is stopped by its process id. Both other monitors are Debian's
-packages, which scripts/install-deps.sh installs.
+gnome-system-monitor on its Processes tab, xfce4-taskmanager (these two each in a session bus
+of its own, as on a desktop). After a few seconds to settle, the CPU time each uses (user +
+system, all threads) is read from /proc over --seconds, then its resident memory, and it is
+stopped by its process id. Both other monitors are Debian's packages, which
+scripts/install-deps.sh installs.
 """
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -45,30 +47,55 @@ def measure_vantrel(exe, page_key, seconds):
         return measure(app.process.pid, seconds)
 
 
+def children(pid):
+    found = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True)
+    return [int(child) for child in found.stdout.split()]
+
+
+def stop(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
 def measure_program(command, seconds):
+    """Runs `command` in a session bus of its own, as a desktop would: without one the Xfce task
+    manager shows only an error about its settings daemon, and GNOME System Monitor lacks its
+    settings too. The program itself, a child of dbus-run-session, is measured."""
     with tempfile.TemporaryDirectory(prefix="vantrel-compare-") as home:
         environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                            GSETTINGS_BACKEND="memory")
-        process = subprocess.Popen(command, cwd=home, env=environment, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session = subprocess.Popen(["dbus-run-session", "--"] + command, cwd=home, env=environment,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = []
         try:
-            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+            def started():
+                program[:] = [pid for pid in children(session.pid)
+                              if os.path.basename(os.readlink(f"/proc/{pid}/exe")) == os.path.basename(command[0])]
+                return program
+            wait_until(started, 30, 0.25, f"{command[0]} under its session bus")
+            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program[0])],
                                               capture_output=True).stdout.strip(), 60, 0.5, f"{command[0]}'s window")
             time.sleep(SETTLE_SECONDS)
-            return measure(process.pid, seconds)
+            return measure(program[0], seconds)
         finally:
-            process.terminate()
+            # The bus daemon and whatever it started for the program go with it.
+            daemons = [pid for pid in children(session.pid) if pid not in program]
+            services = [service for daemon in daemons for service in children(daemon)]
+            stop(program + services)
             try:
-                process.wait(timeout=10)
+                session.wait(timeout=10)
             except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+                stop(daemons + [session.pid])
+                session.wait()
 
 
 def main():
     arguments = comparison_arguments(__doc__.splitlines()[0], "vantrel",
                                      os.path.join(ROOT, "build/native/app/vantrel"))
-    ensure_installed("gnome-system-monitor", "xfce4-taskmanager")
+    ensure_installed("gnome-system-monitor", "xfce4-taskmanager", "dbus-run-session")
 
     runs = [
         ("vantrel Summary", lambda: measure_vantrel(arguments.program, "1", arguments.seconds)),

@@ -22,6 +22,8 @@ from idle_machine import cpu_seconds, ensure_installed  # noqa: E402
 from window_driver import VantrelWindow, VirtualDisplay  # noqa: E402
 
 SETTLE_SECONDS = 5
+# The virtual display has no window manager to minimise a window; this asks Windows itself.
+MINIMISER = os.path.join(os.path.dirname(HERE), "build/windows/tests/vtl_minimise_window.exe")
 
 
 def program_pid(window):
@@ -48,7 +50,7 @@ def measure_build(exe, prefix, seconds):
             app.key(key)
             time.sleep(SETTLE_SECONDS)
             results[page] = measure(pid, seconds)
-        subprocess.run(["xdotool", "windowminimize", "--sync", app.window], check=False, timeout=10)
+        subprocess.run(["wine", MINIMISER], env=app.env, check=True, timeout=60)
         time.sleep(SETTLE_SECONDS)
         results["minimised"] = measure(pid, seconds)
     return results
@@ -62,6 +64,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0)
     arguments = parser.parse_args()
     ensure_installed("wine", "Xvfb", "xdotool")
+    if not os.path.exists(MINIMISER):
+        sys.exit(f"missing: {MINIMISER}; build the windows tree")
     with VirtualDisplay():
         for name, exe in (("before", arguments.before), ("after", arguments.after)):
             for page, seconds in measure_build(exe, arguments.prefix, arguments.seconds).items():
