@@ -52,6 +52,14 @@ def children(pid):
     return [int(child) for child in found.stdout.split()]
 
 
+def program_name(pid):
+    """The file name `pid` runs, or None once it has gone."""
+    try:
+        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return None
+
+
 def stop(pids):
     for pid in pids:
         try:
@@ -72,8 +80,7 @@ def measure_program(command, seconds):
         program = []
         try:
             def started():
-                program[:] = [pid for pid in children(session.pid)
-                              if os.path.basename(os.readlink(f"/proc/{pid}/exe")) == os.path.basename(command[0])]
+                program[:] = [pid for pid in children(session.pid) if program_name(pid) == command[0]]
                 return program
             wait_until(started, 30, 0.25, f"{command[0]} under its session bus")
             wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program[0])],

@@ -12,7 +12,7 @@ struct WindowSettings {
     int paintIntervalMs;
 };
 
-// Builds the window on `application`: a drawing area whose frames the UI
+// Builds the window on `application`: a canvas widget whose frames the UI
 // paints through `backend` on a GLib timer, and whose key, text, pointer and
 // scroll events reach the process-wide UI object in the same units the
 // Windows shell hands it.

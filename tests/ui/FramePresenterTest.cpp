@@ -151,6 +151,23 @@ TEST(FramePresenter, EachRepairIsAFrameOfItsOwn) {
     EXPECT_FALSE(overlaps(f.window.frameAreas()[0], f.window.frameAreas()[1]));
 }
 
+TEST(FramePresenter, RepairsFallOnTheWindowsWholePixels) {
+    PresenterFixture f;
+    f.window.setPixelsPerDip(1.5f);
+    std::vector<DrawCall> calls = statusBarFrame(u"1");
+    calls[3].rect = {5.3f, 63.2f, 60, 79.1f};
+    f.present(calls);
+    calls[3].text = u"snapshot #2";
+    f.window.clear();
+    ASSERT_EQ(f.present(calls).kind, PresentKind::Repair);
+    ASSERT_EQ(f.window.frameAreas().size(), 1u);
+    const RectF area = f.window.frameAreas()[0];
+    for (float edge : {area.left, area.top, area.right, area.bottom}) {
+        EXPECT_NEAR(edge * 1.5f, std::round(edge * 1.5f), 1e-3f) << edge;
+    }
+    EXPECT_LE(area.left, 5.3f - 2) << "the text's anti-aliased margin is inside";
+}
+
 TEST(FramePresenter, EachKindOfChangeThatCannotBeRepairedDrawsWhole) {
     struct Case {
         const char* name;

@@ -124,7 +124,7 @@ public:
     float width() const override { return width_; }
     float height() const override { return height_; }
     float pixelsPerDip() const override { return static_cast<float>(scale_); }
-    // The drawing area exists for the backend's whole life.
+    // The window's canvas exists for the backend's whole life.
     bool hasTarget() const override { return true; }
 
     bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override {

@@ -11,8 +11,9 @@ namespace vtl::cairo {
 
 // The window's drawing backend over Cairo and Pango. Frames are drawn into
 // an image of the window's size in device pixels that keeps its pixels
-// between frames, so a frame may repair a few rectangles of it; GTK's
-// drawing callback only shows that image. Sizes and coordinates are in DIPs.
+// between frames, so a frame may repair a few rectangles of it; the window
+// shows that image, taking again only the areas frames drew in. Sizes and
+// coordinates are in DIPs.
 class CairoBackend : public IRenderBackend {
 public:
     // Device pixels per DIP on the window's display.

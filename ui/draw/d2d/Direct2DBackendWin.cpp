@@ -169,7 +169,9 @@ public:
     void resize(unsigned width, unsigned height) override {
         widthPx_ = std::max(1u, width);
         heightPx_ = std::max(1u, height);
-        followWindowDpi();
+        // A move to a display of another scale (WM_DPICHANGED) arrives
+        // as a new size.
+        dpi_ = windowDpi();
         contentsKept_ = false;
     }
 
@@ -194,9 +196,6 @@ private:
         const UINT dpi = GetDpiForWindow(window_);
         return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
     }
-
-    // The window moved to a display of another scale (WM_DPICHANGED).
-    void followWindowDpi() { dpi_ = windowDpi(); }
 
     // Areas lie on whole pixels already; rounding absorbs the float error
     // of their conversion to DIPs and back.
