@@ -1,5 +1,6 @@
 #include "core/ShownText.h"
 
+#include "core/FormatCharacters.h"
 #include "core/Utf8Sequence.h"
 
 namespace vtl {
@@ -7,7 +8,7 @@ namespace {
 
 bool escaped(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+           isFormatCharacter(code);
 }
 
 std::string escapeOf(char32_t code) {
@@ -18,8 +19,8 @@ std::string escapeOf(char32_t code) {
         default: break;
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string text = code < 0x80 ? "\\x" : "\\u";
-    const int digits = code < 0x80 ? 2 : 4;
+    std::string text = code < 0x80 ? "\\x" : code <= 0xFFFF ? "\\u" : "\\U";
+    const int digits = code < 0x80 ? 2 : code <= 0xFFFF ? 4 : 8;
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kHex[(code >> shift) & 0xF];
     return text;
 }

@@ -7,13 +7,16 @@
 
 // How text that other people choose (process names, service descriptions,
 // startup entries, mount points, user names) is shown, so that it cannot
-// change the shape of a report or a row: no line breaks, no tabs, no
-// terminal or bidirectional controls take effect.
+// change the shape of a report or a row, nor pass for another name: no line
+// breaks, no tabs, no terminal or bidirectional controls, no invisible
+// characters take effect.
 //
 // - C0 controls, DEL and C1 controls become escapes: "\n", "\r", "\t",
 //   "\x1b", "\x7f", "\u0085";
-// - U+2028, U+2029 and the bidirectional embeddings, overrides and isolates
-//   (U+202A..U+202E, U+2066..U+2069) become "\u2028" and so on;
+// - U+2028, U+2029 and every format character (see FormatCharacters.h:
+//   direction marks, embeddings, overrides and isolates, zero-width spaces
+//   and joiners, the soft hyphen, tags) become "\u2028", "\u200b" and so
+//   on; one beyond U+FFFF becomes "\U000e0041";
 // - a byte that starts no well-formed UTF-8 sequence becomes U+FFFD;
 // - everything else, backslashes included, stays as it is.
 //

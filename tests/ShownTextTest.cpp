@@ -27,8 +27,17 @@ const ShownCase kCases[] = {
     {"every embedding and override", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
      "\\u202a\\u202b\\u202c\\u202d"},
     {"isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069"},
-    {"neighbours of the escaped ranges stay", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
-     "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+    {"neighbours of the escaped ranges stay", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xB0",
+     "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xB0"},
+    {"a zero-width space inside a familiar name", "svc\xE2\x80\x8Bhost.exe", "svc\\u200bhost.exe"},
+    {"joiners and direction marks", "\xE2\x80\x8C\xE2\x80\x8D\xE2\x80\x8E\xE2\x80\x8F",
+     "\\u200c\\u200d\\u200e\\u200f"},
+    {"Arabic letter mark, soft hyphen, Mongolian vowel separator", "a\xD8\x9C" "b\xC2\xAD" "c\xE1\xA0\x8E",
+     "a\\u061cb\\u00adc\\u180e"},
+    {"word joiner and the invisible operators", "\xE2\x81\xA0\xE2\x81\xA4", "\\u2060\\u2064"},
+    {"byte order mark inside a name", "a\xEF\xBB\xBFz", "a\\ufeffz"},
+    {"beyond the plane: a tag character and a shorthand control", "a\xF3\xA0\x81\x81\xF0\x9B\xB2\xA0",
+     "a\\U000e0041\\U0001bca0"},
     {"a stray continuation byte", "a\x80z", "a\xEF\xBF\xBDz"},
     {"a sequence cut short at the end", "ab\xE2\x80", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"an overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -39,6 +48,28 @@ const ShownCase kCases[] = {
 
 TEST(ShownTextTest, ControlsBidiAndBadBytesBecomeVisible) {
     for (const ShownCase& c : kCases) EXPECT_EQ(shownText(c.raw), c.shown) << c.what;
+}
+
+// The ends of each range of format characters are escaped; the code points
+// just outside them are not.
+TEST(ShownTextTest, FormatCharacterRangesEndWhereUnicodeEndsThem) {
+    const char32_t escaped[] = {0x00AD, 0x0600, 0x0605, 0x061C, 0x06DD, 0x070F, 0x0890, 0x0891, 0x08E2,
+                                0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060, 0x2064, 0x2066, 0x206F,
+                                0xFEFF, 0xFFF9, 0xFFFB, 0x110BD, 0x110CD, 0x13430, 0x1343F, 0x1BCA0,
+                                0x1BCA3, 0x1D173, 0x1D17A, 0xE0001, 0xE0020, 0xE007F};
+    const char32_t shown[] = {0x00AC, 0x00AE, 0x05FF, 0x0606, 0x061B, 0x061D, 0x088F, 0x0892, 0x180D,
+                              0x180F, 0x200A, 0x2010, 0x202F, 0x205F, 0x2065, 0x2070,
+                              0xFEFE, 0xFF00, 0xFFFC, 0x13440, 0x1D172, 0x1D17B, 0xE0000, 0xE0002, 0xE0080};
+    for (const char32_t code : escaped) {
+        std::string raw;
+        appendUtf8(raw, code);
+        EXPECT_EQ(shownText(raw).front(), '\\') << std::hex << static_cast<unsigned>(code);
+    }
+    for (const char32_t code : shown) {
+        std::string raw;
+        appendUtf8(raw, code);
+        EXPECT_EQ(shownText(raw), raw) << std::hex << static_cast<unsigned>(code);
+    }
 }
 
 TEST(ShownTextTest, ShownFormHasNoLineBreakOrControlByte) {

@@ -2,7 +2,8 @@
 """End-to-end: names that other people choose cannot change the shape of the native vantrel-cli's reports.
 
 Starts processes that rename themselves (line breaks, parentheses, tabs, bytes that are not UTF-8, a
-right-to-left override) and an autostart entry with a hostile Name=, then reads --once, --search and --json.
+right-to-left override, invisible format characters) and an autostart entry with a hostile Name=, then
+reads --once, --search and --json.
 
 Usage: hostile_names_native_end_to_end.py VANTREL_CLI
 """
@@ -13,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 
 CLI = sys.argv[1]
@@ -27,8 +29,10 @@ PROCESS_NAMES = [
     b"vq\ttab\rcr",
     b"vq bad\xff\xfe",
     b"vq\xe2\x80\xaegpj.exe",
+    b"vq\xe2\x80\x8bhost.exe",  # a zero-width space
+    b"vq\xe2\x80\x8f\xd8\x9c\xc2\xad\xef\xbb\xbf",  # RLM, Arabic letter mark, soft hyphen, BOM
 ]
-DESKTOP_NAME = b"vq desk\r\t\xe2\x80\xae\xff\x1b[2J\xe2\x80\xa8end"
+DESKTOP_NAME = b"vq desk\r\t\xe2\x80\xae\xff\x1b[2J\xe2\x80\xa8\xe2\x81\xa0\xf3\xa0\x81\x81end"
 
 # The child renames itself, says so, and then keeps a processor busy so that
 # it is among the top processes of the report.
@@ -44,7 +48,8 @@ while True:
 
 
 def shown(raw):
-    """The report's form of a name: controls, separators and bidi marks escaped, bad bytes as U+FFFD."""
+    """The report's form of a name: controls, separators and format characters (Unicode category Cf, the
+    bidi marks among them) escaped, bad bytes as U+FFFD."""
     out = []
     for character in raw.decode("utf-8", errors="replace"):
         code = ord(character)
@@ -52,8 +57,8 @@ def shown(raw):
             out.append({"\n": "\\n", "\r": "\\r", "\t": "\\t"}[character])
         elif code < 0x20 or code == 0x7F:
             out.append("\\x%02x" % code)
-        elif 0x80 <= code <= 0x9F or code in (0x2028, 0x2029) or 0x202A <= code <= 0x202E or 0x2066 <= code <= 0x2069:
-            out.append("\\u%04x" % code)
+        elif 0x80 <= code <= 0x9F or code in (0x2028, 0x2029) or unicodedata.category(character) == "Cf":
+            out.append("\\u%04x" % code if code <= 0xFFFF else "\\U%08x" % code)
         else:
             out.append(character)
     return "".join(out)
@@ -112,7 +117,7 @@ class HostileNames(unittest.TestCase):
             self.assertEqual(len(holding), 1, "%r on exactly one line of:\n%s" % (shown(name), text))
         for line in lines:
             self.assertFalse(any(ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F for c in line), repr(line))
-            self.assertNotIn("\u202e", line)
+            self.assertFalse(any(unicodedata.category(c) == "Cf" for c in line), repr(line))
             self.assertNotIn("\u2028", line)
 
     def test_once_report_keeps_its_shape(self):
