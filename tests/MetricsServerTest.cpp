@@ -34,6 +34,7 @@ protected:
                     throw std::bad_alloc();
                 }
                 if (!published_) return std::nullopt;
+                if (bodyBytes_ > 0) return std::string(bodyBytes_, '#');
                 return std::string(kExposition);
             },
             limits);
@@ -48,8 +49,20 @@ protected:
     static MetricsServerLimits quickLimits() {
         MetricsServerLimits limits;
         limits.maxConnections = 4;
+        limits.firstByteTimeout = std::chrono::milliseconds(1000);
         limits.requestTimeout = std::chrono::milliseconds(1000);
         limits.writeTimeout = std::chrono::milliseconds(1000);
+        return limits;
+    }
+
+    // Limits under which only a new connection ends an idle one.
+    static MetricsServerLimits patientLimits(std::size_t maxConnections, std::size_t maxConnectionsPerPeer) {
+        MetricsServerLimits limits;
+        limits.maxConnections = maxConnections;
+        limits.maxConnectionsPerPeer = maxConnectionsPerPeer;
+        limits.firstByteTimeout = std::chrono::milliseconds(60'000);
+        limits.requestTimeout = std::chrono::milliseconds(60'000);
+        limits.writeTimeout = std::chrono::milliseconds(60'000);
         return limits;
     }
 
@@ -75,6 +88,7 @@ protected:
     std::atomic<bool> published_{true};
     std::atomic<int> renders_{0};
     std::atomic<int> failingRenders_{0};
+    std::atomic<std::size_t> bodyBytes_{0};  // 0: the exposition above
 };
 
 TEST_F(MetricsServerTest, Routes) {
@@ -168,62 +182,82 @@ TEST_F(MetricsServerTest, BadInputIsAnsweredOrClosed) {
     }
 }
 
-// Idle connections over the limit are answered 503 at once; those within it
-// are closed when the request timeout ends; then a scrape is served again.
-TEST_F(MetricsServerTest, IdleConnectionsAreBoundedInCountAndTime) {
-    start();
-    const std::size_t opened = 3 * quickLimits().maxConnections;
+// One local user holding idle connections open (every local client is one
+// peer on loopback) does not keep a scraper out.
+TEST_F(MetricsServerTest, FiveIdleLoopbackSocketsDoNotKeepAScrapeOut) {
+    start(MetricsServerLimits{});
     std::vector<std::unique_ptr<LoopbackClient>> idle;
-    for (std::size_t i = 0; i < opened; ++i) idle.push_back(std::make_unique<LoopbackClient>(port_));
-    std::size_t refused = 0;
-    std::size_t timedOut = 0;
-    for (auto& client : idle) {
-        const std::string response = client->readUntilClosed();
-        if (test::statusLine(response) == "HTTP/1.1 503 Service Unavailable") {
-            ++refused;
-        } else {
-            EXPECT_EQ(response, "");
-            ++timedOut;
-        }
-    }
-    EXPECT_EQ(timedOut, quickLimits().maxConnections);
-    EXPECT_EQ(refused, opened - quickLimits().maxConnections);
-    expectNormalScrape();
+    for (int i = 0; i < 5; ++i) idle.push_back(std::make_unique<LoopbackClient>(port_));
+    const std::string response = test::exchange(
+        port_, "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", std::chrono::seconds(3));
+    EXPECT_EQ(test::statusLine(response), "HTTP/1.1 200 OK");
 }
 
-// The per-address share is reached before the whole limit, and the whole
-// limit holds across addresses.
-TEST_F(MetricsServerTest, OnePeerAddressHoldsOnlyItsShare) {
-    MetricsServerLimits limits = quickLimits();
-    limits.maxConnections = 4;
-    limits.maxConnectionsPerPeer = 2;
-    start(limits);
+// Each new connection over a bound closes the connection that has waited
+// longest without a request: the peer's own when the peer is over its share,
+// anybody's when the server is full. The rest stay open and are served.
+TEST_F(MetricsServerTest, IdleConnectionsGiveWayLongestWaitingFirst) {
+    start(patientLimits(4, 2));
     const struct {
         const char* from;
-        bool served;
+        bool closedToMakeRoom;
     } clients[] = {
-        {"127.0.0.1", true}, {"127.0.0.1", true}, {"127.0.0.1", false},  // its share is 2
-        {"127.0.0.2", true}, {"127.0.0.2", true},                        // now all 4 are taken
-        {"127.0.0.3", false},
+        {"127.0.0.1", true},   // #0: closed by #2, its peer's third
+        {"127.0.0.1", true},   // #1: closed by #5, the server being full
+        {"127.0.0.1", true},   // #2: closed by #6
+        {"127.0.0.2", false},  // #3
+        {"127.0.0.2", false},  // #4: now #1 to #4 hold the 4 places
+        {"127.0.0.3", false},  // #5
+        {"127.0.0.1", false},  // #6: its peer holds 1 of 2, but the server is full
     };
     std::vector<std::unique_ptr<LoopbackClient>> open;
     for (const auto& c : clients) open.push_back(std::make_unique<LoopbackClient>(port_, c.from));
+    // The closed ones first: once they are seen closed, every connection
+    // above has been taken in, so the requests below come after all of them.
     for (std::size_t i = 0; i < std::size(clients); ++i) {
-        SCOPED_TRACE(std::string(clients[i].from) + " #" + std::to_string(i));
-        const std::string response = open[i]->readUntilClosed();
-        EXPECT_EQ(test::statusLine(response), clients[i].served ? "" : "HTTP/1.1 503 Service Unavailable");
+        if (clients[i].closedToMakeRoom) {
+            EXPECT_EQ(open[i]->readUntilClosed(), "") << "#" << i;
+        }
     }
+    for (std::size_t i = 0; i < std::size(clients); ++i) {
+        if (clients[i].closedToMakeRoom) continue;
+        open[i]->send("GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(test::statusLine(open[i]->readUntilClosed()), "HTTP/1.1 200 OK") << "#" << i;
+    }
+}
+
+// Idle connections, however many, end with no answer: the newest closes the
+// oldest, and the last ones at the first-byte deadline. Then a scrape is
+// served.
+TEST_F(MetricsServerTest, IdleConnectionsEndWithoutAnAnswer) {
+    start();
+    std::vector<std::unique_ptr<LoopbackClient>> idle;
+    for (std::size_t i = 0; i < 3 * quickLimits().maxConnections; ++i) {
+        idle.push_back(std::make_unique<LoopbackClient>(port_));
+    }
+    for (auto& client : idle) EXPECT_EQ(client->readUntilClosed(), "");
     expectNormalScrape();
 }
 
-// A refused client that already sent its request still reads the 503: the
-// unread request must not turn the close into a reset.
-TEST_F(MetricsServerTest, RefusalArrivesBeforeTheClose) {
-    MetricsServerLimits limits = quickLimits();
-    limits.maxConnections = 1;
-    limits.requestTimeout = std::chrono::milliseconds(30'000);  // the holder keeps its place throughout
+// A connection that sends nothing is closed at the first-byte deadline, long
+// before its request would be due.
+TEST_F(MetricsServerTest, AConnectionThatSendsNothingEndsAtTheFirstByteDeadline) {
+    MetricsServerLimits limits = patientLimits(4, 4);
+    limits.firstByteTimeout = std::chrono::milliseconds(200);
     start(limits);
+    LoopbackClient silent(port_);
+    EXPECT_EQ(silent.readUntilClosed(std::chrono::seconds(10)), "");
+}
+
+// Where every place is taken by a request being answered (here an answer its
+// client does not read), nothing gives way: the newcomer reads a 503, and
+// the unread request it sent must not turn the close into a reset.
+TEST_F(MetricsServerTest, ABusyServerRefusesAndTheRefusalArrivesBeforeTheClose) {
+    bodyBytes_ = 64u << 20;  // more than the socket buffers hold
+    start(patientLimits(1, 1));
     LoopbackClient holder(port_);
+    holder.send("GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(test::statusLine(holder.readSome()), "HTTP/1.1 200 OK");
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         LoopbackClient refused(port_);

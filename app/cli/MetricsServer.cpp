@@ -4,6 +4,7 @@
 // which the C++20 library no longer brings in for them.
 #include <utility>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <map>
@@ -18,6 +19,7 @@
 #include <boost/beast/http.hpp>
 
 #include "app/cli/MetricsAnswers.h"
+#include "app/cli/PeerGroup.h"
 #include "core/Logger.h"
 
 namespace vtl::cli {
@@ -45,12 +47,18 @@ void logDebug(const std::string& message) {
     if (Logger::instance().enabled(LogLevel::DEBUG)) Logger::instance().log(LogLevel::DEBUG, "metrics", message);
 }
 
+class Session;
+
 // What the sessions share with the server; touched on the serving thread only.
 struct ServingState {
     MetricsRenderer render;
     MetricsServerLimits limits;
     std::size_t openSessions = 0;
-    std::map<asio::ip::address, std::size_t> sessionsByPeer;
+    std::map<asio::ip::address, std::size_t> sessionsByPeer;  // by peer group (see PeerGroup.h)
+    // The sessions waiting for a request, in the order they began to wait:
+    // the first has waited longest.
+    std::map<std::uint64_t, Session*> waiting;
+    std::uint64_t nextWaitTicket = 0;
     std::size_t lingeringRefusals = 0;
 };
 
@@ -89,31 +97,83 @@ private:
 };
 
 // One connection: requests read one at a time (keep-alive), each answered
-// before the next is read. Owned by the handlers in flight.
+// before the next is read. Owned by the handlers in flight. While it waits
+// for a request it may be closed to make room for a new connection.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, asio::ip::address peer, ServingState& serving)
-        : stream_(std::move(socket)), buffer_(2 * serving.limits.maxHeaderBytes), peer_(peer), serving_(serving) {
+    Session(tcp::socket socket, asio::ip::address peerGroup, ServingState& serving)
+        : stream_(std::move(socket)),
+          buffer_(2 * serving.limits.maxHeaderBytes),
+          peerGroup_(peerGroup),
+          serving_(serving) {
         ++serving_.openSessions;
-        ++serving_.sessionsByPeer[peer_];
+        ++serving_.sessionsByPeer[peerGroup_];
     }
     ~Session() {
-        --serving_.openSessions;
-        if (--serving_.sessionsByPeer[peer_] == 0) serving_.sessionsByPeer.erase(peer_);
+        stopWaiting();
+        giveUpPlace();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // The first request of a connection: its first byte must come within
+    // the first-byte timeout, the whole of it within the request timeout.
+    void readFirstRequest() {
+        startWaiting();
+        const auto deadline = std::chrono::steady_clock::now() + serving_.limits.requestTimeout;
+        stream_.expires_after(std::min(serving_.limits.firstByteTimeout, serving_.limits.requestTimeout));
+        stream_.async_read_some(buffer_.prepare(serving_.limits.maxHeaderBytes),
+                                [self = shared_from_this(), deadline](error_code error, std::size_t n) {
+                                    if (error) return;  // closed, timed out, or closed to make room
+                                    self->buffer_.commit(n);
+                                    self->stream_.expires_at(deadline);
+                                    self->readHeader();
+                                });
+    }
+
+    // Closes a connection that has sent no complete request, giving its place
+    // to a new one at once.
+    void closeToMakeRoom() {
+        stopWaiting();
+        giveUpPlace();
+        stream_.close();
+    }
+
+    const asio::ip::address& peerGroup() const { return peerGroup_; }
+
+private:
     void readRequest() {
+        startWaiting();
+        stream_.expires_after(serving_.limits.requestTimeout);
+        readHeader();
+    }
+
+    void readHeader() {
         parser_.emplace();
         parser_->header_limit(serving_.limits.maxHeaderBytes);
-        stream_.expires_after(serving_.limits.requestTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
     }
 
-private:
+    void startWaiting() {
+        waitTicket_ = serving_.nextWaitTicket++;
+        serving_.waiting.emplace(*waitTicket_, this);
+    }
+
+    void stopWaiting() {
+        if (waitTicket_) serving_.waiting.erase(*waitTicket_);
+        waitTicket_.reset();
+    }
+
+    void giveUpPlace() {
+        if (!holdsPlace_) return;
+        holdsPlace_ = false;
+        --serving_.openSessions;
+        if (--serving_.sessionsByPeer[peerGroup_] == 0) serving_.sessionsByPeer.erase(peerGroup_);
+    }
+
     void onHeader(const error_code& error) {
+        stopWaiting();
         if (error && isParseError(error) && error != http::error::end_of_stream) {
             logDebug("malformed request: " + error.message());
             respond(answerMalformed(error));
@@ -150,8 +210,10 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     std::optional<Response> response_;
-    asio::ip::address peer_;
+    asio::ip::address peerGroup_;
     ServingState& serving_;
+    std::optional<std::uint64_t> waitTicket_;  // while waiting for a request
+    bool holdsPlace_ = true;                   // counted among the open connections
 };
 
 // Answers a connection over the limit without reading its request. The
@@ -181,12 +243,32 @@ void refuse(tcp::socket socket, ServingState& serving) {
     })->start();
 }
 
-// Why a new connection from `peer` is refused, or nothing when it is served.
-const char* refusalReason(const ServingState& serving, const asio::ip::address& peer) {
-    if (serving.openSessions >= serving.limits.maxConnections) return "too many open";
-    const auto own = serving.sessionsByPeer.find(peer);
-    if (own != serving.sessionsByPeer.end() && own->second >= serving.limits.maxConnectionsPerPeer) {
+// Closes the connection of `peerGroup` (or anybody's, when it is empty)
+// that has waited longest without a complete request; false when there is
+// none.
+bool closeLongestWaiting(ServingState& serving, const std::optional<asio::ip::address>& peerGroup) {
+    const auto found = std::find_if(serving.waiting.begin(), serving.waiting.end(), [&](const auto& entry) {
+        return !peerGroup || entry.second->peerGroup() == *peerGroup;
+    });
+    if (found == serving.waiting.end()) return false;
+    logDebug("closed a connection that sent no request, to make room");
+    found->second->closeToMakeRoom();
+    return true;
+}
+
+// Makes room for a new connection from `peerGroup`: when that peer holds its
+// share, or the server is full, an idle connection gives up its place, the
+// peer's own in the first case. Idle clients can then hold places only until
+// somebody else needs them. Says why the connection is refused when nothing
+// could give way.
+const char* makeRoom(ServingState& serving, const asio::ip::address& peerGroup) {
+    const auto own = serving.sessionsByPeer.find(peerGroup);
+    if (own != serving.sessionsByPeer.end() && own->second >= serving.limits.maxConnectionsPerPeer &&
+        !closeLongestWaiting(serving, peerGroup)) {
         return "too many open from one address";
+    }
+    if (serving.openSessions >= serving.limits.maxConnections && !closeLongestWaiting(serving, std::nullopt)) {
+        return "too many open";
     }
     return nullptr;
 }
@@ -212,16 +294,16 @@ struct MetricsServer::State {
                 return;
             }
             error_code peerError;
-            const asio::ip::address peer = socket.remote_endpoint(peerError).address();
+            const asio::ip::address peerGroup = peerGroupOf(socket.remote_endpoint(peerError).address());
             if (peerError) {
                 acceptNext();  // gone already: dropping the socket closes it
                 return;
             }
-            if (const char* reason = refusalReason(serving, peer)) {
+            if (const char* reason = makeRoom(serving, peerGroup)) {
                 logDebug(std::string("refused a connection: ") + reason);
                 refuse(std::move(socket), serving);
             } else {
-                std::make_shared<Session>(std::move(socket), peer, serving)->readRequest();
+                std::make_shared<Session>(std::move(socket), peerGroup, serving)->readFirstRequest();
             }
             acceptNext();
         });

@@ -18,11 +18,17 @@
 // owns the server, before run().
 //
 // Bounds: at most `maxConnections` connections are served at once, and at
-// most `maxConnectionsPerPeer` of them for one peer address (one more is
-// answered 503 and closed, gently enough that the client reads the answer
-// before the close); a request must arrive whole within
-// `requestTimeout` of the connection opening or of the previous response,
-// and a response must be taken within `writeTimeout`; a request header
+// most `maxConnectionsPerPeer` of them for one peer (an IPv4 address, an
+// IPv6 /64). A new connection over either bound takes the place of the
+// connection (of that peer, over its bound) that has waited longest without
+// sending a complete request, so clients that only hold connections open
+// cannot starve a scraper; where every place is taken by a request being
+// answered, it is answered 503 and closed, gently enough that the client
+// reads the answer before the close. A connection's first byte must arrive
+// within `firstByteTimeout` and its first request whole within
+// `requestTimeout`; each later request must arrive whole within
+// `requestTimeout` of the previous response, and a response must be taken
+// within `writeTimeout`; a request header
 // larger than `maxHeaderBytes` is answered 431; a request with a body is
 // answered and the connection closed without reading the body. A failure
 // while answering one request (memory running out while rendering) closes
@@ -33,6 +39,7 @@ namespace vtl::cli {
 struct MetricsServerLimits {
     std::size_t maxConnections = 16;
     std::size_t maxConnectionsPerPeer = 4;
+    std::chrono::milliseconds firstByteTimeout{2'000};
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds writeTimeout{10'000};
     std::uint32_t maxHeaderBytes = 8 * 1024;

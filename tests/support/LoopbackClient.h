@@ -42,8 +42,8 @@ public:
     }
 
     // Everything the server sends until it closes the connection. Gives up
-    // (and fails the test) only after a long guard time.
-    std::string readUntilClosed() {
+    // (and fails the test) after `deadline`, by default a long guard time.
+    std::string readUntilClosed(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         std::string received;
         bool closed = false;
         std::array<char, 4096> chunk{};
@@ -59,9 +59,18 @@ public:
             });
         };
         readMore();
-        io_.run_for(std::chrono::seconds(30));
+        io_.run_for(deadline);
         EXPECT_TRUE(closed) << "the server kept the connection open; received so far: " << received;
         return received;
+    }
+
+    // Waits for the first bytes of an answer: the server has taken the whole
+    // request by then. Returns what arrived (empty when the server closed).
+    std::string readSome() {
+        std::array<char, 4096> chunk{};
+        boost::system::error_code error;
+        const std::size_t n = socket_.read_some(boost::asio::buffer(chunk), error);
+        return std::string(chunk.data(), n);
     }
 
     // Sends one byte every `interval` while reading, until the server closes.
@@ -84,11 +93,12 @@ private:
     boost::asio::ip::tcp::socket socket_{io_};
 };
 
-// One whole exchange: connect, send, read until closed.
-inline std::string exchange(std::uint16_t port, const std::string& request) {
+// One whole exchange: connect, send, read until closed (within `deadline`).
+inline std::string exchange(std::uint16_t port, const std::string& request,
+                            std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
     LoopbackClient client(port);
     client.send(request);
-    return client.readUntilClosed();
+    return client.readUntilClosed(deadline);
 }
 
 inline std::string statusLine(const std::string& response) { return response.substr(0, response.find("\r\n")); }
