@@ -1,8 +1,5 @@
 #include "linux/StorageSamplerLinux.h"
 
-#include <linux/magic.h>
-#include <poll.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -11,6 +8,7 @@
 #include <utility>
 
 #include "linux/FileText.h"
+#include "linux/MountTableChange.h"
 #include "linux/portable/TextFields.h"
 
 namespace vtl::lnx {
@@ -19,10 +17,11 @@ namespace {
 
 // A mount whose device number names no block device (btrfs gives every
 // mount an anonymous one) is found by its source instead; a source under
-// /dev/mapper or /dev/disk/by-* is a link to the device node.
+// /dev/disk/by-* is a link to the device node. One under /dev/mapper is
+// found by its name in sysfs (see deviceNameOfSource).
 void resolveSources(std::vector<MountEntry>& mounts) {
     for (MountEntry& mount : mounts) {
-        if (!mount.source.starts_with("/dev/")) continue;
+        if (!mount.source.starts_with("/dev/") || mount.source.starts_with("/dev/mapper/")) continue;
         char resolved[PATH_MAX];
         if (::realpath(mount.source.c_str(), resolved) != nullptr) mount.source = resolved;
     }
@@ -43,18 +42,6 @@ StorageSamplerLinux::StorageSamplerLinux(LinuxSources sources, VolumeSpaceQuery 
       diskStats_(sources_.proc("diskstats"), KeptFile::Generated::ByRecord),
       mountInfo_(sources_.proc("self/mountinfo"), KeptFile::Generated::ByRecord) {}
 
-// procfs marks the mount table's descriptor with POLLPRI when a mount comes
-// or goes since the last poll; a file elsewhere cannot say, and is read at
-// every pass.
-bool StorageSamplerLinux::mountTableChanged() const {
-    const int fd = mountInfo_.descriptor();
-    if (fd < 0) return true;
-    struct statfs fileSystem {};
-    if (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC) return true;
-    pollfd watch{fd, POLLPRI, 0};
-    return ::poll(&watch, 1, 0) != 0;
-}
-
 BlockDevices StorageSamplerLinux::readBlockDevices() const {
     const std::string classBlock = sources_.sys("class/block");
     const std::vector<std::string> names = directoryEntries(classBlock);
@@ -66,6 +53,9 @@ BlockDevices StorageSamplerLinux::readBlockDevices() const {
         if (readGeneratedInto(directory + "/dev", text) != 0) continue;
         const bool isPartition = ::access((directory + "/partition").c_str(), F_OK) == 0;
         devices[name].majorMinor = std::string(trimmed(text));
+        if (name.starts_with("dm-") && readGeneratedInto(directory + "/dm/name", text) == 0) {
+            devices[name].mapperName = std::string(trimmed(text));
+        }
         if (!isPartition) wholeDevices.push_back(name);
     }
     // A disk's own directory holds one directory per partition; a stacked
@@ -94,7 +84,7 @@ std::vector<DiskMetrics> StorageSamplerLinux::sample() {
         devices_ = readBlockDevices();
         deviceNames_ = std::move(names);
     }
-    if (mountTableChanged()) {
+    if (mountTableMayHaveChanged(mountInfo_.descriptor())) {
         mountInfo_.read(text_);
         mounts_ = parseMountInfo(text_);
         resolveSources(mounts_);

@@ -27,7 +27,6 @@ public:
 
 private:
     BlockDevices readBlockDevices() const;
-    bool mountTableChanged() const;
 
     LinuxSources sources_;
     VolumeSpaceQuery spaceOf_;

@@ -76,7 +76,7 @@ std::map<std::string, std::vector<VolumeMetrics>> volumesByDisk(const BlockDevic
         if (const auto named = byNumber.find(mount.majorMinor); named != byNumber.end()) {
             device = named->second;
         } else {
-            device = deviceNameOfSource(mount.source);
+            device = deviceNameOfSource(mount.source, devices);
             if (!devices.contains(device)) continue;
         }
         if (!devicesSeen.insert(device).second) continue;
@@ -124,12 +124,21 @@ std::vector<MountEntry> parseMountInfo(std::string_view mountInfo) {
         const auto separator = std::find(fields.begin() + 6, fields.end(), "-");
         if (fields.end() - separator < 3) return;
         mounts.push_back({std::string(fields[2]), unescapeMountField(fields[4]), unescapeMountField(separator[1]),
-                          unescapeMountField(separator[2])});
+                          unescapeMountField(separator[2]),
+                          fields.end() - separator > 3 ? unescapeMountField(separator[3]) : std::string()});
     });
     return mounts;
 }
 
-std::string deviceNameOfSource(std::string_view source) {
+std::string deviceNameOfSource(std::string_view source, const BlockDevices& devices) {
+    constexpr std::string_view kMapper = "/dev/mapper/";
+    if (source.starts_with(kMapper)) {
+        const std::string_view name = source.substr(kMapper.size());
+        if (name.empty()) return {};
+        const auto found = std::find_if(devices.begin(), devices.end(),
+                                        [&](const auto& entry) { return entry.second.mapperName == name; });
+        return found == devices.end() ? std::string() : found->first;
+    }
     if (!source.starts_with("/dev/")) return {};
     const std::size_t slash = source.rfind('/');
     return std::string(source.substr(slash + 1));

@@ -38,16 +38,19 @@ struct MountEntry {
     std::string mountPoint;  // with the table's octal escapes (\040 for a space) undone
     std::string fileSystem;
     std::string source;  // "/dev/nvme0n1p2", or whatever a virtual file system names
+    std::string superOptions{};  // the file system's own options: "rw,hidepid=invisible,gid=27"
 };
 
 std::vector<MountEntry> parseMountInfo(std::string_view mountInfo);
 
 // What sysfs says of one block device: its "maj:min", for a partition the
-// disk it belongs to, and for a stacked device the devices below it.
+// disk it belongs to, for a stacked device the devices below it, and for a
+// device-mapper device its name (the NAME of /dev/mapper/NAME).
 struct BlockDevice {
     std::string majorMinor;
     std::string parentDisk;           // empty for a whole device
     std::vector<std::string> slaves;  // its slaves/ directory: empty for a physical device
+    std::string mapperName{};         // its dm/name; empty for any other device
 };
 using BlockDevices = std::map<std::string, BlockDevice>;  // by device name
 
@@ -58,9 +61,12 @@ struct VolumeSpace {
 // The size and free space of a mounted file system; nothing when it cannot be queried.
 using VolumeSpaceQuery = std::function<std::optional<VolumeSpace>(const std::string& mountPoint)>;
 
-// The device name a mount source names ("/dev/sda1" -> "sda1"); empty for
-// sources that are not device nodes.
-std::string deviceNameOfSource(std::string_view source);
+// The device name a mount source names ("/dev/sda1" -> "sda1",
+// "/dev/mapper/NAME" -> the "dm-N" of that name among `devices`); empty for
+// sources that are not device nodes. A mapper name is found through sysfs,
+// not through the link in /dev/mapper, which a service without devices of
+// its own does not see.
+std::string deviceNameOfSource(std::string_view source, const BlockDevices& devices);
 
 // Loop, RAM and compressed-RAM devices, which are memory rather than disks.
 bool isMemoryBackedDevice(std::string_view name);

@@ -139,6 +139,35 @@ TEST(StorageTextTest, ServerWithNvmeMirrorsAndAnAnonymousBtrfsDevice) {
     EXPECT_EQ(disks[4].readBytesPerSec.status, MetricStatus::Available);
 }
 
+// Encrypted and LVM volumes by their mapper names, as the mount table gives
+// them for btrfs (whose device numbers are anonymous), with or without
+// /dev/mapper in sight.
+TEST(StorageTextTest, DeviceMapperSourcesFoundByTheirNames) {
+    StorageRateState state;
+    const BlockDevices devices = {{"nvme0n1", {"259:0", "", {}}},
+                                  {"nvme0n1p2", {"259:2", "nvme0n1", {}}},
+                                  {"dm-0", {"253:0", "", {"nvme0n1p2"}, "cryptroot"}},
+                                  {"dm-1", {"253:1", "", {"dm-0"}, "vg-home"}}};
+    const std::vector<MountEntry> mounts = {{"0:31", "/", "btrfs", "/dev/mapper/cryptroot"},
+                                            {"0:32", "/home", "btrfs", "/dev/mapper/vg-home"},
+                                            {"0:33", "/gone", "btrfs", "/dev/mapper/unplugged"}};
+    const auto disks = storageRecords({{"259:0", "nvme0n1", 0, 0, 0}}, devices, mounts,
+                                      fixedSpace({{"/", {100, 40}}, {"/home", {200, 50}}, {"/gone", {1, 1}}}),
+                                      kSecondNs, state);
+    ASSERT_EQ(disks.size(), 1u);
+    std::vector<std::string> mountPoints;
+    for (const VolumeMetrics& volume : disks[0].volumes) mountPoints.push_back(volume.mountPoint);
+    EXPECT_EQ(mountPoints, (std::vector<std::string>{"/", "/home"}));
+
+    const struct {
+        const char* source;
+        const char* device;
+    } names[] = {{"/dev/mapper/cryptroot", "dm-0"}, {"/dev/mapper/vg-home", "dm-1"},
+                 {"/dev/mapper/unplugged", ""},      {"/dev/mapper/", ""},
+                 {"/dev/dm-1", "dm-1"},              {"/dev/nvme0n1p2", "nvme0n1p2"}};
+    for (const auto& n : names) EXPECT_EQ(deviceNameOfSource(n.source, devices), n.device) << n.source;
+}
+
 TEST(StorageTextTest, InclusionRules) {
     StorageRateState state;
     const BlockDevices devices = {{"sdb", {"8:16", "", {}}}, {"sdb1", {"8:17", "sdb", {}}}, {"zram0", {"253:0", "", {}}}};
@@ -153,8 +182,8 @@ TEST(StorageTextTest, InclusionRules) {
     EXPECT_EQ(later[0].id, "sdb");
     EXPECT_TRUE(later[0].volumes.empty());
 
-    EXPECT_EQ(deviceNameOfSource("/dev/mapper/vg-root"), "vg-root");
-    EXPECT_EQ(deviceNameOfSource("tmpfs"), "");
+    EXPECT_EQ(deviceNameOfSource("/dev/sdb1", devices), "sdb1");
+    EXPECT_EQ(deviceNameOfSource("tmpfs", devices), "");
     for (const char* name : {"loop7", "ram0", "zram0"}) EXPECT_TRUE(isMemoryBackedDevice(name)) << name;
     for (const char* name : {"sda", "nvme0n1", "md127", "dm-0", "mmcblk0"}) EXPECT_FALSE(isMemoryBackedDevice(name));
 }
