@@ -53,7 +53,9 @@ std::map<std::string, std::vector<std::string>> interfaceAddresses() {
 }
 
 NetworkSamplerLinux::NetworkSamplerLinux(LinuxSources sources, AddressQuery addresses)
-    : sources_(std::move(sources)), addresses_(addresses ? std::move(addresses) : AddressQuery(&interfaceAddresses)) {}
+    : sources_(std::move(sources)),
+      addresses_(addresses ? std::move(addresses) : AddressQuery(&interfaceAddresses)),
+      netDev_(sources_.proc("net/dev"), KeptFile::Generated::ByRecord) {}
 
 void NetworkSamplerLinux::scan(std::int64_t nowNs) {
     const std::string classNet = sources_.sys("class/net");
@@ -61,10 +63,7 @@ void NetworkSamplerLinux::scan(std::int64_t nowNs) {
     for (const std::string& name : directoryEntries(classNet)) {
         const std::string directory = classNet + "/" + name;
         auto file = [&](const char* relative) { return readGeneratedText(directory + "/" + relative).value_or(""); };
-        KeptInterface kept{{},
-                           false,
-                           KeptFile(directory + "/statistics/rx_bytes", KeptFile::Generated::InOnePiece),
-                           KeptFile(directory + "/statistics/tx_bytes", KeptFile::Generated::InOnePiece)};
+        ScannedInterface kept{{}, false};
         NetClassFiles& files = kept.attributes;
         files.name = name;
         files.ifindex = file("ifindex");
@@ -88,16 +87,15 @@ void NetworkSamplerLinux::scan(std::int64_t nowNs) {
 std::vector<NetworkInterfaceMetrics> NetworkSamplerLinux::sample() {
     const std::int64_t now = sources_.steadyNs();
     if (!scanned_ || now - scannedNs_ >= kScanIntervalNs) scan(now);
+    // An interface the table does not list (removed since the scan) has no
+    // counters: its rates read Unavailable until the next scan drops it.
+    const NetDevTable counters = netDev_.read(text_) == 0 ? parseNetDev(text_) : NetDevTable{};
     std::vector<sampling::InterfaceRow> rows;
     std::set<std::string> virtualNames;
-    for (KeptInterface& kept : interfaces_) {
-        NetClassFiles files = kept.attributes;
-        // Counters that cannot be read (an interface removed since the scan)
-        // are empty: its rates read Unavailable until the next scan drops it.
-        kept.rxBytes.read(files.rxBytes);
-        kept.txBytes.read(files.txBytes);
-        rows.push_back(interfaceRowFrom(files));
-        if (kept.isVirtual) virtualNames.insert(files.name);
+    for (const ScannedInterface& kept : interfaces_) {
+        const auto listed = counters.find(kept.attributes.name);
+        rows.push_back(interfaceRowFrom(kept.attributes, listed == counters.end() ? nullptr : &listed->second));
+        if (kept.isVirtual) virtualNames.insert(kept.attributes.name);
     }
     std::sort(rows.begin(), rows.end(),
               [](const sampling::InterfaceRow& a, const sampling::InterfaceRow& b) { return a.index < b.index; });

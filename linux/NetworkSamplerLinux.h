@@ -13,8 +13,10 @@
 #include "sampling/NetworkRates.h"
 
 // Network sampling from /sys/class/net, with rates against the previous
-// call, and the unicast addresses of getifaddrs. Used only on the collector
-// thread.
+// call from the counters of /proc/net/dev, and the unicast addresses of
+// getifaddrs. The counters of every interface come from that one file, kept
+// open: a file per interface would hold hundreds of descriptors on a host
+// with many virtual interfaces. Used only on the collector thread.
 
 namespace vtl::lnx {
 
@@ -30,12 +32,10 @@ public:
     std::vector<NetworkInterfaceMetrics> sample();
 
 private:
-    // An interface as the last scan found it, with its counters kept open.
-    struct KeptInterface {
-        NetClassFiles attributes;  // without the counters
+    // An interface as the last scan found it.
+    struct ScannedInterface {
+        NetClassFiles attributes;
         bool isVirtual;
-        KeptFile rxBytes;
-        KeptFile txBytes;
     };
     // State, speed, addresses and the interface list change seldom; they
     // are read every 5 s, the counters at every pass.
@@ -45,7 +45,9 @@ private:
     LinuxSources sources_;
     AddressQuery addresses_;
     sampling::NetworkRateState state_;
-    std::vector<KeptInterface> interfaces_;
+    std::vector<ScannedInterface> interfaces_;
+    KeptFile netDev_;
+    std::string text_;
     std::map<std::string, std::vector<std::string>> addressesByName_;
     std::int64_t scannedNs_ = 0;
     bool scanned_ = false;

@@ -11,20 +11,36 @@ constexpr std::uint64_t kIffUp = 0x1;
 bool administrativelyUp(std::string_view flags) {
     flags = trimmed(flags);
     if (!flags.starts_with("0x")) return false;
-    std::uint64_t value = 0;
-    for (const char c : flags.substr(2)) {
-        const int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-        if (digit < 0) return false;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-    }
-    return (value & kIffUp) != 0;
+    const std::optional<std::uint64_t> value = hexadecimalFrom(flags.substr(2));
+    return value && (*value & kIffUp) != 0;
 }
 
 }  // namespace
 
 bool operstateUndecided(std::string_view operstate) { return trimmed(operstate) == "unknown"; }
 
-sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
+NetDevTable parseNetDev(std::string_view text) {
+    // Receive: bytes packets errs drop fifo frame compressed multicast;
+    // transmit: bytes packets errs drop fifo colls carrier compressed.
+    constexpr std::size_t kReceivedBytes = 0;
+    constexpr std::size_t kSentBytes = 8;
+    NetDevTable table;
+    forEachLine(text, [&](std::string_view line) {
+        // A name holds no ':' and no space; a large counter may follow the
+        // colon without a space between.
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        const std::string_view name = trimmed(line.substr(0, colon));
+        const std::vector<std::string_view> fields = columns(line.substr(colon + 1));
+        if (name.empty() || fields.size() <= kSentBytes) return;
+        const std::optional<std::uint64_t> received = unsignedFrom(fields[kReceivedBytes]);
+        const std::optional<std::uint64_t> sent = unsignedFrom(fields[kSentBytes]);
+        if (received && sent) table[std::string(name)] = {*received, *sent};
+    });
+    return table;
+}
+
+sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files, const NetDevCounters* counters) {
     sampling::InterfaceRow row;
     row.index = static_cast<std::uint32_t>(unsignedFrom(files.ifindex).value_or(0));
     row.alias = files.name;
@@ -36,11 +52,11 @@ sampling::InterfaceRow interfaceRowFrom(const NetClassFiles& files) {
     const std::optional<std::int64_t> speedMbps = signedFrom(files.speed);
     row.transmitLinkSpeedBitsPerSec =
         (speedMbps && *speedMbps > 0) ? static_cast<std::uint64_t>(*speedMbps) * 1000000u : 0;
-    const std::optional<std::uint64_t> received = unsignedFrom(files.rxBytes);
-    const std::optional<std::uint64_t> sent = unsignedFrom(files.txBytes);
-    row.receivedBytes = received.value_or(0);
-    row.sentBytes = sent.value_or(0);
-    row.countersRead = received && sent;
+    if (counters != nullptr) {
+        row.receivedBytes = counters->receivedBytes;
+        row.sentBytes = counters->sentBytes;
+    }
+    row.countersRead = counters != nullptr;
     return row;
 }
 

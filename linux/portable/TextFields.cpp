@@ -10,12 +10,13 @@ namespace {
 
 constexpr std::string_view kSpace = " \t\r\n";
 
-template <typename Number>
-std::optional<Number> numberFrom(std::string_view text) {
+// `base` is the base of an integer (from_chars's own default, 10, when absent).
+template <typename Number, typename... Base>
+std::optional<Number> numberFrom(std::string_view text, Base... base) {
     text = trimmed(text);
     if (text.empty()) return std::nullopt;
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base...);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
@@ -30,6 +31,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::optional<std::uint64_t> unsignedFrom(std::string_view text) { return numberFrom<std::uint64_t>(text); }
+
+std::optional<std::uint64_t> hexadecimalFrom(std::string_view text) { return numberFrom<std::uint64_t>(text, 16); }
 
 std::optional<std::int64_t> signedFrom(std::string_view text) { return numberFrom<std::int64_t>(text); }
 

@@ -18,6 +18,8 @@ std::string_view trimmed(std::string_view text);
 // A whole decimal number, surrounding whitespace allowed; nothing for
 // anything else (an empty file, a sign where none belongs, trailing text).
 std::optional<std::uint64_t> unsignedFrom(std::string_view text);
+// The same for hexadecimal digits without a prefix ("1003", "000001ffffffffff").
+std::optional<std::uint64_t> hexadecimalFrom(std::string_view text);
 std::optional<std::int64_t> signedFrom(std::string_view text);
 std::optional<double> decimalFrom(std::string_view text);
 

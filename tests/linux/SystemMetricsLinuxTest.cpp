@@ -153,6 +153,21 @@ TEST(SystemMetricsLinuxTest, StorageFindsPartitionsThroughTheBlockClass) {
     ASSERT_EQ(nvme[0].volumes.size(), 2u);
     EXPECT_EQ(nvme[0].volumes[0].mountPoint, "/");
 
+    // The same install with btrfs on the encrypted device: the mount table
+    // names it by its mapper name only, and /dev/mapper is not there to
+    // follow (a hardened service has no /dev of the host); sysfs has the name.
+    std::string mountInfo = laptop.tree.read("proc/self/mountinfo");
+    const std::string ext4Root = "253:0 / / rw,relatime shared:1 - ext4";
+    mountInfo.replace(mountInfo.find(ext4Root), ext4Root.size(), "0:31 / / rw,relatime shared:1 - btrfs");
+    laptop.tree.write("proc/self/mountinfo", mountInfo);
+    const auto btrfs = StorageSamplerLinux(laptop.sources, [](const std::string&) {
+                           return std::optional<VolumeSpace>(VolumeSpace{10, 5});
+                       }).sample();
+    ASSERT_EQ(btrfs.size(), 1u);
+    ASSERT_EQ(btrfs[0].volumes.size(), 2u);
+    EXPECT_EQ(btrfs[0].volumes[0].mountPoint, "/");
+    EXPECT_EQ(btrfs[0].volumes[0].fileSystem, "btrfs");
+
     TreeSources container("container");
     const auto vda = StorageSamplerLinux(container.sources, [](const std::string&) {
                          return std::optional<VolumeSpace>(VolumeSpace{10, 5});
@@ -161,6 +176,14 @@ TEST(SystemMetricsLinuxTest, StorageFindsPartitionsThroughTheBlockClass) {
     EXPECT_EQ(vda[0].id, "vda");
     EXPECT_EQ(vda[0].volumes[0].mountPoint, "/");
     EXPECT_EQ(vda[0].volumes[0].fileSystem, "ext4");
+}
+
+// The laptop's Wi-Fi interface receives `bytes` more.
+void receiveOnWifi(const FixtureTreeCopy& laptop, std::uint64_t bytes) {
+    std::string netDev = laptop.read("proc/net/dev");
+    const std::string before = "5120337651";
+    netDev.replace(netDev.find(before), before.size(), std::to_string(5120337651 + bytes));
+    laptop.write("proc/net/dev", netDev);
 }
 
 TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
@@ -181,7 +204,7 @@ TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
     EXPECT_EQ(first[2].name, "wlp2s0");
     EXPECT_EQ(first[2].rxBytesPerSec.status, MetricStatus::Unavailable);
 
-    laptop.tree.write("sys/class/net/wlp2s0/statistics/rx_bytes", "5120437651\n");
+    receiveOnWifi(laptop.tree, 100'000);
     laptop.nowNs += 2 * kSecondNs;
     const auto second = network.sample();
     EXPECT_EQ(second[2].rxBytesPerSec.value, 50000u);
@@ -204,6 +227,37 @@ TEST(SystemMetricsLinuxTest, NetworkInterfacesInIndexOrder) {
     EXPECT_FALSE(eno[3].isUp);
 }
 
+// However many interfaces there are, their counters take one descriptor,
+// and an interface the counter table leaves out reads no rates.
+TEST(SystemMetricsLinuxTest, ManyInterfacesShareOneCounterFile) {
+    TreeSources host("container");
+    std::string netDev = host.tree.read("proc/net/dev");
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "veth" + std::to_string(i);
+        host.tree.write("sys/class/net/" + name + "/ifindex", std::to_string(100 + i) + "\n");
+        host.tree.write("sys/class/net/" + name + "/operstate", "up\n");
+        if (i != 7) netDev += name + ": 1000 10 0 0 0 0 0 0 2000 20 0 0 0 0 0 0\n";
+    }
+    host.tree.write("proc/net/dev", netDev);
+    auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openDescriptors();
+    NetworkSamplerLinux network(host.sources, [] { return std::map<std::string, std::vector<std::string>>{}; });
+    network.sample();
+    host.nowNs += kSecondNs;
+    const std::vector<NetworkInterfaceMetrics> nics = network.sample();
+    EXPECT_LE(openDescriptors() - before, 1);
+    ASSERT_EQ(nics.size(), 304u);
+    std::size_t measured = 0;
+    for (const NetworkInterfaceMetrics& nic : nics) {
+        if (nic.name == "veth7") {
+            EXPECT_EQ(nic.rxBytesPerSec.status, MetricStatus::Unavailable);
+        } else if (nic.rxBytesPerSec.available()) {
+            ++measured;
+        }
+    }
+    EXPECT_EQ(measured, 303u);
+}
+
 // Counters at every pass; state, speed, addresses and the interface list
 // every 5 s.
 TEST(SystemMetricsLinuxTest, NetworkAttributesAreReadEveryFiveSeconds) {
@@ -221,7 +275,7 @@ TEST(SystemMetricsLinuxTest, NetworkAttributesAreReadEveryFiveSeconds) {
     };
     ASSERT_TRUE(named(network.sample(), "wlp2s0")->isUp);
     laptop.tree.write("sys/class/net/wlp2s0/operstate", "down\n");
-    laptop.tree.write("sys/class/net/wlp2s0/statistics/rx_bytes", "5120437651\n");
+    receiveOnWifi(laptop.tree, 100'000);
     laptop.nowNs += 2 * kSecondNs;
     const std::vector<NetworkInterfaceMetrics> soon = network.sample();
     EXPECT_TRUE(named(soon, "wlp2s0")->isUp);

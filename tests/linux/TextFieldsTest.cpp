@@ -18,6 +18,10 @@ TEST(TextFieldsTest, NumbersReadWholeOrNotAtAll) {
         {"18446744073709551616", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(unsignedFrom(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(hexadecimalFrom("1003\n"), 0x1003u);
+    EXPECT_EQ(hexadecimalFrom("000001ffffffffff"), 0x1ffffffffffu);
+    EXPECT_EQ(hexadecimalFrom("0x1003"), std::nullopt);  // the prefix is the caller's to strip
+    EXPECT_EQ(hexadecimalFrom("12g"), std::nullopt);
     EXPECT_EQ(signedFrom("-273200\n"), -273200);
     EXPECT_EQ(decimalFrom("2096.010"), 2096.010);
     EXPECT_EQ(kibibytesFrom("24683500 kB"), 24683500ull * 1024);
