@@ -30,7 +30,7 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
     if (isServiceMode(parsed.options.mode)) {
         if (platform.serviceCommand) return platform.serviceCommand(parsed.options, out, err);
         err << "vantrel-cli: the service commands are for Windows; under systemd, install "
-               "packaging/linux/vantrel-metrics.service (see the README)\n";
+               "the unit the build writes from packaging/linux/ (see the README)\n";
         return 2;
     }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """systemd accepts the shipped unit without a warning.
 
-Usage: systemd_unit_check.py UNIT_FILE VANTREL_CLI
-Verifies a copy of the unit whose ExecStart names the program just built (the
-tool checks that the command exists). Skipped where systemd-analyze is missing.
+Usage: systemd_unit_check.py UNIT_FILE VANTREL_CLI INSTALLED_PATH
+The unit the build wrote must start the program at INSTALLED_PATH (where the
+install prefix puts it). Verifies a copy of the unit whose ExecStart names the
+program just built (the tool checks that the command exists). Skipped where
+systemd-analyze is missing.
 """
 import os
 import shutil
@@ -12,8 +14,7 @@ import sys
 import tempfile
 import unittest
 
-UNIT, CLI = sys.argv[1], sys.argv[2]
-INSTALLED_PATH = "/usr/local/bin/vantrel-cli"
+UNIT, CLI, INSTALLED_PATH = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
 @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
@@ -40,6 +41,10 @@ class SystemdUnit(unittest.TestCase):
         # The check above is worth something only if a typo shows.
         result = self.verify(self.unit_text().replace("ProtectHome=", "ProtectHomes="))
         self.assertIn(b"Unknown key", result.stderr)
+
+    def test_homes_stay_in_sight_read_only(self):
+        # A separate /home is a volume whose fill is measured; "yes" would hide it.
+        self.assertIn("\nProtectHome=read-only\n", self.unit_text())
 
 
 if __name__ == "__main__":
