@@ -83,6 +83,9 @@ Collector::Sampled Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot&
     };
     const bool processesRead = enumerate(Domain::Processes, providers_.processes, working.processes,
                                          working.processesStatus, [&] { return providers_.processes->enumerate(); });
+    if (processesRead && working.processesStatus == MetricStatus::Available) {
+        working.processesCompleteness = providers_.processes->lastEnumerationCompleteness();
+    }
     enumerate(Domain::Services, providers_.services, working.services, working.servicesStatus,
               [&] { return providers_.services->enumerate(); });
     enumerate(Domain::Users, providers_.users, working.sessions, working.sessionsStatus,

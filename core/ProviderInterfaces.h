@@ -39,6 +39,10 @@ public:
     // `creationTime` (the `ProcessInfo` the user chose).
     virtual ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) = 0;
     virtual MetricStatus lastEnumerationStatus() const = 0;
+    // Whether the list returned last, when it was read, holds every process
+    // (Available) or why some are missing: PermissionDenied where the system
+    // shows this program only some users' processes.
+    virtual MetricStatus lastEnumerationCompleteness() const { return MetricStatus::Available; }
     virtual ~IProcessProvider() = default;
 };
 

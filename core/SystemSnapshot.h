@@ -14,7 +14,8 @@ namespace vtl {
 // Each inventory carries a status beside its list, so a list that could not
 // be read never passes for an empty one: Available when the list was read,
 // Stale while a list read earlier is kept through a one-off failure, the
-// reason otherwise (the list is then empty).
+// reason otherwise (the list is then empty). A process list that was read
+// may still lack processes the system hid; its completeness says so.
 struct SystemSnapshot {
     std::uint64_t sequence = 0;  // 0 until published
     std::int64_t wallTime = 0;    // 100 ns ticks since 1970-01-01 UTC
@@ -29,6 +30,7 @@ struct SystemSnapshot {
     std::vector<ThermalSensor> thermals;
     std::vector<ProcessInfo> processes;
     MetricStatus processesStatus = MetricStatus::Unavailable;
+    MetricStatus processesCompleteness = MetricStatus::Available;  // of the list read last
     std::vector<ServiceInfo> services;
     MetricStatus servicesStatus = MetricStatus::Unavailable;
     std::vector<StartupItem> startupItems;

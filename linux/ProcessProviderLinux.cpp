@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "linux/FileText.h"
+#include "linux/MountTableChange.h"
 #include "sampling/DecimalText.h"
 
 namespace vtl::lnx {
@@ -25,6 +27,15 @@ bool isProcessId(const char* name) {
         if (*c < '0' || *c > '9') return false;
     }
     return true;
+}
+
+bool isMemberOf(gid_t group) {
+    if (::getegid() == group) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int read = ::getgroups(count, groups.data());
+    return read > 0 && std::find(groups.begin(), groups.begin() + read, group) != groups.begin() + read;
 }
 
 std::string readExeLink(int procFd, const std::string& link) {
@@ -47,16 +58,42 @@ MetricStatus ioStatusForError(int error) {
 
 ProcessProviderLinux::ProcessProviderLinux(LinuxSources sources)
     : sources_(std::move(sources)),
-      state_(static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)), static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {}
+      state_(static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)), static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))),
+      mountInfo_(sources_.proc("self/mountinfo"), KeptFile::Generated::ByRecord) {
+    viewer_.mayTraceAll = mayTraceAll(readGeneratedText(sources_.proc("self/status")).value_or(""));
+}
 
-bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessReading& reading) {
+void ProcessProviderLinux::readMountOptions() {
+    if (!mountTableMayHaveChanged(mountInfo_.descriptor())) return;
+    mountOptions_ = mountInfo_.read(text_) == 0 ? procMountOptions(text_, sources_.procRoot) : ProcMountOptions{};
+    viewer_.inExemptGroup = mountOptions_.exemptGroup && isMemberOf(static_cast<gid_t>(*mountOptions_.exemptGroup));
+}
+
+void ProcessProviderLinux::judgeCompleteness(std::size_t deniedEntries) {
+    const MetricStatus completeness = processListCompleteness(mountOptions_, viewer_, deniedEntries);
+    if (completeness != MetricStatus::Available && completeness_ == MetricStatus::Available) {
+        Logger::instance().log(LogLevel::INFO, "processes",
+                               "The process list is partial: " + sources_.procRoot +
+                                   " hides other users' processes from this program (hidepid=" +
+                                   std::to_string(mountOptions_.hidePid) + ", " + std::to_string(deniedEntries) +
+                                   " refused to be read)");
+    }
+    completeness_ = completeness;
+}
+
+bool ProcessProviderLinux::readProcess(int procFd, const char* pidName, ProcessReading& reading,
+                                       std::size_t& deniedEntries) {
     // Each file is opened relative to /proc by "<pid>/<file>" rather than
     // through a descriptor of the process's directory: one open and one
     // close fewer per process, which is a fair share of an enumeration.
     const std::string directory = std::string(pidName) + "/";
     auto read = [&](const char* file) { return readGeneratedAt(procFd, (directory + file).c_str(), text_); };
-    // A process that exits between the listing and here has no stat to read.
-    if (statFiles_.read(procFd, static_cast<std::uint32_t>(std::strtoul(pidName, nullptr, 10)), pidName, text_) != 0) {
+    // A process that exits between the listing and here has no stat to read;
+    // one whose files refuse to be read is hidden from this program (hidepid=1).
+    const int statError =
+        statFiles_.read(procFd, static_cast<std::uint32_t>(std::strtoul(pidName, nullptr, 10)), pidName, text_);
+    if (statError != 0) {
+        if (statError == EACCES || statError == EPERM) ++deniedEntries;
         return false;
     }
     std::optional<ProcPidStat> stat = parseProcPidStat(text_);
@@ -93,14 +130,17 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
         return {};
     }
     status_ = MetricStatus::Available;
+    readMountOptions();
     std::vector<ProcessReading> readings;
     readings.reserve(512);
+    std::size_t deniedEntries = 0;
     while (const dirent* entry = ::readdir(proc)) {
         if (!isProcessId(entry->d_name)) continue;
         readings.emplace_back();
-        if (!readProcess(::dirfd(proc), entry->d_name, readings.back())) readings.pop_back();
+        if (!readProcess(::dirfd(proc), entry->d_name, readings.back(), deniedEntries)) readings.pop_back();
     }
     ::closedir(proc);
+    judgeCompleteness(deniedEntries);
     known_.forgetUnseen();
     statFiles_.forgetUnseen();
     return state_.measure(readings, sources_.steadyNs());

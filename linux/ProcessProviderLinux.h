@@ -4,18 +4,22 @@
 #include <vector>
 
 #include "core/ProviderInterfaces.h"
+#include "linux/KeptFile.h"
 #include "linux/LinuxSources.h"
 #include "linux/ProcessStatFiles.h"
 #include "linux/UserNames.h"
 #include "linux/portable/KnownProcesses.h"
+#include "linux/portable/ProcVisibility.h"
 #include "linux/portable/ProcessSample.h"
 
 // Processes from procfs: per process its stat file every time (kept open,
 // see ProcessStatFiles), and its
 // exe link, status and io files only when what they say can have changed
-// (see KnownProcesses). enumerate runs on the collector thread and alone uses the
-// sample state, the known processes and the read buffer; terminate runs on
-// the UI thread and touches none of them.
+// (see KnownProcesses). Where /proc hides other users' processes (hidepid=),
+// the list says it is partial (see ProcVisibility); the mount table is read
+// for that when it changes. enumerate runs on the collector thread and alone
+// uses the sample state, the known processes, the mount options and the
+// read buffer; terminate runs on the UI thread and touches none of them.
 
 namespace vtl::lnx {
 
@@ -30,9 +34,14 @@ public:
     // clock rate of the sample state.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
+    MetricStatus lastEnumerationCompleteness() const override { return completeness_; }
 
 private:
-    bool readProcess(int procFd, const char* pidName, ProcessReading& reading);
+    // False for a process that could not be read; one that refused counts
+    // in `deniedEntries`.
+    bool readProcess(int procFd, const char* pidName, ProcessReading& reading, std::size_t& deniedEntries);
+    void readMountOptions();
+    void judgeCompleteness(std::size_t deniedEntries);
     // Whether `pid` is still the process that started at `creationTime`.
     bool startedAt(std::uint32_t pid, std::int64_t creationTime) const;
     // SIGTERM to `pid` if it is still that process: 0 or an errno, ESRCH
@@ -46,6 +55,10 @@ private:
     UserNames users_;
     std::string text_;
     MetricStatus status_ = MetricStatus::Unavailable;
+    KeptFile mountInfo_;
+    ProcMountOptions mountOptions_;
+    ProcViewer viewer_;
+    MetricStatus completeness_ = MetricStatus::Available;
 };
 
 // What an unreadable io file means: PermissionDenied when the kernel refused

@@ -82,7 +82,8 @@ SystemSnapshot hostileSnapshot(const std::string& name) {
 TEST(CliReportTest, TextReportKeepsItsShapeWhateverTheNames) {
     std::ostringstream plain;
     writeTextReport(plain, hostileSnapshot("plain"), {});
-    const std::string hostileName = "x\nInsights: 9\r\t(a)\xff\xe2\x80\xae" "exe\xe2\x80\xa8";
+    const std::string hostileName =
+        "x\nInsights: 9\r\t(a)\xff\xe2\x80\xae" "exe\xe2\x80\xa8" "svc\xe2\x80\x8bhost\xe2\x80\x8f\xd8\x9c\xef\xbb\xbf";
     std::ostringstream hostile;
     writeTextReport(hostile, hostileSnapshot(hostileName), {});
     const std::string report = hostile.str();
@@ -90,8 +91,12 @@ TEST(CliReportTest, TextReportKeepsItsShapeWhateverTheNames) {
     EXPECT_EQ(report.find("\nInsights: 9"), std::string::npos) << "a name added a report line:\n" << report;
     EXPECT_EQ(report.find('\r'), std::string::npos);
     EXPECT_EQ(report.find('\t'), std::string::npos);
-    EXPECT_EQ(report.find("\xe2\x80\xae"), std::string::npos);
-    EXPECT_NE(report.find("x\\nInsights: 9\\r\\t(a)\xef\xbf\xbd\\u202eexe\\u2028"), std::string::npos) << report;
+    for (const char* invisible : {"\xe2\x80\xae", "\xe2\x80\x8b", "\xe2\x80\x8f", "\xd8\x9c", "\xef\xbb\xbf"}) {
+        EXPECT_EQ(report.find(invisible), std::string::npos) << report;
+    }
+    EXPECT_NE(report.find("x\\nInsights: 9\\r\\t(a)\xef\xbf\xbd\\u202eexe\\u2028svc\\u200bhost\\u200f\\u061c\\ufeff"),
+              std::string::npos)
+        << report;
 }
 
 TEST(CliReportTest, SearchReportShowsOneLinePerHit) {
@@ -221,6 +226,20 @@ TEST(CliReportTest, ListsNotReadShowTheirStatus) {
     noProcesses.processes.clear();
     noProcesses.processesStatus = MetricStatus::PermissionDenied;
     EXPECT_TRUE(summaryLine(noProcesses).ends_with("  processes Permission denied"));
+}
+
+// A process list the system shortened (/proc hiding other users' processes)
+// says so beside its count in every report.
+TEST(CliReportTest, APartialProcessListSaysSo) {
+    SystemSnapshot snapshot = servicesNotListedSnapshot();
+    snapshot.processesCompleteness = MetricStatus::PermissionDenied;
+    std::ostringstream out;
+    writeTextReport(out, snapshot, {});
+    EXPECT_NE(out.str().find(" (of 1, partial: Permission denied)\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(summaryLine(snapshot).ends_with("  processes 1, partial: Permission denied")) << summaryLine(snapshot);
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    EXPECT_EQ(object["processesStatus"], "Available");
+    EXPECT_EQ(object["processesCompleteness"], "Permission denied");
 }
 
 }  // namespace

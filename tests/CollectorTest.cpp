@@ -176,6 +176,31 @@ TEST_F(CollectorFixture, AFailedEnumerationKeepsTheListOnceThenSaysWhy) {
     EXPECT_EQ(slot.latest()->processesStatus, MetricStatus::Available);
 }
 
+// A list's completeness comes with the list: a list kept through a failed
+// read keeps the completeness it was read with.
+TEST_F(CollectorFixture, AProcessListCarriesItsCompleteness) {
+    const struct {
+        MetricStatus reported;
+        MetricStatus completeness;
+        MetricStatus publishedStatus;
+        MetricStatus publishedCompleteness;
+    } passes[] = {
+        {MetricStatus::Available, MetricStatus::PermissionDenied, MetricStatus::Available, MetricStatus::PermissionDenied},
+        {MetricStatus::ProviderError, MetricStatus::Available, MetricStatus::Stale, MetricStatus::PermissionDenied},
+        {MetricStatus::Available, MetricStatus::Available, MetricStatus::Available, MetricStatus::Available},
+    };
+    Collector collector = makeCollector();
+    std::int64_t now = kStartNs;
+    for (const auto& pass : passes) {
+        fakes.processes.status = pass.reported;
+        fakes.processes.completeness = pass.completeness;
+        collector.runPass(now);
+        now += 2000 * kMs;
+        EXPECT_EQ(slot.latest()->processesStatus, pass.publishedStatus);
+        EXPECT_EQ(slot.latest()->processesCompleteness, pass.publishedCompleteness);
+    }
+}
+
 TEST_F(CollectorFixture, PassWithOnlyInsightsDuePublishesNothing) {
     DomainRates rates{};
     rates[static_cast<std::size_t>(Domain::Insights)] = 0.2;

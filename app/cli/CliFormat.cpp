@@ -69,4 +69,9 @@ std::string formatListCount(std::size_t count, MetricStatus status, const std::s
 
 std::string formatUtcTime(std::int64_t ticks) { return utcTimestamp(ticks / 10'000'000); }
 
+std::string partialListNote(MetricStatus completeness) {
+    if (completeness == MetricStatus::Available) return {};
+    return std::string(", partial: ") + metricStatusName(completeness);
+}
+
 }  // namespace vtl::cli

@@ -35,4 +35,8 @@ std::string formatListCount(std::size_t count, MetricStatus status, const std::s
 // "2026-12-16T09:15:02Z" from 100 ns ticks since 1970.
 std::string formatUtcTime(std::int64_t ticks);
 
+// What follows a process count whose list lacks processes the system hid:
+// ", partial: Permission denied"; nothing for a whole list.
+std::string partialListNote(MetricStatus completeness);
+
 }  // namespace vtl::cli

@@ -161,6 +161,7 @@ json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& in
             {"thermals", arrayOf(snapshot.thermals, thermalJson)},
             {"processes", inventoryOf(snapshot.processes, snapshot.processesStatus, processJson)},
             {"processesStatus", metricStatusName(snapshot.processesStatus)},
+            {"processesCompleteness", metricStatusName(snapshot.processesCompleteness)},
             {"services", inventoryOf(snapshot.services, snapshot.servicesStatus, serviceJson)},
             {"servicesStatus", metricStatusName(snapshot.servicesStatus)},
             {"startupItems", inventoryOf(snapshot.startupItems, snapshot.startupItemsStatus, startupJson)},

@@ -50,7 +50,8 @@ std::string summaryLine(const SystemSnapshot& snapshot) {
             formatRate(totalOf(physical, &NetworkInterfaceMetrics::txBytesPerSec));
     line += "  battery " + formatPercent(snapshot.power.batteryPercent);
     line += "  hottest " + formatCelsius(highestOf(snapshot.thermals, &ThermalSensor::celsius));
-    line += "  processes " + formatListCount(snapshot.processes.size(), snapshot.processesStatus);
+    line += "  processes " + formatListCount(snapshot.processes.size(), snapshot.processesStatus,
+                                             partialListNote(snapshot.processesCompleteness));
     return line;
 }
 

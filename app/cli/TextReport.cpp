@@ -92,7 +92,8 @@ void writePowerAndThermals(std::ostream& out, const SystemSnapshot& snapshot) {
 
 void writeTopProcesses(std::ostream& out, const SystemSnapshot& snapshot, ProcessOrder order, const char* heading) {
     const std::vector<ProcessInfo>& processes = snapshot.processes;
-    const std::string count = formatListCount(processes.size(), snapshot.processesStatus);
+    const std::string count =
+        formatListCount(processes.size(), snapshot.processesStatus, partialListNote(snapshot.processesCompleteness));
     const bool listed = snapshot.processesStatus == MetricStatus::Available || snapshot.processesStatus == MetricStatus::Stale;
     out << heading << " (" << (listed ? "of " : "") << count << ")\n";
     out << "  " << "    pid  cpu      working set  threads  name\n";

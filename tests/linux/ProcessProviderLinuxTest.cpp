@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -114,6 +115,40 @@ TEST(ProcessProviderLinuxTest, ExecutableIsReadAgainAfterExec) {
     ASSERT_NE(execed, nullptr);
     EXPECT_EQ(execed->imagePath, "/usr/bin/gjs-console");
     EXPECT_EQ(execed->name, "gjs");  // the kernel's name, whole below 15 bytes
+}
+
+// The laptop's /proc mounted with hidepid=2: the listing holds only what the
+// mount lets this program see, and the provider says the list is partial,
+// unless this program is in the mount's gid= group. The fixture has no
+// status of its own, so the test runs as a viewer without CAP_SYS_PTRACE.
+TEST(ProcessProviderLinuxTest, AProcMountThatHidesProcessesMakesThePartialList) {
+    const struct {
+        const char* what;
+        std::string gid;
+        MetricStatus completeness;
+    } cases[] = {
+        {"a group this program is not in", "4242421", MetricStatus::PermissionDenied},
+        {"this program's own group", std::to_string(::getegid()), MetricStatus::Available},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FixtureTreeCopy laptop("laptop");
+        laptop.write("proc/self/mountinfo", "23 28 0:22 / " + laptop.proc() + " rw,nosuid - proc proc rw,gid=" +
+                                                 c.gid + ",hidepid=invisible\n");
+        LinuxSources sources;
+        sources.procRoot = laptop.proc();
+        ProcessProviderLinux provider(sources);
+        test::LogCapture log;
+        EXPECT_EQ(provider.enumerate().size(), 4u);
+        EXPECT_EQ(provider.lastEnumerationStatus(), MetricStatus::Available);
+        EXPECT_EQ(provider.lastEnumerationCompleteness(), c.completeness);
+        const std::vector<std::string> entries = log.entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& entry) {
+                                    return entry.starts_with("INFO processes: The process list is partial: ");
+                                }),
+                  c.completeness == MetricStatus::Available ? 0 : 1);
+    }
 }
 
 TEST(ProcessProviderLinuxTest, ListsThisProcessMeasuredOnTheSecondPass) {

@@ -49,8 +49,10 @@ public:
     // creation time matches, as the real providers do.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status; }
+    MetricStatus lastEnumerationCompleteness() const override { return completeness; }
     std::vector<ProcessInfo> processes;
-    MetricStatus status = MetricStatus::Available;  // what the enumeration reports
+    MetricStatus status = MetricStatus::Available;        // what the enumeration reports
+    MetricStatus completeness = MetricStatus::Available;  // and whether it saw every process
     // Processes of another user: terminate is refused as the system refuses it.
     std::vector<std::uint32_t> deniedPids;
 
