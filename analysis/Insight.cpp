@@ -25,4 +25,6 @@ Insight makeInsight(std::string id, std::string category, InsightSeverity severi
     return insight;
 }
 
+std::string_view insightRule(std::string_view id) { return id.substr(0, id.find(':')); }
+
 }  // namespace vtl

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vtl {
@@ -33,5 +34,10 @@ struct Insight {
 
 Insight makeInsight(std::string id, std::string category, InsightSeverity severity, double confidence,
                     std::string title, std::string summary);
+
+// The rule that made an insight. An id is the rule's own ("disk.busy"), or
+// for a rule that reports several things at once the rule's followed by ':'
+// and the thing, which may be anybody's text ("process.launch:<pid>:<name>").
+std::string_view insightRule(std::string_view id);
 
 }  // namespace vtl

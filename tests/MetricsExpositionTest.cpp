@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ SystemSnapshot fullSnapshot() {
 std::vector<Insight> twoInsights() {
     return {makeInsight("cpu.critical", "cpu", InsightSeverity::Critical, 1.0, "CPU saturated", ""),
             makeInsight("memory.growth", "memory", InsightSeverity::Warning, 0.8, "Memory growing", "")};
+}
+
+// Two launches seen at once, by the rule that names each process it saw.
+std::vector<Insight> launchInsights() {
+    std::vector<Insight> insights = twoInsights();
+    insights.push_back(makeInsight("process.launch:4242:miner\"x.exe", "process", InsightSeverity::Info, 0.6,
+                                   "High CPU coincides with a recently started process", "The process miner started"));
+    insights.push_back(makeInsight("process.launch:4343:build.exe", "process", InsightSeverity::Info, 0.6,
+                                   "High CPU coincides with a recently started process", "The process build.exe started"));
+    return insights;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -168,13 +179,13 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "vantrel_memory_load_ratio 0.25",
         "# HELP vantrel_gpu_utilization_ratio Share of time a graphics adapter was busy.",
         "# TYPE vantrel_gpu_utilization_ratio gauge",
-        "vantrel_gpu_utilization_ratio{adapter=\"Test GPU\"} 0.1",
+        "vantrel_gpu_utilization_ratio{adapter=\"Test GPU\",index=\"0\"} 0.1",
         "# HELP vantrel_gpu_dedicated_memory_used_bytes Dedicated video memory in use.",
         "# TYPE vantrel_gpu_dedicated_memory_used_bytes gauge",
-        "vantrel_gpu_dedicated_memory_used_bytes{adapter=\"Test GPU\"} 1073741824",
+        "vantrel_gpu_dedicated_memory_used_bytes{adapter=\"Test GPU\",index=\"0\"} 1073741824",
         "# HELP vantrel_gpu_dedicated_memory_total_bytes Dedicated video memory size.",
         "# TYPE vantrel_gpu_dedicated_memory_total_bytes gauge",
-        "vantrel_gpu_dedicated_memory_total_bytes{adapter=\"Test GPU\"} 8589934592",
+        "vantrel_gpu_dedicated_memory_total_bytes{adapter=\"Test GPU\",index=\"0\"} 8589934592",
         "# HELP vantrel_disk_read_bytes_per_second Read rate of a physical disk.",
         "# TYPE vantrel_disk_read_bytes_per_second gauge",
         "vantrel_disk_read_bytes_per_second{disk=\"0\"} 1048576",
@@ -257,7 +268,7 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_sessions User sessions.",
         "# TYPE vantrel_sessions gauge",
         "vantrel_sessions 2",
-        "# HELP vantrel_insight_active 1 for each insight the rules currently report.",
+        "# HELP vantrel_insight_active Insights the rules currently report, by rule and severity.",
         "# TYPE vantrel_insight_active gauge",
         "vantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1",
         "vantrel_insight_active{id=\"memory.growth\",category=\"memory\",severity=\"Warning\"} 1",
@@ -289,28 +300,28 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
         const char* statusLine;
     } cases[] = {
         {"vantrel_cpu_utilization_ratio", "vantrel_cpu_utilization_ratio ",
-         "vantrel_metric_status{metric=\"vantrel_cpu_utilization_ratio\",instance=\"\",status=\"Unavailable\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_cpu_utilization_ratio\",item=\"\",status=\"Unavailable\"} 1"},
         {"vantrel_cpu_seconds_total", "vantrel_cpu_seconds_total{mode=\"steal\"}",
-         "vantrel_metric_status{metric=\"vantrel_cpu_seconds_total\",instance=\"steal\",status=\"Not supported\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_cpu_seconds_total\",item=\"steal\",status=\"Not supported\"} 1"},
         {"vantrel_cpu_core_utilization_ratio", "vantrel_cpu_core_utilization_ratio{core=\"1\"}",
-         "vantrel_metric_status{metric=\"vantrel_cpu_core_utilization_ratio\",instance=\"1\",status=\"Stale\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_cpu_core_utilization_ratio\",item=\"1\",status=\"Stale\"} 1"},
         {"vantrel_cpu_physical_cores", "vantrel_cpu_physical_cores ",
-         "vantrel_metric_status{metric=\"vantrel_cpu_physical_cores\",instance=\"\",status=\"Unavailable\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_cpu_physical_cores\",item=\"\",status=\"Unavailable\"} 1"},
         {"vantrel_memory_pagefile_total_bytes", "vantrel_memory_pagefile_total_bytes ",
-         "vantrel_metric_status{metric=\"vantrel_memory_pagefile_total_bytes\",instance=\"\",status=\"Not supported\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_memory_pagefile_total_bytes\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_volume_free_bytes", "vantrel_volume_free_bytes{disk=\"0\",volume=\"D:\\\\\"}",
-         "vantrel_metric_status{metric=\"vantrel_volume_free_bytes\",instance=\"D:\\\\\",status=\"Permission denied\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_volume_free_bytes\",item=\"D:\\\\\",status=\"Permission denied\"} 1"},
         {"vantrel_network_receive_bytes_total", "vantrel_network_receive_bytes_total{interface=\"Wi-Fi\"}",
-         "vantrel_metric_status{metric=\"vantrel_network_receive_bytes_total\",instance=\"Wi-Fi\",status=\"Provider error\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_network_receive_bytes_total\",item=\"Wi-Fi\",status=\"Provider error\"} 1"},
         {"vantrel_network_link_speed_bytes_per_second",
          "vantrel_network_link_speed_bytes_per_second{interface=\"Wi-Fi\"}",
-         "vantrel_metric_status{metric=\"vantrel_network_link_speed_bytes_per_second\",instance=\"Wi-Fi\",status=\"Unavailable\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_network_link_speed_bytes_per_second\",item=\"Wi-Fi\",status=\"Unavailable\"} 1"},
         {"vantrel_battery_charge_ratio", "vantrel_battery_charge_ratio ",
-         "vantrel_metric_status{metric=\"vantrel_battery_charge_ratio\",instance=\"\",status=\"Not supported\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_battery_charge_ratio\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_battery_remaining_seconds", "vantrel_battery_remaining_seconds ",
-         "vantrel_metric_status{metric=\"vantrel_battery_remaining_seconds\",instance=\"\",status=\"Not supported\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_battery_remaining_seconds\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_thermal_temperature_celsius", "vantrel_thermal_temperature_celsius{",
-         "vantrel_metric_status{metric=\"vantrel_thermal_temperature_celsius\",instance=\"acpi-thermal-0\",status=\"Provider error\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_thermal_temperature_celsius\",item=\"acpi-thermal-0\",status=\"Provider error\"} 1"},
     };
     const auto statusHeader = std::find(lines.begin(), lines.end(), "# TYPE vantrel_metric_status gauge");
     ASSERT_NE(statusHeader, lines.end());
@@ -365,11 +376,35 @@ TEST(MetricsExpositionTest, ListsNotReadAreLeftOutAndExplained) {
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
     }
     for (const char* present :
-         {"vantrel_metric_status{metric=\"vantrel_processes\",instance=\"\",status=\"Stale\"} 1\n",
-          "vantrel_metric_status{metric=\"vantrel_services\",instance=\"\",status=\"Unavailable\"} 1\n",
-          "vantrel_metric_status{metric=\"vantrel_sessions\",instance=\"\",status=\"Permission denied\"} 1\n",
+         {"vantrel_metric_status{metric=\"vantrel_processes\",item=\"\",status=\"Stale\"} 1\n",
+          "vantrel_metric_status{metric=\"vantrel_services\",item=\"\",status=\"Unavailable\"} 1\n",
+          "vantrel_metric_status{metric=\"vantrel_sessions\",item=\"\",status=\"Permission denied\"} 1\n",
           "\nvantrel_startup_items{state=\"enabled\"} 2\n"}) {
         EXPECT_NE(text.find(present), std::string::npos) << present;
+    }
+}
+
+// A process list the system shortened (other users' processes hidden)
+// would count too few: it is left out like one not read; a stale list's
+// status says more than its completeness.
+TEST(MetricsExpositionTest, APartialProcessListIsNotCounted) {
+    const struct {
+        MetricStatus status;
+        MetricStatus completeness;
+        const char* statusLine;
+    } cases[] = {
+        {MetricStatus::Available, MetricStatus::PermissionDenied,
+         "vantrel_metric_status{metric=\"vantrel_processes\",item=\"\",status=\"Permission denied\"} 1\n"},
+        {MetricStatus::Stale, MetricStatus::PermissionDenied,
+         "vantrel_metric_status{metric=\"vantrel_processes\",item=\"\",status=\"Stale\"} 1\n"},
+    };
+    for (const auto& c : cases) {
+        SystemSnapshot snapshot = fullSnapshot();
+        snapshot.processesStatus = c.status;
+        snapshot.processesCompleteness = c.completeness;
+        const std::string text = renderMetricsExposition(snapshot, {}, kScrapedAtNs);
+        EXPECT_EQ(text.find("\nvantrel_processes "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.statusLine), std::string::npos) << text;
     }
 }
 
@@ -441,6 +476,47 @@ TEST(ExpositionWriterTest, ScaledCountsStayExact) {
     EXPECT_EQ(linesOf(out).at(3), "vantrel_test_hertz 1844674407370955161600");
 }
 
+// Two adapters of one model, the second without a utilization reading.
+SystemSnapshot twinGpuSnapshot() {
+    SystemSnapshot snapshot = fullSnapshot();
+    snapshot.gpus.push_back(snapshot.gpus[0]);
+    snapshot.gpus[1].utilization = Real::missing(MetricStatus::Stale);
+    return snapshot;
+}
+
+// Each series (its name and labels) appears once in a scrape; Prometheus
+// would drop all but one of two alike.
+void expectEverySeriesOnce(const std::string& exposition) {
+    std::set<std::string> seen;
+    for (const std::string& line : linesOf(exposition)) {
+        if (line.empty() || line[0] == '#') continue;
+        EXPECT_TRUE(seen.insert(line.substr(0, line.rfind(' '))).second) << "twice: " << line;
+    }
+}
+
+TEST(MetricsExpositionTest, TwoAdaptersOfOneModelAreTwoSeries) {
+    const std::string text = renderMetricsExposition(twinGpuSnapshot(), {}, kScrapedAtNs);
+    expectEverySeriesOnce(text);
+    for (const char* line : {"vantrel_gpu_utilization_ratio{adapter=\"Test GPU\",index=\"0\"} 0.1\n",
+                             "vantrel_gpu_dedicated_memory_used_bytes{adapter=\"Test GPU\",index=\"1\"} 1073741824\n",
+                             "vantrel_metric_status{metric=\"vantrel_gpu_utilization_ratio\",item=\"1\",status=\"Stale\"} 1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+// Insights are counted by rule and severity: what a rule found (a pid, a
+// process name anybody can choose) never becomes a label.
+TEST(MetricsExpositionTest, InsightsByRuleWithoutWhatTheyFound) {
+    const std::string text = renderMetricsExposition(fullSnapshot(), launchInsights(), kScrapedAtNs);
+    expectEverySeriesOnce(text);
+    EXPECT_NE(text.find("vantrel_insight_active{id=\"process.launch\",category=\"process\",severity=\"Info\"} 2\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("vantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1\n"),
+              std::string::npos);
+    for (const char* found : {"4242", "4343", "miner", "build.exe"}) EXPECT_EQ(text.find(found), std::string::npos) << found;
+}
+
 // Hostile names end up in one well-formed line each.
 TEST(MetricsExpositionTest, NamesWithQuotesBackslashesAndLineBreaks) {
     SystemSnapshot snapshot = fullSnapshot();
@@ -451,7 +527,7 @@ TEST(MetricsExpositionTest, NamesWithQuotesBackslashesAndLineBreaks) {
                         "vantrel_network_up{interface=\"evil\\\"} 1\\nvantrel_fake 2\\\\\"} 1"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "vantrel_gpu_utilization_ratio{adapter=\"GPU \xef\xbf\xbd\\n\"} 0.1"),
+                        "vantrel_gpu_utilization_ratio{adapter=\"GPU \xef\xbf\xbd\\n\",index=\"0\"} 0.1"),
               lines.end());
     for (const std::string& line : lines) EXPECT_NE(line.rfind("vantrel_fake", 0), 0u);
 }
@@ -483,12 +559,15 @@ TEST(MetricsExpositionTest, PromtoolAcceptsTheFixtures) {
     SystemSnapshot hostile = fullSnapshot();
     hostile.storage[0].volumes[0].mountPoint = "\\\\?\\Volume{\"x\"}\n\xc3";
     hostile.thermals[0].id = "zone\r\n\"0\"";
-    const SystemSnapshot fixtures[] = {fullSnapshot(), partial, hostile, SystemSnapshot{}};
+    const SystemSnapshot fixtures[] = {fullSnapshot(), partial, hostile, twinGpuSnapshot(), SystemSnapshot{}};
     for (const SystemSnapshot& snapshot : fixtures) {
+        const std::string exposition = renderMetricsExposition(snapshot, launchInsights(), kScrapedAtNs);
         int exitCode = -1;
-        const std::string output = promtoolCheck(renderMetricsExposition(snapshot, twoInsights(), kScrapedAtNs), exitCode);
+        const std::string output = promtoolCheck(exposition, exitCode);
         EXPECT_EQ(exitCode, 0) << output;
         EXPECT_EQ(output, "") << output;
+        expectEverySeriesOnce(exposition);
+        for (const char* found : {"4242", "miner"}) EXPECT_EQ(exposition.find(found), std::string::npos) << found;
     }
 }
 #endif

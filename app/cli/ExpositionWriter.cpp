@@ -120,7 +120,7 @@ void ExpositionWriter::finish() {
            "Why a value was left out: 1 for each value of the snapshot that is not Available, with its status.");
     for (const Omission& omission : omissions_) {
         sample({{"metric", omission.family},
-                {"instance", omission.instance},
+                {"item", omission.item},
                 {"status", metricStatusName(omission.status)}},
                std::uint64_t{1});
     }

@@ -44,7 +44,7 @@ public:
 
     // The value when it is Available (divided by `divisor`: 100 turns a
     // percentage into a ratio); otherwise a note that the current family left
-    // it out, naming the instance by the value of the last label.
+    // it out, naming the item by the value of the last label.
     template <typename T>
     void measured(ExpositionLabels labels, const MetricValue<T>& value, double divisor = 1.0) {
         if (value.available()) {
@@ -65,7 +65,7 @@ public:
 private:
     struct Omission {
         const char* family;
-        std::string instance;
+        std::string item;
         MetricStatus status;
     };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "app/cli/ExpositionWriter.h"
@@ -94,13 +96,22 @@ void writeMemory(ExpositionWriter& out, const MemoryMetrics& memory) {
     out.measured({}, memory.loadPercent, kPercent);
 }
 
+// Two adapters of one model have one name, so each series also carries the
+// adapter's place in the list; it comes last, so a value left out names it.
 void writeGpus(ExpositionWriter& out, const std::vector<GpuAdapterMetrics>& gpus) {
-    out.family("vantrel_gpu_utilization_ratio", "Share of time a graphics adapter was busy.");
-    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.utilization, kPercent);
-    out.family("vantrel_gpu_dedicated_memory_used_bytes", "Dedicated video memory in use.");
-    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.dedicatedUsedBytes);
-    out.family("vantrel_gpu_dedicated_memory_total_bytes", "Dedicated video memory size.");
-    for (const GpuAdapterMetrics& gpu : gpus) out.measured({{"adapter", gpu.name}}, gpu.dedicatedTotalBytes);
+    std::vector<std::string> indexes;
+    indexes.reserve(gpus.size());
+    for (std::size_t i = 0; i < gpus.size(); ++i) indexes.push_back(std::to_string(i));
+    const auto perAdapter = [&](const char* name, const char* help, auto&& write) {
+        out.family(name, help);
+        for (std::size_t i = 0; i < gpus.size(); ++i) write({{"adapter", gpus[i].name}, {"index", indexes[i]}}, gpus[i]);
+    };
+    perAdapter("vantrel_gpu_utilization_ratio", "Share of time a graphics adapter was busy.",
+               [&](ExpositionLabels labels, const GpuAdapterMetrics& gpu) { out.measured(labels, gpu.utilization, kPercent); });
+    perAdapter("vantrel_gpu_dedicated_memory_used_bytes", "Dedicated video memory in use.",
+               [&](ExpositionLabels labels, const GpuAdapterMetrics& gpu) { out.measured(labels, gpu.dedicatedUsedBytes); });
+    perAdapter("vantrel_gpu_dedicated_memory_total_bytes", "Dedicated video memory size.",
+               [&](ExpositionLabels labels, const GpuAdapterMetrics& gpu) { out.measured(labels, gpu.dedicatedTotalBytes); });
 }
 
 void writeStorage(ExpositionWriter& out, const std::vector<DiskMetrics>& disks) {
@@ -167,8 +178,13 @@ bool countable(ExpositionWriter& out, MetricStatus status) {
 }
 
 void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
+    // A list the system shortened (other users' processes hidden) would
+    // count too few: it is left out with the reason instead.
     out.family("vantrel_processes", "Processes running.");
-    if (countable(out, snapshot.processesStatus)) out.sample({}, std::uint64_t{snapshot.processes.size()});
+    const MetricStatus processCount = snapshot.processesStatus == MetricStatus::Available
+                                          ? snapshot.processesCompleteness
+                                          : snapshot.processesStatus;
+    if (countable(out, processCount)) out.sample({}, std::uint64_t{snapshot.processes.size()});
 
     out.family("vantrel_services", "Services by state.");
     if (countable(out, snapshot.servicesStatus)) {
@@ -201,11 +217,19 @@ void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
     if (countable(out, snapshot.sessionsStatus)) out.sample({}, std::uint64_t{snapshot.sessions.size()});
 }
 
+// One series per rule and severity, never per thing a rule found: an id
+// beyond its rule carries pids and process names, which would make a series
+// per launch and put any user's text in every scraper's labels.
 void writeInsights(ExpositionWriter& out, const std::vector<Insight>& insights) {
-    out.family("vantrel_insight_active", "1 for each insight the rules currently report.");
+    using Series = std::tuple<std::string_view, std::string_view, std::string_view>;  // rule, category, severity
+    std::map<Series, std::uint64_t> active;
     for (const Insight& insight : insights) {
-        out.sample({{"id", insight.id}, {"category", insight.category}, {"severity", severityName(insight.severity)}},
-                   std::uint64_t{1});
+        ++active[{insightRule(insight.id), insight.category, severityName(insight.severity)}];
+    }
+    out.family("vantrel_insight_active", "Insights the rules currently report, by rule and severity.");
+    for (const auto& [series, count] : active) {
+        const auto& [rule, category, severity] = series;
+        out.sample({{"id", rule}, {"category", category}, {"severity", severity}}, count);
     }
 }
 
