@@ -82,7 +82,7 @@ SignalFrame buildSignalFrame(const SystemSnapshot& snapshot, std::int64_t now) {
         frame.batteryPercent = snapshot.power.batteryPercent.value;
         frame.hasBattery = true;
     }
-    frame.onBattery = !snapshot.power.onAcPower;
+    frame.onBattery = !(snapshot.power.onAcPower.available() && snapshot.power.onAcPower.value);
 
     addTopProcesses(frame, snapshot.processes);
     return frame;

@@ -22,9 +22,9 @@ SystemSnapshot bigMachine() {
     for (std::uint32_t i = 0; i < 64; ++i) {
         snapshot.cpu.cores.push_back({i, Real::of(0.37 * i), U64::of(3'000'000 + 13'000ull * i)});
     }
-    snapshot.cpu.logicalProcessors = 64;
-    snapshot.cpu.physicalCores = 32;
-    snapshot.cpu.packages = 2;
+    snapshot.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(64);
+    snapshot.cpu.physicalCores = MetricValue<std::uint32_t>::of(32);
+    snapshot.cpu.packages = MetricValue<std::uint32_t>::of(2);
     snapshot.cpu.l3CacheBytes = U64::of(256ull << 20);
     snapshot.memory.totalBytes = U64::of(256ull << 30);
     snapshot.memory.usedBytes = U64::of(97ull << 30);

@@ -14,9 +14,9 @@ void fillWorkstation(testing::UiFixture& f) {
     cpu.utilization = MetricValue<double>::of(61.5);
     cpu.frequencyKHz = MetricValue<std::uint64_t>::of(3'700'000);
     cpu.name = "AMD Ryzen Threadripper PRO 5975WX 32-Cores";
-    cpu.logicalProcessors = 64;
-    cpu.physicalCores = 32;
-    cpu.packages = 1;
+    cpu.logicalProcessors = MetricValue<std::uint32_t>::of(64);
+    cpu.physicalCores = MetricValue<std::uint32_t>::of(32);
+    cpu.packages = MetricValue<std::uint32_t>::of(1);
     cpu.l3CacheBytes = MetricValue<std::uint64_t>::of(128ull << 20);
     for (std::uint32_t i = 0; i < 64; ++i) {
         CpuCoreMetrics core;
@@ -31,7 +31,7 @@ void fillWorkstation(testing::UiFixture& f) {
     snapshot->network.resize(1);
     snapshot->network[0].rxBytesPerSec = MetricValue<std::uint64_t>::of(250'000);
     snapshot->network[0].txBytesPerSec = MetricValue<std::uint64_t>::of(40'000);
-    snapshot->power.onAcPower = true;
+    snapshot->power.onAcPower = MetricValue<bool>::of(true);
     f.snapshot = snapshot;
 
     const char* const keys[] = {"cpu.total",  "mem.pressure", "gpu.util",      "disk.read",  "disk.write",

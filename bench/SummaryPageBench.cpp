@@ -13,8 +13,8 @@ namespace {
 void fillMachine(testing::UiFixture& f) {
     auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(42));
     snapshot->cpu.utilization = MetricValue<double>::of(37.5);
-    snapshot->cpu.logicalProcessors = 16;
-    snapshot->cpu.physicalCores = 8;
+    snapshot->cpu.logicalProcessors = MetricValue<std::uint32_t>::of(16);
+    snapshot->cpu.physicalCores = MetricValue<std::uint32_t>::of(8);
     snapshot->memory.usedBytes = MetricValue<std::uint64_t>::of(9ull << 30);
     snapshot->memory.totalBytes = MetricValue<std::uint64_t>::of(16ull << 30);
     snapshot->memory.loadPercent = MetricValue<double>::of(56.0);
@@ -29,7 +29,7 @@ void fillMachine(testing::UiFixture& f) {
     snapshot->network.resize(3);
     snapshot->network[0].rxBytesPerSec = MetricValue<std::uint64_t>::of(250'000);
     snapshot->network[0].txBytesPerSec = MetricValue<std::uint64_t>::of(40'000);
-    snapshot->power.onAcPower = true;
+    snapshot->power.onAcPower = MetricValue<bool>::of(true);
     snapshot->thermals.resize(2);
     snapshot->thermals[0].celsius = MetricValue<double>::of(48.0);
     for (std::uint32_t i = 0; i < 500; ++i) {

@@ -36,9 +36,10 @@ struct CpuMetrics {
     MetricValue<double> utilization;
     MetricValue<std::uint64_t> frequencyKHz;
     std::vector<CpuCoreMetrics> cores;
-    std::uint32_t logicalProcessors = 0;
-    std::uint32_t packages = 0;
-    std::uint32_t physicalCores = 0;
+    // Counts the platform could not give stay missing rather than 0.
+    MetricValue<std::uint32_t> logicalProcessors;
+    MetricValue<std::uint32_t> packages;
+    MetricValue<std::uint32_t> physicalCores;
     MetricValue<std::uint64_t> l3CacheBytes;
     std::string name;
     CpuModeSeconds secondsByMode{};
@@ -108,7 +109,8 @@ struct NetworkInterfaceMetrics {
 struct PowerMetrics {
     MetricValue<double> batteryPercent;
     MetricValue<std::uint64_t> remainingSeconds;
-    bool onAcPower = false;
+    // Missing when the system cannot tell, which is not "on battery".
+    MetricValue<bool> onAcPower;
 };
 
 struct ThermalSensor {
@@ -123,7 +125,7 @@ struct ProcessInfo {
     std::string name;
     std::string imagePath;
     std::string user;
-    std::uint32_t sessionId = 0;
+    MetricValue<std::uint32_t> sessionId;  // the terminal-services session
     // When the process started, in 100-ns ticks of the provider's own clock
     // (since 1970 on Windows, since boot on Linux). With the pid it names one
     // process: a pid handed on to a later process comes with a later time.

@@ -76,12 +76,13 @@ CpuMetrics CpuSamplerLinux::sample() {
         Logger::instance().log(LogLevel::ERROR, "cpu", "Reading /proc/stat failed");
         metrics.utilization = MetricValue<double>::missing(MetricStatus::ProviderError);
         metrics.secondsByMode = sampling::cpuModesMissing(MetricStatus::ProviderError);
+        metrics.logicalProcessors = MetricValue<std::uint32_t>::missing(MetricStatus::ProviderError);
     } else {
         sampling::CpuUtilization utilization = utilizationFromStat(previous_, current);
         metrics.utilization = utilization.total;
         metrics.cores = std::move(utilization.cores);
         metrics.secondsByMode = modeTotals_.advance(modeTicksOf(*current.total), ticksPerSecond_);
-        metrics.logicalProcessors = static_cast<std::uint32_t>(current.cpus.size());
+        metrics.logicalProcessors = MetricValue<std::uint32_t>::of(static_cast<std::uint32_t>(current.cpus.size()));
         if (!identityRead_) readIdentity(current);
         previous_ = std::move(current);
     }

@@ -21,7 +21,7 @@ SystemSnapshot partlyMeasuredSnapshot() {
     snapshot.sequence = 12;
     snapshot.wallTime = kNoonTicks;
     snapshot.cpu.utilization = MetricValue<double>::of(12.345);
-    snapshot.cpu.logicalProcessors = 2;
+    snapshot.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(2);
     snapshot.cpu.cores = {{0, MetricValue<double>::of(10.0), {}}, {1, MetricValue<double>::missing(MetricStatus::Stale), {}}};
     snapshot.memory.loadPercent = MetricValue<double>::of(50.0);
     snapshot.memory.totalBytes = MetricValue<std::uint64_t>::of(16ull << 30);
@@ -201,6 +201,56 @@ TEST(CliReportTest, TextReportShowsEveryDomainAndTheInsightEvidence) {
           "Sessions: 0\n  No user sessions\n", "Insights: 1", "  [Warning] Sustained CPU load",
           "    - Average 91.0% over 5 minutes.", "    Suggestion: Check the top processes."}) {
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n---\n" << report;
+    }
+}
+
+// Processor counts and the power source the system could not give read as
+// their status in the report and the JSON, never as 0 or "no".
+TEST(CliReportTest, CountsAndPowerSourceNotReadShowTheirStatus) {
+    using Count = MetricValue<std::uint32_t>;
+    struct Case {
+        const char* what;
+        void (*arrange)(SystemSnapshot&);
+        const char* reportLine;
+        const char* jsonPointer;
+        nlohmann::json jsonValue;
+    };
+    const Case cases[] = {
+        {"every count read",
+         [](SystemSnapshot& s) {
+             s.cpu.physicalCores = Count::of(1);
+             s.cpu.packages = Count::of(1);
+         },
+         "  Topology        2 logical processors, 1 physical core, 1 package, L3 Unavailable\n", "/cpu/physicalCores",
+         1},
+        {"cores and packages not counted",
+         [](SystemSnapshot& s) {
+             s.cpu.physicalCores = Count::missing(MetricStatus::NotSupported);
+             s.cpu.packages = Count::missing(MetricStatus::NotSupported);
+         },
+         "  Topology        2 logical processors, physical cores Not supported, packages Not supported, L3 "
+         "Unavailable\n",
+         "/cpu/packages", "Not supported"},
+        {"processors not read",
+         [](SystemSnapshot& s) { s.cpu.logicalProcessors = Count::missing(MetricStatus::ProviderError); },
+         "  Topology        logical processors Provider error, physical cores Unavailable,", "/cpu/logicalProcessors",
+         "Provider error"},
+        {"on mains", [](SystemSnapshot& s) { s.power.onAcPower = MetricValue<bool>::of(true); },
+         "  On AC power     yes\n", "/power/onAcPower", true},
+        {"on battery", [](SystemSnapshot& s) { s.power.onAcPower = MetricValue<bool>::of(false); },
+         "  On AC power     no\n", "/power/onAcPower", false},
+        {"power source unknown",
+         [](SystemSnapshot& s) { s.power.onAcPower = MetricValue<bool>::missing(MetricStatus::Unavailable); },
+         "  On AC power     Unavailable\n", "/power/onAcPower", "Unavailable"},
+    };
+    for (const Case& c : cases) {
+        SystemSnapshot snapshot = partlyMeasuredSnapshot();
+        c.arrange(snapshot);
+        std::ostringstream report;
+        writeTextReport(report, snapshot, {});
+        EXPECT_NE(report.str().find(c.reportLine), std::string::npos) << c.what << "\n---\n" << report.str();
+        const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+        EXPECT_EQ(object.at(nlohmann::json::json_pointer(c.jsonPointer)), c.jsonValue) << c.what;
     }
 }
 

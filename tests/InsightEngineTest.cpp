@@ -22,7 +22,7 @@ SystemSnapshot snapshot(double cpu, double memoryPressure = 50.0) {
     s.memory.totalBytes = MetricValue<std::uint64_t>::of(16ull << 30);
     s.memory.usedBytes = MetricValue<std::uint64_t>::of(8ull << 30);
     s.memory.loadPercent = MetricValue<double>::of(memoryPressure);
-    s.power.onAcPower = true;
+    s.power.onAcPower = MetricValue<bool>::of(true);
     return s;
 }
 

@@ -32,9 +32,9 @@ SystemSnapshot fullSnapshot() {
     cpu.utilization = Real::of(25.0);
     cpu.frequencyKHz = U64::of(3'600'000);
     cpu.cores = {{0, Real::of(50.0), U64::of(3'600'000)}, {1, Real::of(12.5), U64::of(2'400'000)}};
-    cpu.logicalProcessors = 2;
-    cpu.packages = 1;
-    cpu.physicalCores = 1;
+    cpu.logicalProcessors = MetricValue<std::uint32_t>::of(2);
+    cpu.packages = MetricValue<std::uint32_t>::of(1);
+    cpu.physicalCores = MetricValue<std::uint32_t>::of(1);
     cpu.l3CacheBytes = U64::of(8 << 20);
     cpu.name = "Test CPU";
     cpu.secondsByMode = {Real::of(3183.5), Real::of(15.11), Real::of(912.8), Real::of(64324.46),
@@ -61,7 +61,7 @@ SystemSnapshot fullSnapshot() {
     snapshot.network[0].txBytesTotal = U64::of(2000);
     snapshot.network[1].rxBytesTotal = U64::of(0);
     snapshot.network[1].txBytesTotal = U64::of(0);
-    snapshot.power = {Real::of(80.0), U64::of(3600), true};
+    snapshot.power = {Real::of(80.0), U64::of(3600), MetricValue<bool>::of(true)};
     snapshot.thermals = {{"acpi-thermal-0", "Thermal zone 0", Real::of(45.5)}};
     snapshot.processes.resize(3);
     snapshot.services = {{"Spooler", "Print Spooler", "Running", {}, {}},
@@ -283,12 +283,13 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
     SystemSnapshot snapshot = fullSnapshot();
     snapshot.cpu.utilization = Real::missing(MetricStatus::Unavailable);
     snapshot.cpu.cores[1].utilization = Real::missing(MetricStatus::Stale);
-    snapshot.cpu.physicalCores = 0;
+    snapshot.cpu.physicalCores = MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
     snapshot.cpu.secondsByMode.steal = Real::missing(MetricStatus::NotSupported);
     snapshot.memory.pagefileTotalBytes = U64::missing(MetricStatus::NotSupported);
     snapshot.storage[0].volumes[1].freeBytes = U64::missing(MetricStatus::PermissionDenied);
     snapshot.network[1].linkSpeedMbps = U64::missing(MetricStatus::Unavailable);
     snapshot.network[1].rxBytesTotal = U64::missing(MetricStatus::ProviderError);
+    snapshot.power.onAcPower = MetricValue<bool>::missing(MetricStatus::Unavailable);
     snapshot.power.batteryPercent = Real::missing(MetricStatus::NotSupported);
     snapshot.power.remainingSeconds = U64::missing(MetricStatus::NotSupported);
     snapshot.thermals[0].celsius = Real::missing(MetricStatus::ProviderError);
@@ -306,7 +307,7 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
         {"vantrel_cpu_core_utilization_ratio", "vantrel_cpu_core_utilization_ratio{core=\"1\"}",
          "vantrel_metric_status{metric=\"vantrel_cpu_core_utilization_ratio\",item=\"1\",status=\"Stale\"} 1"},
         {"vantrel_cpu_physical_cores", "vantrel_cpu_physical_cores ",
-         "vantrel_metric_status{metric=\"vantrel_cpu_physical_cores\",item=\"\",status=\"Unavailable\"} 1"},
+         "vantrel_metric_status{metric=\"vantrel_cpu_physical_cores\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_memory_pagefile_total_bytes", "vantrel_memory_pagefile_total_bytes ",
          "vantrel_metric_status{metric=\"vantrel_memory_pagefile_total_bytes\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_volume_free_bytes", "vantrel_volume_free_bytes{disk=\"0\",volume=\"D:\\\\\"}",
@@ -316,6 +317,8 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
         {"vantrel_network_link_speed_bytes_per_second",
          "vantrel_network_link_speed_bytes_per_second{interface=\"Wi-Fi\"}",
          "vantrel_metric_status{metric=\"vantrel_network_link_speed_bytes_per_second\",item=\"Wi-Fi\",status=\"Unavailable\"} 1"},
+        {"vantrel_power_ac_online", "vantrel_power_ac_online ",
+         "vantrel_metric_status{metric=\"vantrel_power_ac_online\",item=\"\",status=\"Unavailable\"} 1"},
         {"vantrel_battery_charge_ratio", "vantrel_battery_charge_ratio ",
          "vantrel_metric_status{metric=\"vantrel_battery_charge_ratio\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_battery_remaining_seconds", "vantrel_battery_remaining_seconds ",

@@ -89,7 +89,8 @@ TEST(ProcessSampleStateTest, FirstEnumerationMeasuresNothingYet) {
     EXPECT_EQ(records[0].parentPid, 4u);
     EXPECT_EQ(records[0].name, "a.exe");
     EXPECT_EQ(records[0].user, "CONTOSO\\alice");
-    EXPECT_EQ(records[0].sessionId, 1u);
+    EXPECT_EQ(records[0].sessionId.status, MetricStatus::Available);
+    EXPECT_EQ(records[0].sessionId.value, 1u);
     EXPECT_EQ(records[0].threadCount.status, MetricStatus::Available);
     EXPECT_EQ(records[0].threadCount.value, 3u);
     EXPECT_TRUE(records[0].hasThreads);

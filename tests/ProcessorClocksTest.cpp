@@ -82,7 +82,7 @@ TEST(ProcessorClocksTest, BufferHasRoomForEveryProcessorGroup) {
     };
     for (const auto& c : cases) {
         CpuMetrics metrics = withCores(c.groupProcessors);
-        metrics.logicalProcessors = c.groupProcessors;
+        metrics.logicalProcessors = MetricValue<std::uint32_t>::of(c.groupProcessors);
         FakePowerInformation machine{c.machineProcessors, {}};
         sampleProcessorClocks(metrics, c.installedProcessors, std::ref(machine));
         EXPECT_EQ(machine.bufferBytes, std::vector<std::uint32_t>{c.bufferEntries * 24u}) << c.what;

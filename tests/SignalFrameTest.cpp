@@ -179,9 +179,9 @@ TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
              EXPECT_TRUE(f.hasThermal);
              EXPECT_EQ(f.thermalMax, 70.0);
          }},
-        {"no AC and no battery reading",
+        {"AC line unknown and no battery reading",
          [](SystemSnapshot& s) {
-             s.power.onAcPower = false;
+             s.power.onAcPower = MetricValue<bool>::missing(MetricStatus::Unavailable);
              s.power.batteryPercent = missing<double>();
          },
          [](const SignalFrame& f) {
@@ -191,7 +191,7 @@ TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
          }},
         {"on AC with a battery",
          [](SystemSnapshot& s) {
-             s.power.onAcPower = true;
+             s.power.onAcPower = MetricValue<bool>::of(true);
              s.power.batteryPercent = MetricValue<double>::of(55.0);
          },
          [](const SignalFrame& f) {

@@ -40,7 +40,10 @@ TEST(TelemetryRecordsTest, DefaultRecordsAreNotMeasured) {
     EXPECT_EQ(cpu.l3CacheBytes.status, MetricStatus::Unavailable);
     EXPECT_TRUE(cpu.cores.empty());
     EXPECT_TRUE(cpu.name.empty());
-    EXPECT_EQ(cpu.logicalProcessors, 0u);
+    for (const auto* count : {&cpu.logicalProcessors, &cpu.packages, &cpu.physicalCores}) {
+        EXPECT_EQ(count->status, MetricStatus::Unavailable);
+        EXPECT_EQ(count->value, 0u);
+    }
 
     const MemoryMetrics memory;
     for (const auto* value : {&memory.totalBytes, &memory.usedBytes, &memory.availableBytes,
@@ -57,7 +60,8 @@ TEST(TelemetryRecordsTest, DefaultRecordsAreNotMeasured) {
     EXPECT_FALSE(process.hasThreads);
 
     const PowerMetrics power;
-    EXPECT_FALSE(power.onAcPower);
+    EXPECT_EQ(power.onAcPower.status, MetricStatus::Unavailable);
+    EXPECT_FALSE(power.onAcPower.value);
     EXPECT_EQ(power.batteryPercent.status, MetricStatus::Unavailable);
 
     const StartupItem startup;

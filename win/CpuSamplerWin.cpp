@@ -89,7 +89,7 @@ CpuMetrics CpuSamplerWin::sample() {
     CpuMetrics metrics;
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
-    metrics.logicalProcessors = system.dwNumberOfProcessors;
+    metrics.logicalProcessors = MetricValue<std::uint32_t>::of(system.dwNumberOfProcessors);
     sampling::applyTopology(metrics, processTopology());
     if (ntQuerySystemInformation() != nullptr) {
         sampleProcessorTimes(metrics);
@@ -108,7 +108,7 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
     std::size_t entryCount = requiredBytes / kProcessorPerformanceEntryBytes;
     // Some systems (Wine among them) answer the size probe without a size;
     // the buffer then holds one entry per processor the system reports.
-    if (entryCount == 0) entryCount = metrics.logicalProcessors;
+    if (entryCount == 0) entryCount = metrics.logicalProcessors.value;
     std::vector<std::uint8_t> buffer(entryCount * kProcessorPerformanceEntryBytes);
     std::uint32_t returnedBytes = 0;
     const long status =
@@ -125,10 +125,10 @@ void CpuSamplerWin::sampleProcessorTimes(CpuMetrics& metrics) {
     }
     sampling::CpuUtilization utilization = sampling::utilizationBetween(
         hasPrevious_ ? std::span<const sampling::ProcessorTimes>(previousProcessorTimes_) : std::span<const sampling::ProcessorTimes>{},
-        current, metrics.logicalProcessors);
+        current, metrics.logicalProcessors.value);
     metrics.utilization = utilization.total;
     metrics.cores = std::move(utilization.cores);
-    const std::size_t counted = std::min<std::size_t>(metrics.logicalProcessors, current.size());
+    const std::size_t counted = std::min<std::size_t>(metrics.logicalProcessors.value, current.size());
     metrics.secondsByMode = modeTotals_.advance(
         sampling::modeTicksOf(std::span<const sampling::ProcessorTimes>(current).first(counted)), kProcessorTicksPerSecond);
     previousProcessorTimes_ = std::move(current);

@@ -51,6 +51,17 @@ std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz) {
                                  : metricStatusName(kiloHertz.status);
 }
 
+std::string formatCount(const MetricValue<std::uint32_t>& count, const char* noun) {
+    const std::string plural = std::string(noun) + (count.available() && count.value == 1 ? "" : "s");
+    if (!count.available()) return plural + " " + metricStatusName(count.status);
+    return std::to_string(count.value) + " " + plural;
+}
+
+std::string formatYesNo(const MetricValue<bool>& value) {
+    if (!value.available()) return metricStatusName(value.status);
+    return value.value ? "yes" : "no";
+}
+
 std::string formatUsedOfTotal(const MetricValue<std::uint64_t>& used, const MetricValue<std::uint64_t>& total) {
     if (!used.available() && used.status == total.status) return metricStatusName(used.status);
     return formatBytes(used) + " of " + formatBytes(total);

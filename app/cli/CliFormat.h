@@ -20,6 +20,11 @@ std::string formatRate(const MetricValue<std::uint64_t>& value);
 std::string formatCelsius(const MetricValue<double>& value);             // "45.1 C"
 std::string formatGigahertz(const MetricValue<std::uint64_t>& kiloHertz);  // "3.60 GHz"
 
+// "12 logical processors", "1 package"; the noun and the status name
+// ("physical cores Not supported") when the count is missing.
+std::string formatCount(const MetricValue<std::uint32_t>& count, const char* noun);
+std::string formatYesNo(const MetricValue<bool>& value);  // "yes", "no"
+
 // "1.9 GiB of 23.5 GiB"; the status name alone when neither is measured
 // for the same reason.
 std::string formatUsedOfTotal(const MetricValue<std::uint64_t>& used, const MetricValue<std::uint64_t>& total);

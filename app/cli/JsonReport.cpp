@@ -21,8 +21,8 @@ json cpuJson(const CpuMetrics& cpu) {
                          {"frequencyKHz", metric(core.frequencyKHz)}});
     }
     return {{"utilization", metric(cpu.utilization)},   {"frequencyKHz", metric(cpu.frequencyKHz)},
-            {"cores", cores},                           {"logicalProcessors", cpu.logicalProcessors},
-            {"packages", cpu.packages},                 {"physicalCores", cpu.physicalCores},
+            {"cores", cores},                           {"logicalProcessors", metric(cpu.logicalProcessors)},
+            {"packages", metric(cpu.packages)},                 {"physicalCores", metric(cpu.physicalCores)},
             {"l3CacheBytes", metric(cpu.l3CacheBytes)}, {"name", cpu.name}};
 }
 
@@ -78,7 +78,7 @@ json processJson(const ProcessInfo& process) {
             {"name", process.name},
             {"imagePath", process.imagePath},
             {"user", process.user},
-            {"sessionId", process.sessionId},
+            {"sessionId", metric(process.sessionId)},
             {"cpuPercent", metric(process.cpuPercent)},
             {"workingSetBytes", metric(process.workingSetBytes)},
             {"ioReadBytes", metric(process.ioReadBytes)},
@@ -157,7 +157,7 @@ json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& in
             {"power",
              {{"batteryPercent", metric(snapshot.power.batteryPercent)},
               {"remainingSeconds", metric(snapshot.power.remainingSeconds)},
-              {"onAcPower", snapshot.power.onAcPower}}},
+              {"onAcPower", metric(snapshot.power.onAcPower)}}},
             {"thermals", arrayOf(snapshot.thermals, thermalJson)},
             {"processes", inventoryOf(snapshot.processes, snapshot.processesStatus, processJson)},
             {"processesStatus", metricStatusName(snapshot.processesStatus)},

@@ -21,16 +21,6 @@ constexpr std::uint64_t kBytesPerSecondPerMegabit = 125'000;
 constexpr std::array<std::string_view, 7> kServiceStates = {
     "Running", "Stopped", "Start pending", "Stop pending", "Pause pending", "Paused", "Unknown"};
 
-// The topology counts have no status of their own: 0 means the query failed.
-void writeCount(ExpositionWriter& out, const char* name, const char* help, std::uint32_t count) {
-    out.family(name, help);
-    if (count == 0) {
-        out.leftOut({}, MetricStatus::Unavailable);
-    } else {
-        out.sample({}, std::uint64_t{count});
-    }
-}
-
 void writeSnapshot(ExpositionWriter& out, const SystemSnapshot& snapshot, std::int64_t nowSteadyNs) {
     out.family("vantrel_snapshots_published_total",
                "Snapshots the collector has published; the sequence number of the one exported.", "counter");
@@ -60,9 +50,12 @@ void writeCpu(ExpositionWriter& out, const CpuMetrics& cpu) {
         out.measured({{"core", indexes[i]}}, cpu.cores[i].frequencyKHz, kHertzPerKilohertz);
     }
 
-    writeCount(out, "vantrel_cpu_logical_processors", "Logical processors.", cpu.logicalProcessors);
-    writeCount(out, "vantrel_cpu_physical_cores", "Physical processor cores.", cpu.physicalCores);
-    writeCount(out, "vantrel_cpu_packages", "Processor packages (sockets).", cpu.packages);
+    out.family("vantrel_cpu_logical_processors", "Logical processors.");
+    out.measured({}, cpu.logicalProcessors);
+    out.family("vantrel_cpu_physical_cores", "Physical processor cores.");
+    out.measured({}, cpu.physicalCores);
+    out.family("vantrel_cpu_packages", "Processor packages (sockets).");
+    out.measured({}, cpu.packages);
     out.family("vantrel_cpu_l3_cache_bytes", "Size of the largest level-3 cache.");
     out.measured({}, cpu.l3CacheBytes);
 }
@@ -160,7 +153,7 @@ void writeNetwork(ExpositionWriter& out, const std::vector<NetworkInterfaceMetri
 
 void writePowerAndThermals(ExpositionWriter& out, const SystemSnapshot& snapshot) {
     out.family("vantrel_power_ac_online", "1 when the machine runs on mains power.");
-    out.sample({}, std::uint64_t{snapshot.power.onAcPower});
+    out.measured({}, snapshot.power.onAcPower);
     out.family("vantrel_battery_charge_ratio", "Remaining battery charge.");
     out.measured({}, snapshot.power.batteryPercent, kPercent);
     out.family("vantrel_battery_remaining_seconds", "Estimated battery time left.");

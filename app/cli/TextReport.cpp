@@ -19,18 +19,14 @@ void row(std::ostream& out, const std::string& label, const std::string& value) 
     out << padRight("  " + label, 18) << value << '\n';
 }
 
-std::string plural(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 void writeCpu(std::ostream& out, const CpuMetrics& cpu) {
     out << "CPU\n";
     row(out, "Name", cpu.name.empty() ? "Unavailable" : shownText(cpu.name));
     row(out, "Total", formatPercent(cpu.utilization));
     row(out, "Clock", formatGigahertz(cpu.frequencyKHz));
-    row(out, "Topology", plural(cpu.logicalProcessors, "logical processor") + ", " +
-                             (cpu.physicalCores ? plural(cpu.physicalCores, "physical core") : "cores Unavailable") +
-                             ", " + plural(cpu.packages, "package") + ", L3 " + formatBytes(cpu.l3CacheBytes));
+    row(out, "Topology", formatCount(cpu.logicalProcessors, "logical processor") + ", " +
+                             formatCount(cpu.physicalCores, "physical core") + ", " +
+                             formatCount(cpu.packages, "package") + ", L3 " + formatBytes(cpu.l3CacheBytes));
     for (const CpuCoreMetrics& core : cpu.cores) {
         row(out, "Core " + std::to_string(core.index),
             formatPercent(core.utilization) + "  " + formatGigahertz(core.frequencyKHz));
@@ -80,7 +76,7 @@ void writeNetwork(std::ostream& out, const std::vector<NetworkInterfaceMetrics>&
 void writePowerAndThermals(std::ostream& out, const SystemSnapshot& snapshot) {
     const PowerMetrics& power = snapshot.power;
     out << "Power\n";
-    row(out, "On AC power", power.onAcPower ? "yes" : "no");
+    row(out, "On AC power", formatYesNo(power.onAcPower));
     row(out, "Battery", formatPercent(power.batteryPercent));
     row(out, "Remaining", power.remainingSeconds.available()
                               ? std::to_string(power.remainingSeconds.value / 60) + " min"

@@ -142,9 +142,9 @@ PowerMetrics powerFromSupplies(const std::vector<std::string>& uevents) {
     }
     // A second battery at rest may say "Not charging" while the first one
     // discharges: only a machine with none discharging is on its charger.
-    power.onAcPower = mainsOnline || batteries.empty() ||
-                      (std::none_of(batteries.begin(), batteries.end(), discharging) &&
-                       std::any_of(batteries.begin(), batteries.end(), chargerAttached));
+    power.onAcPower = MetricValue<bool>::of(mainsOnline || batteries.empty() ||
+                                            (std::none_of(batteries.begin(), batteries.end(), discharging) &&
+                                             std::any_of(batteries.begin(), batteries.end(), chargerAttached)));
     return power;
 }
 

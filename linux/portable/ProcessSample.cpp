@@ -31,6 +31,8 @@ std::vector<ProcessInfo> ProcessSampleStateLinux::measure(const std::vector<Proc
         info.hasThreads = stat.threadCount != 0;
         info.workingSetBytes = MetricValue<std::uint64_t>::of(stat.residentPages * pageBytes_);
         info.gpuPercent = MetricValue<double>::missing(MetricStatus::NotSupported);
+        // Sessions are the terminal-services kind, which Linux does not have.
+        info.sessionId = MetricValue<std::uint32_t>::missing(MetricStatus::NotSupported);
 
         const auto before = previous.find(stat.pid);
         const bool measured = hasPrevious_ && elapsedSeconds > 0.0 && before != previous.end() &&

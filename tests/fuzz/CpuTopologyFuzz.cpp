@@ -1,6 +1,6 @@
 // libFuzzer target for the logical-processor information walker: any length,
 // any relationship codes and cache levels. The counts never exceed the
-// entries, and the record always names at least one package.
+// entries, and a count of none is missing in the record, never 0.
 
 #include <vector>
 
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(topology.packages + topology.physicalCores <= whole, "no more packages and cores than entries");
     vtl::CpuMetrics metrics;
     vtl::sampling::applyTopology(metrics, topology);
-    require(metrics.packages >= 1, "at least one package");
+    require(metrics.packages.available() == (metrics.packages.value >= 1), "a package count is 1 or more, or missing");
+    require(metrics.physicalCores.available() == (metrics.physicalCores.value >= 1),
+            "a core count is 1 or more, or missing");
     return 0;
 }

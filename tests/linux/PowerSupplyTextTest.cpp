@@ -40,7 +40,8 @@ TEST(PowerSupplyTextTest, EveryBatteryCounts) {
     };
     for (const Case& c : cases) {
         const PowerMetrics power = powerFromSupplies(c.uevents);
-        EXPECT_EQ(power.onAcPower, c.onAc) << c.what;
+        EXPECT_TRUE(power.onAcPower.available()) << c.what;
+        EXPECT_EQ(power.onAcPower.value, c.onAc) << c.what;
         ASSERT_TRUE(power.batteryPercent.available()) << c.what;
         EXPECT_DOUBLE_EQ(power.batteryPercent.value, c.percent) << c.what;
         ASSERT_TRUE(power.remainingSeconds.available()) << c.what;
@@ -52,7 +53,8 @@ TEST(PowerSupplyTextTest, LaptopOnBattery) {
     const PowerMetrics power = powerFromSupplies({linuxFixtureText("laptop/sys/class/power_supply/AC/uevent"),
                                                   linuxFixtureText("laptop/sys/class/power_supply/BAT0/uevent"),
                                                   linuxFixtureText("laptop/sys/class/power_supply/hidpp_battery_0/uevent")});
-    EXPECT_FALSE(power.onAcPower);
+    EXPECT_TRUE(power.onAcPower.available());
+    EXPECT_FALSE(power.onAcPower.value);
     ASSERT_TRUE(power.batteryPercent.available());
     EXPECT_NEAR(power.batteryPercent.value, 100.0 * 35.78 / 50.11, 1e-9);  // energy now over full
     // 35.78 Wh at 7.952 W: 4.4995 hours.
@@ -94,7 +96,8 @@ TEST(PowerSupplyTextTest, SupplyCases) {
     };
     for (const Case& c : cases) {
         const PowerMetrics power = powerFromSupplies(c.uevents);
-        EXPECT_EQ(power.onAcPower, c.onAc) << c.what;
+        EXPECT_TRUE(power.onAcPower.available()) << c.what;
+        EXPECT_EQ(power.onAcPower.value, c.onAc) << c.what;
         EXPECT_EQ(power.batteryPercent.status, c.percentStatus) << c.what;
         EXPECT_DOUBLE_EQ(power.batteryPercent.value, c.percent) << c.what;
         EXPECT_EQ(power.remainingSeconds.status, c.secondsStatus) << c.what;

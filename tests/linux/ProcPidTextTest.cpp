@@ -112,6 +112,7 @@ TEST(ProcPidTextTest, SampleAcrossTwoEnumerations) {
     EXPECT_EQ(records[0].threadCount.value, 4u);
     EXPECT_TRUE(records[0].hasThreads);
     EXPECT_EQ(records[0].gpuPercent.status, MetricStatus::NotSupported);
+    EXPECT_EQ(records[0].sessionId.status, MetricStatus::NotSupported);
     EXPECT_EQ(records[0].user, "anna");
     // Another user's counters are refused, never shown as 0.
     EXPECT_EQ(records[1].ioReadBytes.status, MetricStatus::PermissionDenied);

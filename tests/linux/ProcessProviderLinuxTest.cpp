@@ -251,8 +251,8 @@ TEST(ProcessProviderLinuxTest, AnotherUsersProcessNeedsElevation) {
 TEST(ProcessProviderLinuxTest, MachineFiguresOfThisHost) {
     SystemMetricsProviderLinux machine;
     const CpuMetrics cpu = machine.sampleCpu();
-    EXPECT_EQ(cpu.logicalProcessors, static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
-    EXPECT_EQ(cpu.cores.size(), cpu.logicalProcessors);
+    EXPECT_EQ(cpu.logicalProcessors.value, static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_EQ(cpu.cores.size(), cpu.logicalProcessors.value);
     const MemoryMetrics memory = machine.sampleMemory();
     EXPECT_EQ(memory.totalBytes.value,
               static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));

@@ -35,9 +35,9 @@ TEST(SystemMetricsLinuxTest, LaptopCpuWithCpufreqClocks) {
     CpuSamplerLinux cpu(laptop.sources);
     const CpuMetrics first = cpu.sample();
     EXPECT_EQ(first.utilization.status, MetricStatus::Unavailable);
-    EXPECT_EQ(first.logicalProcessors, 8u);
-    EXPECT_EQ(first.packages, 1u);
-    EXPECT_EQ(first.physicalCores, 4u);
+    EXPECT_EQ(first.logicalProcessors.value, 8u);
+    EXPECT_EQ(first.packages.value, 1u);
+    EXPECT_EQ(first.physicalCores.value, 4u);
     EXPECT_EQ(first.l3CacheBytes.value, 8192u * 1024);
     EXPECT_EQ(first.name, "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz");
     EXPECT_EQ(first.frequencyKHz.value, 1799996u);
@@ -70,18 +70,18 @@ TEST(SystemMetricsLinuxTest, ClockSpeedsAreReadAtMostOnceASecond) {
 TEST(SystemMetricsLinuxTest, ServerCpuWithoutCpufreqAndContainerWithoutCaches) {
     TreeSources server("server");
     const CpuMetrics xeon = CpuSamplerLinux(server.sources).sample();
-    EXPECT_EQ(xeon.logicalProcessors, 16u);
-    EXPECT_EQ(xeon.packages, 2u);
-    EXPECT_EQ(xeon.physicalCores, 8u);
+    EXPECT_EQ(xeon.logicalProcessors.value, 16u);
+    EXPECT_EQ(xeon.packages.value, 2u);
+    EXPECT_EQ(xeon.physicalCores.value, 8u);
     EXPECT_EQ(xeon.l3CacheBytes.value, 8448u * 1024);
     EXPECT_EQ(xeon.frequencyKHz.value, 2600000u);  // from cpuinfo
     EXPECT_EQ(xeon.cores[15].frequencyKHz.value, 2615000u);
 
     TreeSources container("container");
     const CpuMetrics epyc = CpuSamplerLinux(container.sources).sample();
-    EXPECT_EQ(epyc.logicalProcessors, 2u);
-    EXPECT_EQ(epyc.packages, 1u);
-    EXPECT_EQ(epyc.physicalCores, 2u);
+    EXPECT_EQ(epyc.logicalProcessors.value, 2u);
+    EXPECT_EQ(epyc.packages.value, 1u);
+    EXPECT_EQ(epyc.physicalCores.value, 2u);
     EXPECT_EQ(epyc.l3CacheBytes.status, MetricStatus::NotSupported);
     EXPECT_EQ(epyc.name, "AMD EPYC");
     EXPECT_TRUE(epyc.frequencyKHz.available());
@@ -94,6 +94,9 @@ TEST(SystemMetricsLinuxTest, UnreadableProcStat) {
     const CpuMetrics cpu = CpuSamplerLinux(broken.sources).sample();
     EXPECT_EQ(cpu.utilization.status, MetricStatus::ProviderError);
     EXPECT_TRUE(cpu.cores.empty());
+    // No processor was listed, so none is counted: the counts say why, not 0.
+    EXPECT_EQ(cpu.logicalProcessors.status, MetricStatus::ProviderError);
+    EXPECT_EQ(cpu.physicalCores.status, MetricStatus::NotSupported);
     EXPECT_TRUE(log.contains("ERROR cpu: Reading /proc/stat failed"));
 }
 
@@ -297,13 +300,14 @@ TEST(SystemMetricsLinuxTest, NetworkAttributesAreReadEveryFiveSeconds) {
 TEST(SystemMetricsLinuxTest, PowerOfEachMachine) {
     TreeSources laptop("laptop");
     const PowerMetrics battery = PowerSamplerLinux(laptop.sources).sample();
-    EXPECT_FALSE(battery.onAcPower);
+    EXPECT_TRUE(battery.onAcPower.available());
+    EXPECT_FALSE(battery.onAcPower.value);
     EXPECT_NEAR(battery.batteryPercent.value, 71.4, 0.01);
     EXPECT_TRUE(battery.remainingSeconds.available());
     for (const char* machine : {"server", "container"}) {
         TreeSources mains(machine);
         const PowerMetrics power = PowerSamplerLinux(mains.sources).sample();
-        EXPECT_TRUE(power.onAcPower) << machine;
+        EXPECT_TRUE(power.onAcPower.available() && power.onAcPower.value) << machine;
         EXPECT_EQ(power.batteryPercent.status, MetricStatus::NotSupported) << machine;
     }
 }

@@ -192,7 +192,7 @@ TEST_F(DetailPanel, ProcessLines) {
     SystemSnapshot content;
     ProcessInfo full = process(4242, "tool.exe", 4, "C:\\Tools\\tool.exe");
     full.user = "DESK\\alice";
-    full.sessionId = 1;
+    full.sessionId = MetricValue<std::uint32_t>::of(1);
     full.cpuPercent = MetricValue<double>::of(12.345678);
     full.workingSetBytes = MetricValue<std::uint64_t>::of(1048576);
     full.threadCount = MetricValue<std::uint32_t>::of(9);
@@ -212,7 +212,7 @@ TEST_F(DetailPanel, ProcessLines) {
         "CPU: 12.34 %",
         "Memory: 1.0 MiB",
         "Threads: 9",
-        "Disk: 2.0 KiB/s read, 0 B/s written",
+        "Disk: 2.0 KiB/s read, -- written",
         "Owning service: ToolSvc  (click-through on the Services page)",
     };
     EXPECT_EQ(panelLines(frame), expected);
@@ -244,7 +244,7 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[1], "Path: (unavailable)");
         EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
-        EXPECT_EQ(lines[3], "User: (unavailable)   Session: 0");
+        EXPECT_EQ(lines[3], "User: (unavailable)   Session: Unavailable");
         ASSERT_EQ(buttons().size(), 2u);
         EXPECT_EQ(buttons()[0].label, u"Terminate process");
         EXPECT_EQ(buttons()[1].label, u"End process tree");

@@ -56,9 +56,9 @@ SystemSnapshot fullRecord() {
     s.cpu.utilization = measured(37.5);
     s.cpu.frequencyKHz = measured<std::uint64_t>(3'400'000);
     s.cpu.name = "AMD Ryzen\xE2\x84\xA2 7 5800X";  // the trade mark sign in UTF-8
-    s.cpu.logicalProcessors = 16;
-    s.cpu.physicalCores = 8;
-    s.cpu.packages = 1;
+    s.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(16);
+    s.cpu.physicalCores = MetricValue<std::uint32_t>::of(8);
+    s.cpu.packages = MetricValue<std::uint32_t>::of(1);
     s.cpu.l3CacheBytes = measured(32 * MiB);
     s.cpu.cores = {core(0, measured(12.5)), core(1, missing<double>(MetricStatus::Stale))};
 
@@ -97,7 +97,7 @@ SystemSnapshot fullRecord() {
 
     s.power.batteryPercent = measured(87.6);
     s.power.remainingSeconds = measured<std::uint64_t>(5400);
-    s.power.onAcPower = true;
+    s.power.onAcPower = MetricValue<bool>::of(true);
 
     ThermalSensor package;
     package.name = "CPU Package";
@@ -124,7 +124,7 @@ SystemSnapshot unmeasuredRecord() {
     nic.name = "Wi-Fi";
     s.network = {nic};
     s.power.batteryPercent = missing<double>(MetricStatus::NotSupported);
-    s.power.onAcPower = true;
+    s.power.onAcPower = MetricValue<bool>::of(true);
     ThermalSensor zone;
     zone.name = "TZ00";
     zone.celsius = missing<double>(MetricStatus::ProviderError);
@@ -214,7 +214,7 @@ TEST_F(PerformancePage, LinesOfEachSubView) {
          {{"CPU", A}, {"Total: 37.5 %", T}, {"Frequency: 3.40 GHz", T},
           {"AMD Ryzen\xE2\x84\xA2 7 5800X   16 logical, 8 physical cores, 1 package, L3 32.0 MiB", D}}},
         {"cpu unmeasured", PerfView::Cpu, unmeasuredRecord,
-         {{"CPU", A}, {"Total: Unavailable", D}, {"   0 logical, 0 physical cores, 0 package, L3 n/a", D}}},
+         {{"CPU", A}, {"Total: Unavailable", D}, {"   -- logical, -- physical cores, -- package, L3 n/a", D}}},
         {"memory", PerfView::Memory, fullRecord,
          {{"MEMORY", A}, {"Used 6.00 / 16.00 GiB  (37%)", T}, {"Committed 8.00 GiB / 20.0 GiB", T},
           {"Cached 2.00 GiB", T}, {"Pagefile 1.00 GiB / 4.00 GiB", T}}},

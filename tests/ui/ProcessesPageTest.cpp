@@ -181,8 +181,8 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
         {{"<unknown>", 0, PaletteSlot::Text},
          {"7", 1, PaletteSlot::TextDim},
          {"  -- ", 2, PaletteSlot::Text},
-         {"0.0 MiB", 3, PaletteSlot::Text},
-         {"--", 4, PaletteSlot::TextDim},
+         {"--", 3, PaletteSlot::Text},
+         {"--/4 KiB", 4, PaletteSlot::TextDim},
          {"--", 5, PaletteSlot::TextDim}},
     };
     std::vector<const DrawCall*> texts;

@@ -46,10 +46,10 @@ TEST(SummaryCards, TextsOfEachCard) {
     } cases[] = {
         {"cpu from the rail", [](SystemSnapshot& s, RailData& r) {
              r.cpu = {37.34, true};
-             s.cpu.logicalProcessors = 16;
-             s.cpu.physicalCores = 8;
+             s.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(16);
+             s.cpu.physicalCores = MetricValue<std::uint32_t>::of(8);
          }, 0, u"37.3 %", u"16L/8P cores"},
-        {"cpu not measured", [](SystemSnapshot&, RailData& r) { r.cpu = {0.4, false}; }, 0, u"--", u"0L/0P cores"},
+        {"cpu not measured", [](SystemSnapshot&, RailData& r) { r.cpu = {0.4, false}; }, 0, u"--", u"--L/--P cores"},
         {"memory", [](SystemSnapshot& s, RailData&) {
              s.memory.usedBytes = measured<std::uint64_t>(6 * GiB + GiB / 4);
              s.memory.totalBytes = measured<std::uint64_t>(16 * GiB);
@@ -93,11 +93,15 @@ TEST(SummaryCards, TextsOfEachCard) {
         {"network unknown", [](SystemSnapshot& s, RailData&) { s.network.resize(1); }, 4, u"--", u"1 interface(s)"},
         {"battery on mains", [](SystemSnapshot& s, RailData&) {
              s.power.batteryPercent = measured(87.6);
-             s.power.onAcPower = true;
+             s.power.onAcPower = MetricValue<bool>::of(true);
          }, 5, u"87 % (AC)", u""},
-        {"battery discharging", [](SystemSnapshot& s, RailData&) { s.power.batteryPercent = measured(12.0); }, 5,
-         u"12 % (battery)", u""},
-        {"no battery, mains", [](SystemSnapshot& s, RailData&) { s.power.onAcPower = true; }, 5, u"AC power", u""},
+        {"battery discharging", [](SystemSnapshot& s, RailData&) {
+             s.power.batteryPercent = measured(12.0);
+             s.power.onAcPower = MetricValue<bool>::of(false);
+         }, 5, u"12 % (battery)", u""},
+        {"battery, power source unknown", [](SystemSnapshot& s, RailData&) { s.power.batteryPercent = measured(12.0); },
+         5, u"12 %", u""},
+        {"no battery, mains", [](SystemSnapshot& s, RailData&) { s.power.onAcPower = MetricValue<bool>::of(true); }, 5, u"AC power", u""},
         {"no battery, no mains", [](SystemSnapshot&, RailData&) {}, 5, u"--", u""},
         {"one sensor below zero", [](SystemSnapshot& s, RailData&) { s.thermals = {sensor(measured(-5.0))}; }, 6,
          u"-5.0 C", u""},
@@ -202,7 +206,7 @@ TEST(SummaryPage, CardsDrawTheirLinesAndSparklines) {
     EXPECT_EQ(value->rect, (RectF{card0.left + 8, 30, card0.right - 8, 56}));
     EXPECT_EQ(value->style, TextStyle::Heading);
     EXPECT_EQ(value->slot, PaletteSlot::Text);
-    const DrawCall* cores = frame.findText("0L/0P cores");
+    const DrawCall* cores = frame.findText("--L/--P cores");
     EXPECT_EQ(cores->rect, (RectF{card0.left + 8, 100, card0.right - 8, 116}));
 
     std::vector<const DrawCall*> lines = frame.ofKind(Kind::Polyline);

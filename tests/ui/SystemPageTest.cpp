@@ -14,9 +14,9 @@ using testing::UiFixture;
 SystemSnapshot desktop() {
     SystemSnapshot snapshot = *testing::snapshotNumbered(3);
     snapshot.cpu.name = "Example CPU 9000";
-    snapshot.cpu.physicalCores = 8;
-    snapshot.cpu.logicalProcessors = 16;
-    snapshot.cpu.packages = 1;
+    snapshot.cpu.physicalCores = MetricValue<std::uint32_t>::of(8);
+    snapshot.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(16);
+    snapshot.cpu.packages = MetricValue<std::uint32_t>::of(1);
     snapshot.memory.totalBytes = MetricValue<std::uint64_t>::of(17'179'869'184);
     DiskMetrics disk;
     disk.id = "0";

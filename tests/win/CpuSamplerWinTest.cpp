@@ -19,16 +19,17 @@ TEST(CpuSamplerWinTest, SecondCallMeasuresTheTotalAndEveryProcessor) {
     test::LogCapture capture(LogLevel::DEBUG);
     CpuSamplerWin sampler;
     const CpuMetrics first = sampler.sample();
-    ASSERT_GE(first.logicalProcessors, 1u);
+    ASSERT_TRUE(first.logicalProcessors.available());
+    ASSERT_GE(first.logicalProcessors.value, 1u);
     EXPECT_EQ(first.utilization.status, MetricStatus::Unavailable);
-    ASSERT_EQ(first.cores.size(), first.logicalProcessors);
+    ASSERT_EQ(first.cores.size(), first.logicalProcessors.value);
     for (const CpuCoreMetrics& core : first.cores) EXPECT_EQ(core.utilization.status, MetricStatus::Unavailable);
 
     // The real rate needs real time between the two readings.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const CpuMetrics second = sampler.sample();
     expectPercent(second.utilization, "total");
-    ASSERT_EQ(second.cores.size(), second.logicalProcessors);
+    ASSERT_EQ(second.cores.size(), second.logicalProcessors.value);
     for (std::uint32_t i = 0; i < second.cores.size(); ++i) {
         EXPECT_EQ(second.cores[i].index, i);
         expectPercent(second.cores[i].utilization, "processor " + std::to_string(i));
@@ -39,9 +40,11 @@ TEST(CpuSamplerWinTest, SecondCallMeasuresTheTotalAndEveryProcessor) {
 TEST(CpuSamplerWinTest, TopologyClockAndBrandText) {
     CpuSamplerWin sampler;
     const CpuMetrics metrics = sampler.sample();
-    EXPECT_GE(metrics.packages, 1u);
-    EXPECT_GE(metrics.physicalCores, 1u);
-    EXPECT_LE(metrics.physicalCores, metrics.logicalProcessors);
+    ASSERT_TRUE(metrics.packages.available());
+    ASSERT_TRUE(metrics.physicalCores.available());
+    EXPECT_GE(metrics.packages.value, 1u);
+    EXPECT_GE(metrics.physicalCores.value, 1u);
+    EXPECT_LE(metrics.physicalCores.value, metrics.logicalProcessors.value);
     EXPECT_NE(metrics.l3CacheBytes.status, MetricStatus::Unavailable) << "Available or NotSupported, never unread";
     EXPECT_FALSE(metrics.name.empty());
     EXPECT_EQ(metrics.name.find('\0'), std::string::npos);
@@ -59,8 +62,8 @@ TEST(CpuSamplerWinTest, TopologyClockAndBrandText) {
     CpuSamplerWin other;
     const CpuMetrics again = other.sample();
     EXPECT_EQ(again.name, metrics.name);
-    EXPECT_EQ(again.packages, metrics.packages);
-    EXPECT_EQ(again.physicalCores, metrics.physicalCores);
+    EXPECT_EQ(again.packages.value, metrics.packages.value);
+    EXPECT_EQ(again.physicalCores.value, metrics.physicalCores.value);
     EXPECT_EQ(again.l3CacheBytes.value, metrics.l3CacheBytes.value);
 }
 

@@ -26,7 +26,8 @@ TEST(PowerSamplerWinTest, RecordFollowsTheSystemPowerStatus) {
     EXPECT_EQ(sampled.batteryPercent.value, expected.batteryPercent.value);
     EXPECT_EQ(sampled.remainingSeconds.status, expected.remainingSeconds.status);
     EXPECT_EQ(sampled.remainingSeconds.value, expected.remainingSeconds.value);
-    EXPECT_EQ(sampled.onAcPower, expected.onAcPower);
+    EXPECT_EQ(sampled.onAcPower.status, expected.onAcPower.status);
+    EXPECT_EQ(sampled.onAcPower.value, expected.onAcPower.value);
     EXPECT_NE(sampled.batteryPercent.status, MetricStatus::ProviderError);
 }
 

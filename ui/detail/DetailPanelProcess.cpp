@@ -36,13 +36,14 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
     out.title(formatBounded<320>("PROCESS: %s   (pid %u)", process.name.c_str(), process.pid));
     out.line(u"Path: " + orUnavailable(process.imagePath));
     out.line(parentLine(process, snapshot));
-    out.line(u"User: " + orUnavailable(process.user) + formatBounded<32>("   Session: %u", process.sessionId));
+    out.line(u"User: " + orUnavailable(process.user) + u"   Session: " +
+             FormatMeasuredOrStatus(process.sessionId, FormatUnsigned));
     if (process.cpuPercent.available()) out.line(cpuLine(process.cpuPercent.value));
     if (process.workingSetBytes.available()) out.line(u"Memory: " + FormatBytes(process.workingSetBytes.value));
     if (process.threadCount.available()) out.line(formatBounded<32>("Threads: %u", process.threadCount.value));
     if (process.ioReadBytes.available()) {
         out.line(u"Disk: " + FormatRate(process.ioReadBytes.value) + u" read, " +
-                 FormatRate(process.ioWriteBytes.value) + u" written");
+                 FormatMeasured(process.ioWriteBytes, FormatRate) + u" written");
     }
     if (const ServiceInfo* service = owningService(process, snapshot)) {
         out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",

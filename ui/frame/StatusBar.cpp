@@ -8,9 +8,11 @@ void Ui::DrawStatusBar(const SystemSnapshot& snapshot) {
     const RectF& bar = state.layout.statusBar;
     surface.fillRect(bar, PaletteSlot::Panel);
     surface.drawLine({bar.left, bar.top}, {bar.right, bar.top}, PaletteSlot::Border, 1.0f);
-    surface.drawText(formatBounded<160>(" snapshot #%llu   %zu processes   %zu services   %zu sessions",
-                                        static_cast<unsigned long long>(snapshot.sequence), snapshot.processes.size(),
-                                        snapshot.services.size(), snapshot.sessions.size()),
+    // A list that could not be read says so; its empty vector is no count.
+    surface.drawText(formatBounded<48>(" snapshot #%llu   ", static_cast<unsigned long long>(snapshot.sequence)) +
+                         FormatListCount(snapshot.processes.size(), snapshot.processesStatus, "processes") + u"   " +
+                         FormatListCount(snapshot.services.size(), snapshot.servicesStatus, "services") + u"   " +
+                         FormatListCount(snapshot.sessions.size(), snapshot.sessionsStatus, "sessions"),
                      {bar.left + 8, bar.top + 3, bar.left + 620, bar.bottom}, TextStyle::Small,
                      PaletteSlot::TextDim);
     const FrameStats& stats = renderer.stats;

@@ -39,4 +39,13 @@ std::u16string FormatStatusLine(std::string_view label, MetricStatus status) {
     return text;
 }
 
+std::u16string FormatUnsigned(std::uint32_t value) { return formatBounded<16>("%u", value); }
+
+std::u16string FormatListCount(std::size_t count, MetricStatus status, std::string_view plural) {
+    const std::u16string noun = toUtf16(plural);
+    if (status == MetricStatus::Available) return formatBounded<32>("%zu ", count) + noun;
+    if (status == MetricStatus::Stale) return formatBounded<32>("%zu ", count) + noun + u" (Stale)";
+    return noun + u" " + toUtf16(metricStatusName(status));
+}
+
 }  // namespace vtl

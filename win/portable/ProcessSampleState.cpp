@@ -22,7 +22,7 @@ std::vector<ProcessInfo> ProcessSampleState::measure(const std::vector<ProcessSn
         ProcessInfo info;
         info.pid = entry.pid;
         info.parentPid = entry.parentPid;
-        info.sessionId = entry.sessionId;
+        info.sessionId = MetricValue<std::uint32_t>::of(entry.sessionId);
         if (!entry.imageName.empty()) info.name = decodeName(entry.imageName);
         if (const auto user = sessionUsers.find(entry.sessionId); user != sessionUsers.end()) info.user = user->second;
         info.threadCount = MetricValue<std::uint32_t>::of(entry.threadCount);

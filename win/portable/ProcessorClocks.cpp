@@ -11,7 +11,7 @@ std::uint64_t kiloHertz(std::uint32_t megaHertz) { return static_cast<std::uint6
 }  // namespace
 
 void sampleProcessorClocks(CpuMetrics& metrics, std::uint32_t installedProcessors, const ProcessorPowerQuery& query) {
-    std::vector<ProcessorPowerEntry> entries(std::max(installedProcessors, metrics.logicalProcessors));
+    std::vector<ProcessorPowerEntry> entries(std::max(installedProcessors, metrics.logicalProcessors.value));
     const auto bufferBytes = static_cast<std::uint32_t>(entries.size() * sizeof(ProcessorPowerEntry));
     if (query(entries.data(), bufferBytes) != 0) {
         markClocksUnsupported(metrics);

@@ -1,8 +1,7 @@
 #include "ui/pages/lists/ListPage.h"
 
-#include <string_view>
-
 #include "core/EmptyListTexts.h"
+#include "ui/pages/EmptyList.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/text/FormatBounded.h"
@@ -49,20 +48,6 @@ void drawLines(IDrawSurface& surface, const RectF& list, float offset, const std
     });
 }
 
-// In place of an empty table, one dim line: why the list could not be read,
-// or, for a list that was read, `whenEmpty` (nothing when that is null).
-template <typename Record>
-void drawEmptyList(IDrawSurface& surface, const RectF& list, const std::vector<Record>& records, MetricStatus status,
-                   std::string_view label, const char* whenEmpty) {
-    if (!records.empty()) return;
-    const RectF row{list.left, list.top, list.right, list.top + listRowHeight};
-    if (status != MetricStatus::Available) {
-        surface.drawText(FormatStatusLine(label, status), row, TextStyle::Body, PaletteSlot::TextDim);
-    } else if (whenEmpty != nullptr) {
-        surface.drawText(toUtf16(whenEmpty), row, TextStyle::Body, PaletteSlot::TextDim);
-    }
-}
-
 }  // namespace
 
 void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
@@ -78,19 +63,19 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
     case Page::Services:
         drawLines(surface, list, offset, snapshot.services, &lists.serviceRegions,
                   [](const ServiceInfo& service) { return service.name; });
-        drawEmptyList(surface, list, snapshot.services, snapshot.servicesStatus, "Services", nullptr);
+        DrawEmptyList(surface, list, snapshot.services, snapshot.servicesStatus, "Services", nullptr);
         rowCount = snapshot.services.size();
         break;
     case Page::Startup:
         drawLines(surface, list, offset, snapshot.startupItems, &lists.startupRegions,
                   [](const StartupItem& item) { return item.id; });
-        drawEmptyList(surface, list, snapshot.startupItems, snapshot.startupItemsStatus, "Startup items",
+        DrawEmptyList(surface, list, snapshot.startupItems, snapshot.startupItemsStatus, "Startup items",
                       kNoStartupItemsText);
         rowCount = snapshot.startupItems.size();
         break;
     case Page::Users:
         drawLines(surface, list, offset, snapshot.sessions, nullptr, [](const UserSession&) { return std::string(); });
-        drawEmptyList(surface, list, snapshot.sessions, snapshot.sessionsStatus, "Sessions", kNoSessionsText);
+        DrawEmptyList(surface, list, snapshot.sessions, snapshot.sessionsStatus, "Sessions", kNoSessionsText);
         rowCount = snapshot.sessions.size();
         break;
     default: break;

@@ -45,8 +45,10 @@ void DrawCpuLines(PerfTextCursor& cursor, const CpuMetrics& cpu) {
         cursor.text(formatBounded<256>("Frequency: %.2f GHz", static_cast<double>(cpu.frequencyKHz.value) / 1e6));
     }
     const std::string l3 = cpu.l3CacheBytes.available() ? toUtf8(FormatBytes(cpu.l3CacheBytes.value)) : "n/a";
-    cursor.dim(formatBounded<256>("%s   %u logical, %u physical cores, %u package, L3 %s", cpu.name.c_str(),
-                                  cpu.logicalProcessors, cpu.physicalCores, cpu.packages, l3.c_str()));
+    const auto count = [](const MetricValue<std::uint32_t>& value) { return toUtf8(FormatMeasured(value, FormatUnsigned)); };
+    cursor.dim(formatBounded<256>("%s   %s logical, %s physical cores, %s package, L3 %s", cpu.name.c_str(),
+                                  count(cpu.logicalProcessors).c_str(), count(cpu.physicalCores).c_str(),
+                                  count(cpu.packages).c_str(), l3.c_str()));
     DrawCoreGrid(cursor, cpu.cores);
 }
 
@@ -57,8 +59,10 @@ void DrawMemoryLines(PerfTextCursor& cursor, const MemoryMetrics& memory) {
     } else {
         const auto used = static_cast<double>(memory.usedBytes.value);
         const auto total = static_cast<double>(memory.totalBytes.value);
-        cursor.text(formatBounded<256>("Used %.2f / %.2f GiB  (%.0f%%)", used / kGiB, total / kGiB,
-                                       memory.loadPercent.value));
+        const auto gib = [](std::uint64_t bytes) { return formatBounded<32>("%.2f", static_cast<double>(bytes) / kGiB); };
+        const auto percent = [](double load) { return formatBounded<32>("%.0f%%", load); };
+        cursor.text(formatBounded<64>("Used %.2f / ", used / kGiB) + FormatMeasured(memory.totalBytes, gib) +
+                    u" GiB  (" + FormatMeasuredOrStatus(memory.loadPercent, percent) + u")");
         // No total, no share: an empty track rather than a full one.
         DrawMeter(cursor.surface, {cursor.x, cursor.y, cursor.meterRight(), cursor.y + 16},
                   total > 0 ? used / total : 0, PaletteSlot::Series);
@@ -66,7 +70,7 @@ void DrawMemoryLines(PerfTextCursor& cursor, const MemoryMetrics& memory) {
     }
     if (memory.committedBytes.available()) {
         cursor.text(u"Committed " + FormatBytes(memory.committedBytes.value) + u" / " +
-                    FormatBytes(memory.commitLimitBytes.value));
+                    FormatMeasured(memory.commitLimitBytes, FormatBytes));
     }
     if (memory.cachedBytes.available()) cursor.text(u"Cached " + FormatBytes(memory.cachedBytes.value));
     if (memory.pagefileUsedBytes.available() && memory.pagefileTotalBytes.available()) {

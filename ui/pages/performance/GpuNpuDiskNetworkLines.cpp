@@ -8,13 +8,9 @@ namespace {
 
 // The two halves of a device's traffic are measured together, but either
 // can fail alone; the missing one reads "--", not "0 B/s".
-std::u16string rateText(const MetricValue<std::uint64_t>& rate) {
-    return rate.available() ? FormatRate(rate.value) : u"--";
-}
+std::u16string rateText(const MetricValue<std::uint64_t>& rate) { return FormatMeasured(rate, FormatRate); }
 
-std::u16string bytesText(const MetricValue<std::uint64_t>& bytes) {
-    return bytes.available() ? FormatBytes(bytes.value) : u"--";
-}
+std::u16string bytesText(const MetricValue<std::uint64_t>& bytes) { return FormatMeasured(bytes, FormatBytes); }
 
 void DrawVolume(PerfTextCursor& cursor, const VolumeMetrics& volume) {
     cursor.text(formatBounded<256>("  %s %s  %s / %s used", volume.mountPoint.c_str(), volume.fileSystem.c_str(),
@@ -42,8 +38,8 @@ void DrawGpuLines(PerfTextCursor& cursor, const std::vector<GpuAdapterMetrics>& 
             cursor.dim(u"Utilization: " + toUtf16(metricStatusName(gpu.utilization.status)));
         }
         if (gpu.dedicatedTotalBytes.available()) {
-            const std::uint64_t used = gpu.dedicatedUsedBytes.available() ? gpu.dedicatedUsedBytes.value : 0;
-            cursor.text(u"Memory " + FormatBytes(used) + u" / " + FormatBytes(gpu.dedicatedTotalBytes.value));
+            cursor.text(u"Memory " + bytesText(gpu.dedicatedUsedBytes) + u" / " +
+                        FormatBytes(gpu.dedicatedTotalBytes.value));
         }
         cursor.y += 6;
     }

@@ -26,8 +26,9 @@ std::u16string trafficText(const std::vector<Device>& devices, MetricValue<std::
 }
 
 std::u16string powerText(const PowerMetrics& power, const RailValue& battery) {
-    if (!power.batteryPercent.available()) return power.onAcPower ? u"AC" : u"--";
-    return formatBounded<48>("%d %% %s", static_cast<int>(battery.shown), power.onAcPower ? "AC" : "bat");
+    if (!power.batteryPercent.available()) return power.onAcPower.value ? u"AC" : u"--";
+    const char* source = !power.onAcPower.available() ? "" : power.onAcPower.value ? " AC" : " bat";
+    return formatBounded<48>("%d %%%s", static_cast<int>(battery.shown), source);
 }
 
 std::u16string railValueText(PerfView view, const RailData& rail, const SystemSnapshot& snapshot) {

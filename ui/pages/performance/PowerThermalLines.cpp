@@ -14,7 +14,11 @@ void DrawPowerLines(PerfTextCursor& cursor, const PowerMetrics& power) {
         cursor.text(formatBounded<256>("Remaining %llu min",
                                        static_cast<unsigned long long>(power.remainingSeconds.value / 60)));
     }
-    cursor.text(power.onAcPower ? u"Power source: AC" : u"Power source: battery");
+    if (!power.onAcPower.available()) {
+        cursor.dim(FormatStatusLine("Power source", power.onAcPower.status));
+    } else {
+        cursor.text(power.onAcPower.value ? u"Power source: AC" : u"Power source: battery");
+    }
 }
 
 void DrawThermalLines(PerfTextCursor& cursor, const std::vector<ThermalSensor>& sensors) {

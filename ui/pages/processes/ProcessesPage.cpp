@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/pages/EmptyList.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/pages/processes/ProcessFilter.h"
@@ -54,18 +55,18 @@ struct Cell {
 
 // Cells 1 to 5 of a row: PID, CPU, memory, disk, threads.
 std::array<Cell, 5> numberCells(const ProcessInfo& process) {
-    const auto kib = [](const MetricValue<std::uint64_t>& bytes) { return static_cast<double>(bytes.value) / 1024.0; };
-    // A working set that is not measured counts as none.
-    const double mib = process.workingSetBytes.available()
-                           ? static_cast<double>(process.workingSetBytes.value) / 1048576.0
-                           : 0.0;
+    const auto kib = [](std::uint64_t bytes) { return formatBounded<32>("%.0f", static_cast<double>(bytes) / 1024.0); };
+    const auto mib = [](std::uint64_t bytes) {
+        return formatBounded<48>("%.1f MiB", static_cast<double>(bytes) / 1048576.0);
+    };
     return {{
         {formatBounded<16>("%u", process.pid), PaletteSlot::TextDim},
         {process.cpuPercent.available() ? formatBounded<32>("%5.1f", process.cpuPercent.value) : u"  -- ",
          PaletteSlot::Text},
-        {formatBounded<48>("%.1f MiB", mib), PaletteSlot::Text},
-        {process.ioReadBytes.available()
-             ? formatBounded<96>("%.0f/%.0f KiB", kib(process.ioReadBytes), kib(process.ioWriteBytes))
+        {FormatMeasured(process.workingSetBytes, mib), PaletteSlot::Text},
+        // Either half of the traffic can be refused alone; it reads "--", not 0.
+        {process.ioReadBytes.available() || process.ioWriteBytes.available()
+             ? FormatMeasured(process.ioReadBytes, kib) + u"/" + FormatMeasured(process.ioWriteBytes, kib) + u" KiB"
              : u"--",
          PaletteSlot::TextDim},
         {process.threadCount.available() ? formatBounded<16>("%u", process.threadCount.value) : u"--",
@@ -159,6 +160,7 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
         }
         drawRow(surface, table, row, line);
     });
+    DrawEmptyList(surface, clip, snapshot.processes, snapshot.processesStatus, "Processes", nullptr);
     clampScroll(scroll, static_cast<float>(rows.size()) * listRowHeight, clip);
     surface.popClip();
 }

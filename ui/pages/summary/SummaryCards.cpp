@@ -1,6 +1,7 @@
 #include "ui/pages/summary/SummaryCards.h"
 
 #include "ui/text/FormatBounded.h"
+#include "ui/text/Formatters.h"
 #include "ui/text/TextCut.h"
 
 namespace vtl {
@@ -35,7 +36,9 @@ struct RatePair {
 SummaryCard cpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
     // An unmeasured total eases toward 0; printing that 0 would claim an idle CPU.
     return {u"CPU", rail.cpu.available ? cardText("%.1f %%", rail.cpu.shown) : u"--",
-            cardText("%uL/%uP cores", snapshot.cpu.logicalProcessors, snapshot.cpu.physicalCores), PerfView::Cpu};
+            FormatMeasured(snapshot.cpu.logicalProcessors, FormatUnsigned) + u"L/" +
+                FormatMeasured(snapshot.cpu.physicalCores, FormatUnsigned) + u"P cores",
+            PerfView::Cpu};
 }
 
 SummaryCard memoryCard(const MemoryMetrics& memory) {
@@ -83,10 +86,11 @@ SummaryCard networkCard(const SystemSnapshot& snapshot) {
 }
 
 SummaryCard powerCard(const PowerMetrics& power) {
-    std::u16string value = power.onAcPower ? u"AC power" : u"--";
+    std::u16string value = power.onAcPower.value ? u"AC power" : u"--";
     if (power.batteryPercent.available()) {
-        value = cardText("%d %% (%s)", static_cast<int>(power.batteryPercent.value),
-                         power.onAcPower ? "AC" : "battery");
+        value = cardText("%d %%", static_cast<int>(power.batteryPercent.value));
+        // A source the system could not tell is left unsaid, not called a battery.
+        if (power.onAcPower.available()) value += power.onAcPower.value ? u" (AC)" : u" (battery)";
     }
     return {u"POWER", value, {}, PerfView::Power};
 }

@@ -52,8 +52,9 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     const CpuMetrics& cpu = snapshot.cpu;
     lines.SystemHeading(u"HARDWARE");
     lines.SystemLine(u"Processor: " + shownUtf16(cpu.name), 1);
-    lines.SystemLine(formatBounded<128>("Cores: %u physical, %u logical, %u package(s)", cpu.physicalCores,
-                                        cpu.logicalProcessors, cpu.packages),
+    lines.SystemLine(u"Cores: " + FormatMeasured(cpu.physicalCores, FormatUnsigned) + u" physical, " +
+                         FormatMeasured(cpu.logicalProcessors, FormatUnsigned) + u" logical, " +
+                         FormatMeasured(cpu.packages, FormatUnsigned) + u" package(s)",
                      2);
     lines.SystemLine(u"L3 cache: " + (cpu.l3CacheBytes.available() ? FormatBytes(cpu.l3CacheBytes.value)
                                                                     : std::u16string(u"not exposed")),
