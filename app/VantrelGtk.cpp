@@ -52,8 +52,7 @@ void activate(GtkApplication* application, gpointer data) {
     }
     session->initialised = true;
     ui.platform = vtl::gtk::linuxPlatformServices();
-    ui.setReducedMotion(session->config.reducedMotion);
-    vtl::gtk::buildVantrelWindow(application, *session->backend, {session->config.reducedMotion ? 100 : 16});
+    vtl::gtk::buildVantrelWindow(application, *session->backend, {session->config.updateIntervalMs});
 }
 
 // The collector may still be inside a slow provider call (a service that

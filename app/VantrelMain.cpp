@@ -102,14 +102,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return 1;
     }
     ui.platform = vtl::win::windowsPlatformServices();
-    ui.setReducedMotion(config.reducedMotion);
+    ui.setUpdateIntervalMs(config.updateIntervalMs);
 
     const vtl::DomainRates rates = vtl::domainRatesFor(config);
     vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
     HANDLE collector = CreateThread(nullptr, 0, vtl::collectorMain, &collectorArgs, 0, nullptr);
 
-    SetTimer(window, 1, config.reducedMotion ? 100 : 16, nullptr);
+    // The first update starts the window's timer; from then on each update
+    // says when the next is due.
     ShowWindow(window, showCommand);
+    PostMessageW(window, WM_TIMER, 1, 0);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "tests/support/UiFixture.h"
+#include "ui/frame/KeyCodes.h"
 #include "ui/pages/performance/PerfViews.h"
 
 namespace vtl {
 namespace {
 
-constexpr std::int64_t frameNs = 16'000'000;  // the paint timer
 constexpr std::int64_t minuteNs = 60'000'000'000;
 constexpr double snapshotsPerSecond = 5;       // the CPU's default rate; it publishes most often
 constexpr int snapshotsPerProcessPass = 5;     // processes are sampled once a second
@@ -66,51 +66,88 @@ private:
     std::vector<ProcessInfo> processes_;
 };
 
-// One minute of the window on `page`, a frame every 16 ms and a snapshot
-// every 200 ms. `whole`: every frame drawn whole, as a window that draws at
-// timer rate does.
-void idleMinute(benchmark::State& state, Page page, std::size_t processCount, bool whole) {
+// One minute of the window on `page` at the default display interval, a
+// snapshot every 200 ms, driven as a shell drives it: Update whenever the
+// wait it returned runs out or a snapshot is published (the collector wakes
+// nothing, so that is only the worst case of a shell's timer). With
+// `keyEverySecond`, Space (pause, then resume: the status bar changes
+// either way) arrives each second between ticks, and is counted late unless
+// presented within the call that handed it over.
+void idleMinute(benchmark::State& state, Page page, std::size_t processCount, bool treeView, PerfView perfView,
+                bool keyEverySecond) {
     for (auto _ : state) {
         testing::UiFixture f;
         IdleMachine machine(processCount);
         f.ui.state.navigation.page = page;
+        f.ui.state.navigation.perfView = perfView;
+        f.ui.state.processTable.treeView = treeView;
         std::uint64_t sequence = 0;
         const auto snapshotEveryNs = static_cast<std::int64_t>(1e9 / snapshotsPerSecond);
+        const std::int64_t startNs = f.steadyNs;
         std::int64_t nextSnapshotNs = 0;
-        for (std::int64_t elapsed = 0; elapsed < minuteNs; elapsed += frameNs) {
+        std::int64_t nextWakeNs = 0;
+        std::int64_t nextKeyNs = 500'000'000;
+        std::int64_t keysLate = 0;
+        for (std::int64_t elapsed = 0; elapsed < minuteNs;) {
+            const std::int64_t next = std::min({nextSnapshotNs, nextWakeNs, keyEverySecond ? nextKeyNs : minuteNs});
+            f.wallTicks += (next - elapsed) / 100;  // the wall clock counts 100 ns ticks
+            elapsed = next;
+            f.steadyNs = startNs + elapsed;
             if (elapsed >= nextSnapshotNs) {
                 f.snapshot = machine.next(++sequence);
                 machine.record(f.history, f.wallTicks);
                 nextSnapshotNs += snapshotEveryNs;
             }
-            f.steadyNs += frameNs;
-            f.wallTicks += frameNs / 100;  // the wall clock counts 100 ns ticks
-            if (whole) f.ui.renderer.ForgetShown();
-            f.paint();
+            const std::int64_t presentedBefore = f.ui.renderer.stats.framesPresented;
+            const bool key = keyEverySecond && elapsed >= nextKeyNs;
+            if (key) {
+                f.ui.KeyDown(keys::Space, false);
+                nextKeyNs += 1'000'000'000;
+            }
+            nextWakeNs = elapsed + static_cast<std::int64_t>(f.ui.Update()) * 1'000'000;
+            if (key && f.ui.renderer.stats.framesPresented == presentedBefore) ++keysLate;
             f.recorder->clear();
         }
         const FrameStats& stats = f.ui.renderer.stats;
+        state.counters["built/s"] = static_cast<double>(stats.framesBuilt) / 60.0;
         state.counters["presented/s"] = static_cast<double>(stats.framesPresented) / 60.0;
         state.counters["whole/s"] = static_cast<double>(stats.wholeFrames) / 60.0;
         state.counters["commands/s"] = static_cast<double>(stats.commandsReplayed) / 60.0;
+        state.counters["keysLate"] = static_cast<double>(keysLate);
     }
 }
 
-void BM_IdleMinuteSummary(benchmark::State& state) { idleMinute(state, Page::Summary, 200, false); }
-void BM_IdleMinuteSummaryAtTimerRate(benchmark::State& state) { idleMinute(state, Page::Summary, 200, true); }
-void BM_IdleMinutePerformance(benchmark::State& state) { idleMinute(state, Page::Performance, 200, false); }
-void BM_IdleMinutePerformanceAtTimerRate(benchmark::State& state) {
-    idleMinute(state, Page::Performance, 200, true);
+template <typename... Args>
+void registerIdle(const std::string& name, Args... args) {
+    benchmark::RegisterBenchmark(("IdleMinute/" + name).c_str(),
+                                 [=](benchmark::State& state) { idleMinute(state, args...); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
-void BM_IdleMinuteProcesses(benchmark::State& state) { idleMinute(state, Page::Processes, 1000, false); }
-void BM_IdleMinuteProcessesAtTimerRate(benchmark::State& state) { idleMinute(state, Page::Processes, 1000, true); }
 
-BENCHMARK(BM_IdleMinuteSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_IdleMinuteSummaryAtTimerRate)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_IdleMinutePerformance)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_IdleMinutePerformanceAtTimerRate)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_IdleMinuteProcesses)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_IdleMinuteProcessesAtTimerRate)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every page the idle goal names, still and with a key a second.
+const int registered = [] {
+    struct View {
+        const char* name;
+        Page page;
+        std::size_t processes;
+        bool tree;
+        PerfView perfView;
+    };
+    std::vector<View> views = {{"Summary", Page::Summary, 200, false, PerfView::Cpu},
+                               {"ProcessesList", Page::Processes, 1000, false, PerfView::Cpu},
+                               {"ProcessesTree", Page::Processes, 1000, true, PerfView::Cpu},
+                               {"Services", Page::Services, 200, false, PerfView::Cpu}};
+    for (int k = 0; k < perfViewCount; ++k) {
+        const auto view = static_cast<PerfView>(k);
+        views.push_back({perfViewLabel(view), Page::Performance, 200, false, view});
+    }
+    for (const View& v : views) {
+        registerIdle(std::string(v.name), v.page, v.processes, v.tree, v.perfView, false);
+        registerIdle(std::string(v.name) + "WithAKeyASecond", v.page, v.processes, v.tree, v.perfView, true);
+    }
+    return 0;
+}();
 
 }  // namespace
 }  // namespace vtl

@@ -53,7 +53,8 @@ SystemSnapshot bigMachine() {
                                     n % 2 == 0,
                                     {}});
     }
-    snapshot.power = {Real::missing(MetricStatus::NotSupported), U64::missing(MetricStatus::NotSupported), true};
+    snapshot.power = {Real::missing(MetricStatus::NotSupported), U64::missing(MetricStatus::NotSupported),
+                      MetricValue<bool>::of(true)};
     for (int t = 0; t < 4; ++t) {
         snapshot.thermals.push_back({"acpi-thermal-" + std::to_string(t), "Thermal zone", Real::of(40.0 + t)});
     }

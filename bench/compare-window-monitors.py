@@ -2,7 +2,7 @@
 """CPU time and resident memory of the Linux window next to GNOME System Monitor and the Xfce
 task manager, over the same minute of the same idle machine and the same virtual display.
 
-Usage: bench/compare-window-monitors.py [VANTREL] [--seconds 60] [--processes 375]
+Usage: bench/compare-window-monitors.py [VANTREL] [--seconds 60] [--processes 375] [--rounds 3]
 
 Starts idle processes until the machine runs about --processes of them and an Xvfb of its own,
 then runs each in turn, with a fresh home directory so that each keeps its default settings:
@@ -15,6 +15,7 @@ scripts/install-deps.sh installs.
 """
 import os
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -111,14 +112,23 @@ def main():
                                                          arguments.seconds)),
         ("xfce4-taskmanager", lambda: measure_program(["xfce4-taskmanager"], arguments.seconds)),
     ]
-    results = []
+    measured = {name: [] for name, _ in runs}
     with IdleProcesses(arguments.processes), VirtualDisplay():
-        for name, run in runs:
-            seconds, resident = run()
-            results.append((name, seconds, resident))
-            print(f"{name:21} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
-                  f"({100 * seconds / arguments.seconds:5.2f} % of one processor), {resident:6.1f} MiB resident",
-                  flush=True)
+        for round_number in range(1, arguments.rounds + 1):
+            for name, run in runs:
+                seconds, resident = run()
+                measured[name].append((seconds, resident))
+                print(f"round {round_number} {name:21} {seconds:7.2f} s CPU in {arguments.seconds:.0f} s "
+                      f"({100 * seconds / arguments.seconds:5.2f} % of one processor), {resident:6.1f} MiB resident",
+                      flush=True)
+    print(f"medians of {arguments.rounds} round(s):")
+    results = []
+    for name, samples in measured.items():
+        seconds = statistics.median(sample[0] for sample in samples)
+        resident = statistics.median(sample[1] for sample in samples)
+        results.append((name, seconds, resident))
+        print(f"{name:21} {100 * seconds / arguments.seconds:5.2f} % of one processor, {resident:6.1f} MiB resident",
+              flush=True)
     return results
 
 

@@ -57,11 +57,13 @@ class IdleProcesses:
 
 
 def comparison_arguments(description, program, default_path):
-    """The command line both comparisons take: the program to measure, --seconds, --processes."""
+    """The command line both comparisons take: the program to measure, --seconds, --processes,
+    --rounds (each program measured once a round, the rounds interleaved; medians reported)."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("program", nargs="?", default=default_path)
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--processes", type=int, default=375)
+    parser.add_argument("--rounds", type=int, default=1)
     arguments = parser.parse_args()
     if not os.access(arguments.program, os.X_OK):
         sys.exit(f"no {program} at {arguments.program}; build it first (see README)")

@@ -27,6 +27,7 @@ constexpr NumericKey kNumericKeys[] = {
     {"processSampleHz", &AppConfig::processSampleHz, 1, 2},
     {"thermalSampleHz", &AppConfig::thermalSampleHz, 1, 2},
     {"historyRetentionDays", &AppConfig::historyRetentionDays, 1, 90},
+    {"updateIntervalMs", &AppConfig::updateIntervalMs, 250, 10'000},
 };
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -25,9 +25,14 @@ struct AppConfig {
     std::int32_t processSampleHz = 1;       // 1 to 2
     std::int32_t thermalSampleHz = 1;       // 1 to 2
     std::int32_t historyRetentionDays = 7;  // 1 to 90
+    // How often the window shows a new snapshot, in milliseconds.
+    std::int32_t updateIntervalMs = 1000;  // 250 to 10000
+    // No animation anywhere. The window shows measured values as they are
+    // and animates nothing, so nothing reads it today; it stays so that the
+    // user's choice survives in the file.
     bool reducedMotion = false;
 
-    // Writes the ten lines of the file. The old file is replaced only once the
+    // Writes the eleven lines of the file. The old file is replaced only once the
     // new one is complete, so a failed write leaves it as it was. True when
     // the new file is in place.
     bool save(const std::string& path) const;

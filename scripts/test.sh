@@ -8,6 +8,9 @@ cd "$root"
 "$root/scripts/install-deps.sh" || exit 1
 
 jobs=$(nproc)
+# The compiler cache keys on paths relative to the checkout, so every tree
+# and every clone of the project shares its entries.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 failures=()
 
 configure_and_build() {  # name, build target (or all), extra cmake arguments...

@@ -17,7 +17,7 @@ void PrintTo(const AppConfig& c, std::ostream* out) {
     *out << "{theme " << themeName(c.theme) << " (" << int(c.theme) << "), cpu " << c.cpuSampleHz << ", memory "
          << c.memorySampleHz << ", disk " << c.diskSampleHz << ", network " << c.networkSampleHz << ", process "
          << c.processSampleHz << ", thermal " << c.thermalSampleHz << ", days " << c.historyRetentionDays
-         << ", reducedMotion " << c.reducedMotion << "}";
+         << ", update " << c.updateIntervalMs << " ms, reducedMotion " << c.reducedMotion << "}";
 }
 
 namespace {
@@ -79,6 +79,7 @@ const char* const kDefaultFile =
     "processSampleHz=1\n"
     "thermalSampleHz=1\n"
     "historyRetentionDays=7\n"
+    "updateIntervalMs=1000\n"
     "reducedMotion=false\n";
 
 std::string warning(const char* key) { return std::string("WARN config: ignored invalid value for ") + key; }
@@ -107,6 +108,11 @@ TEST_F(AppConfigTest, FileContentsToLoadedValues) {
         {"cpuSampleHz=-2147483649\n", {}, {warning("cpuSampleHz")}},
         {"historyRetentionDays=60\n", {.historyRetentionDays = 60}, {}},
         {"historyRetentionDays=91\n", {.historyRetentionDays = 90}, {}},
+        {"updateIntervalMs=2000\n", {.updateIntervalMs = 2000}, {}},
+        {"updateIntervalMs=100\n", {.updateIntervalMs = 250}, {}},
+        {"updateIntervalMs=60000\n", {.updateIntervalMs = 10'000}, {}},
+        {"updateIntervalMs=1s\n", {}, {warning("updateIntervalMs")}},
+        {"updateIntervalMs=\n", {}, {warning("updateIntervalMs")}},
         {"memorySampleHz=4\ndiskSampleHz=9\nnetworkSampleHz=3\nprocessSampleHz=2\nthermalSampleHz=0\n",
          {.memorySampleHz = 4, .diskSampleHz = 4, .networkSampleHz = 3, .processSampleHz = 2, .thermalSampleHz = 1},
          {}},
@@ -153,7 +159,7 @@ TEST_F(AppConfigTest, NoFileGivesDefaultsAndSaveWritesTheTenLines) {
 }
 
 TEST_F(AppConfigTest, SaveWritesEveryValueAndReadsBackTheSame) {
-    const AppConfig config{Theme::Amber, 10, 1, 4, 3, 2, 1, 60, true};
+    const AppConfig config{Theme::Amber, 10, 1, 4, 3, 2, 1, 60, 500, true};
     ASSERT_TRUE(config.save(path()));
     EXPECT_EQ(readBytes(path()), platformLines("# Vantrel configuration (v1)\n"
                                                "theme=amber\n"
@@ -164,6 +170,7 @@ TEST_F(AppConfigTest, SaveWritesEveryValueAndReadsBackTheSame) {
                                                "processSampleHz=2\n"
                                                "thermalSampleHz=1\n"
                                                "historyRetentionDays=60\n"
+                                               "updateIntervalMs=500\n"
                                                "reducedMotion=true\n"));
     EXPECT_EQ(loadConfig(path()), config);
 }
@@ -197,6 +204,7 @@ TEST_F(AppConfigTest, LoadThenSaveNormalisesTheFile) {
                                                "processSampleHz=1\n"
                                                "thermalSampleHz=1\n"
                                                "historyRetentionDays=60\n"
+                                               "updateIntervalMs=1000\n"
                                                "reducedMotion=true\n"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace vtl::gtk {
 
@@ -54,13 +56,21 @@ GskRenderNode* CanvasTiles::makeTile(cairo_surface_t* canvas, int column, int ro
     const int width = std::min(tileSize, width_ - left), height = std::min(tileSize, height_ - top);
     // The tile's pixels are copied out now. Handed the canvas itself, the
     // node would keep a copy-on-write snapshot of all of it, and the next
-    // frame's first stroke would copy the whole window.
+    // frame's first stroke would copy the whole window. Copied as bytes,
+    // row by row: painted through cairo, the canvas's device scale would
+    // shrink a scaled display's picture into the tile's corner.
     cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* copy = cairo_create(pixels);
-    cairo_set_source_surface(copy, canvas, -left, -top);
-    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(copy);
-    cairo_destroy(copy);
+    cairo_surface_flush(pixels);
+    const unsigned char* from = cairo_image_surface_get_data(canvas);
+    unsigned char* to = cairo_image_surface_get_data(pixels);
+    const int fromStride = cairo_image_surface_get_stride(canvas), toStride = cairo_image_surface_get_stride(pixels);
+    constexpr int bytesPerPixel = 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
+                    from + static_cast<std::ptrdiff_t>(top + y) * fromStride + left * bytesPerPixel,
+                    static_cast<std::size_t>(width * bytesPerPixel));
+    }
+    cairo_surface_mark_dirty(pixels);
 
     const graphene_rect_t bounds =
         GRAPHENE_RECT_INIT(static_cast<float>(left) / scale, static_cast<float>(top) / scale,
@@ -83,8 +93,6 @@ void CanvasTiles::append(GtkSnapshot* snapshot, cairo_surface_t* canvas, int sca
     cairo_surface_flush(canvas);
     const int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
     if (width != width_ || height != height_ || scale != scale_) reset(width, height, scale);
-    for (const RectF& area : pending_) dropTilesUnder(area);
-    pending_.clear();
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
             GskRenderNode*& node = nodes_[static_cast<std::size_t>(row * columns_ + column)];

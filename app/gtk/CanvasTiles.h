@@ -19,8 +19,10 @@ public:
     CanvasTiles(const CanvasTiles&) = delete;
     CanvasTiles& operator=(const CanvasTiles&) = delete;
 
-    // A frame drew inside `area` (DIPs).
-    void invalidate(const RectF& area) { pending_.push_back(area); }
+    // A frame drew inside `area` (DIPs): the tiles under it are made again
+    // when next shown. A mark per tile, so however many frames a hidden
+    // window draws, nothing piles up.
+    void invalidate(const RectF& area) { dropTilesUnder(area); }
     // Appends the image `canvas` (`scale` device pixels to a DIP) as tiles.
     void append(GtkSnapshot* snapshot, cairo_surface_t* canvas, int scale);
 
@@ -30,7 +32,6 @@ private:
     void dropTilesUnder(const RectF& area);
     GskRenderNode* makeTile(cairo_surface_t* canvas, int column, int row) const;
 
-    std::vector<RectF> pending_;
     std::vector<GskRenderNode*> nodes_;
     int width_ = 0;
     int height_ = 0;

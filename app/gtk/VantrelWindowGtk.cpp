@@ -27,7 +27,11 @@ struct WindowContext {
     cairo::CairoBackend* backend;
     GtkWidget* area = nullptr;
     GtkIMContext* inputMethod = nullptr;
-    guint paintTimer = 0;
+    // Runs out when the UI asked to be woken; it then asks the frame clock
+    // for an update, which a hidden window's clock never gives.
+    guint wakeTimer = 0;
+    GdkFrameClock* frameClock = nullptr;
+    gulong updateHandler = 0;
     CanvasTiles tiles;
 };
 
@@ -41,21 +45,53 @@ bool windowShown(GtkWidget* area) {
     return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
 }
 
-// Builds a frame now; GTK is asked to show it only when it changed pixels.
-// A frame may throw (memory exhaustion); it is given up and the next tick
-// draws again.
-void redraw(WindowContext* context) {
+gboolean wakeUp(gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->wakeTimer = 0;
+    if (context->frameClock) gdk_frame_clock_request_phase(context->frameClock, GDK_FRAME_CLOCK_PHASE_UPDATE);
+    return G_SOURCE_REMOVE;
+}
+
+void wakeAfter(WindowContext* context, int waitMs) {
+    if (context->wakeTimer) g_source_remove(context->wakeTimer);
+    context->wakeTimer = g_timeout_add(static_cast<guint>(waitMs), wakeUp, context);
+}
+
+// After every event handed to the UI and at each update of the frame clock:
+// the UI decides whether a tick is due and whether to build a frame, and
+// GTK is asked to show the frame only when it changed pixels. A frame may
+// throw (memory exhaustion); it is given up and the next wake draws again.
+void update(WindowContext* context) {
     Ui& ui = Ui::instance();
     context->backend->setVisible(windowShown(context->area));
     const std::int64_t presentedBefore = ui.renderer.stats.framesPresented;
+    int waitMs = 100;
     try {
-        ui.Paint();
+        waitMs = ui.Update();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "render exception: %s\n", error.what());
     }
+    wakeAfter(context, waitMs);
     if (ui.renderer.stats.framesPresented == presentedBefore) return;
     for (const RectF& area : context->backend->takeDamage()) context->tiles.invalidate(area);
     gtk_widget_queue_draw(context->area);
+}
+
+void frameClockUpdate(GdkFrameClock*, gpointer data) { update(static_cast<WindowContext*>(data)); }
+
+// The frame clock exists from realisation on: from then, every wake-up goes
+// through it, so frames follow the display and stop while it shows nothing.
+void realized(GtkWidget* area, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    context->frameClock = gtk_widget_get_frame_clock(area);
+    context->updateHandler = g_signal_connect(context->frameClock, "update", G_CALLBACK(frameClockUpdate), context);
+    gdk_frame_clock_request_phase(context->frameClock, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+void unrealized(GtkWidget*, gpointer data) {
+    auto* context = static_cast<WindowContext*>(data);
+    if (context->frameClock) g_signal_handler_disconnect(context->frameClock, context->updateHandler);
+    context->frameClock = nullptr;
 }
 
 void showFrame(GtkSnapshot* snapshot, int, int, gpointer data) {
@@ -66,8 +102,8 @@ void showFrame(GtkSnapshot* snapshot, int, int, gpointer data) {
 void resized(int width, int height, gpointer data) {
     auto* context = static_cast<WindowContext*>(data);
     context->backend->setScale(gtk_widget_get_scale_factor(context->area));
-    Ui::instance().renderer.Resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
-    redraw(context);
+    Ui::instance().Resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    update(context);
 }
 
 // Moved to a display of another scale: the frame is drawn again at its
@@ -75,12 +111,8 @@ void resized(int width, int height, gpointer data) {
 void scaleChanged(GObject* area, GParamSpec*, gpointer data) {
     auto* context = static_cast<WindowContext*>(data);
     context->backend->setScale(gtk_widget_get_scale_factor(GTK_WIDGET(area)));
-    redraw(context);
-}
-
-gboolean paintTick(gpointer data) {
-    redraw(static_cast<WindowContext*>(data));
-    return G_SOURCE_CONTINUE;
+    Ui::instance().PixelsLost();
+    update(context);
 }
 
 // The key first, then whatever text it types, the order Windows sends them.
@@ -91,7 +123,7 @@ gboolean keyPressed(GtkEventControllerKey* controller, guint keyValue, guint, Gd
     }
     gtk_im_context_filter_keypress(context->inputMethod,
                                    gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)));
-    redraw(context);
+    update(context);
     return TRUE;
 }
 
@@ -103,17 +135,17 @@ void keyReleased(GtkEventControllerKey* controller, guint, guint, GdkModifierTyp
 
 void textCommitted(GtkIMContext*, const char* text, gpointer data) {
     for (char16_t unit : toUtf16(text)) Ui::instance().CharTyped(unit);
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
 }
 
 void pointerMoved(GtkEventControllerMotion*, double x, double y, gpointer data) {
     Ui::instance().PointerMove(coordinate(x), coordinate(y));
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
 }
 
 void pointerLeft(GtkEventControllerMotion*, gpointer data) {
     Ui::instance().PointerLeave();
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
 }
 
 // The click gesture holds the pointer from press to release, so a drag that
@@ -122,12 +154,12 @@ void buttonPressed(GtkGestureClick*, int, double x, double y, gpointer data) {
     auto* context = static_cast<WindowContext*>(data);
     gtk_widget_grab_focus(context->area);
     Ui::instance().Click(coordinate(x), coordinate(y));
-    redraw(context);
+    update(context);
 }
 
 void buttonReleased(GtkGestureClick*, int, double x, double y, gpointer data) {
     Ui::instance().ButtonUp(coordinate(x), coordinate(y));
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
 }
 
 // Another grab took the pointer mid-drag: the drag ends as it would on a
@@ -135,7 +167,7 @@ void buttonReleased(GtkGestureClick*, int, double x, double y, gpointer data) {
 void gestureCancelled(GtkGesture*, GdkEventSequence*, gpointer data) {
     Ui& ui = Ui::instance();
     if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
 }
 
 // Smooth (touchpad) deltas are fractions of a step and scale the same way;
@@ -143,13 +175,17 @@ void gestureCancelled(GtkGesture*, GdkEventSequence*, gpointer data) {
 gboolean scrolled(GtkEventControllerScroll*, double, double dy, gpointer data) {
     const int delta = static_cast<int>(std::lround(-dy * wheelUnitsPerStep));
     if (delta != 0) Ui::instance().Wheel(delta);
-    redraw(static_cast<WindowContext*>(data));
+    update(static_cast<WindowContext*>(data));
     return TRUE;
 }
 
 void windowDestroyed(GtkWidget*, gpointer data) {
     auto* context = static_cast<WindowContext*>(data);
-    g_source_remove(context->paintTimer);
+    if (context->wakeTimer) g_source_remove(context->wakeTimer);
+    // The canvas may be unrealised after this: nothing of it may reach the
+    // context any more.
+    unrealized(context->area, context);
+    g_signal_handlers_disconnect_by_data(context->area, context);
     gtk_im_context_set_client_widget(context->inputMethod, nullptr);
     g_object_unref(context->inputMethod);
     delete context;
@@ -209,12 +245,13 @@ void buildVantrelWindow(GtkApplication* application, cairo::CairoBackend& backen
     context->inputMethod = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(context->inputMethod, area);
     g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), context);
+    g_signal_connect(area, "realize", G_CALLBACK(realized), context);
+    g_signal_connect(area, "unrealize", G_CALLBACK(unrealized), context);
     attachInput(context);
     g_signal_connect(window, "destroy", G_CALLBACK(windowDestroyed), context);
 
     gtk_window_set_child(GTK_WINDOW(window), area);
-    // The timer stops with the window it draws (windowDestroyed).
-    context->paintTimer = g_timeout_add(static_cast<guint>(settings.paintIntervalMs), paintTick, context);
+    Ui::instance().setUpdateIntervalMs(settings.updateIntervalMs);
     gtk_window_present(GTK_WINDOW(window));
     gtk_widget_grab_focus(area);
     gtk_im_context_focus_in(context->inputMethod);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/frame/PlatformServices.h"
+#include "ui/layout/PlatformServices.h"
 
 namespace vtl::win {
 

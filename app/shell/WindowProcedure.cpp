@@ -13,15 +13,21 @@ namespace vtl::win {
 
 namespace {
 
-// Every frame may throw (memory exhaustion), whether a tick, a paint request
-// or input asked for it; the frame is given up and the next one draws again.
-void paintGuarded(Ui& ui) {
+constexpr UINT_PTR updateTimer = 1;
+
+// After every message the UI was handed, and when the wait it asked for runs
+// out: the UI decides whether a tick is due and whether to build a frame,
+// and says when to wake it next. A frame may throw (memory exhaustion); it
+// is given up, and the timer still brings the next.
+void update(HWND window, Ui& ui) {
+    int waitMs = 100;
     try {
-        ui.Paint();
+        waitMs = ui.Update();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "render exception: %s", error.what());
         std::fflush(stderr);
     }
+    SetTimer(window, updateTimer, static_cast<UINT>(waitMs), nullptr);
 }
 
 // Ctrl held for a shortcut. AltGr reaches programs as Ctrl+Alt, and with it
@@ -66,54 +72,58 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
     switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE:
-        ui.renderer.Resize(LOWORD(lParam), HIWORD(lParam));
-        paintGuarded(ui);
+        ui.Resize(LOWORD(lParam), HIWORD(lParam));
+        update(window, ui);
         return 0;
     case WM_PAINT:
         // The system asks when the window's pixels were lost (uncovered,
         // restored): the frame is drawn whole.
         ValidateRect(window, nullptr);
-        ui.renderer.ForgetShown();
-        paintGuarded(ui);
+        ui.PixelsLost();
+        update(window, ui);
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETMINMAXINFO: keepMinimumSize(window, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: takeSuggestedRect(window, reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_KEYDOWN:
         ui.KeyDown(static_cast<unsigned>(wParam), ctrlShortcutHeld());
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
     case WM_CHAR:
         ui.CharTyped(static_cast<char16_t>(LOWORD(wParam)));
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
-    case WM_TIMER: paintGuarded(ui); return 0;
+    case WM_TIMER: update(window, ui); return 0;
     case WM_MOUSEMOVE:
         trackPointerLeave(window, trackingLeave);
         ui.PointerMove(pointerX(window, lParam), pointerY(window, lParam));
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
     case WM_MOUSELEAVE:
         trackingLeave = false;
         ui.PointerLeave();
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
     case WM_LBUTTONDOWN:
         ui.Click(pointerX(window, lParam), pointerY(window, lParam));
         // A drag must end even when the button comes up outside the window.
         if (ui.state.historyView.dragging) SetCapture(window);
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
     case WM_LBUTTONUP:
         ui.ButtonUp(pointerX(window, lParam), pointerY(window, lParam));
         if (GetCapture() == window) ReleaseCapture();
+        update(window, ui);
         return 0;
     case WM_CAPTURECHANGED:
-        if (ui.state.historyView.dragging) ui.ButtonUp(0, 0);
+        if (ui.state.historyView.dragging) {
+            ui.ButtonUp(0, 0);
+            update(window, ui);
+        }
         return 0;
     case WM_MOUSEWHEEL:
         ui.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
-        paintGuarded(ui);
+        update(window, ui);
         return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -230,7 +230,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
             # there for the panel to have ended it.
             self.assertIsNone(child.poll(), "the child is still running before Terminate")
             self.app.click(*self.panel.button(0))  # Terminate process
-            self.confirm("Terminate process")
+            self.confirm(f"End {CHILD_NAME} (")
             wait_until(lambda: child.poll() is not None, 30, 0.5, "the child to end")
             # The provider's message shows only until the next enumeration
             # drops the process, which on a slow display can be before the
@@ -302,7 +302,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
             self.app.screenshot("tree-panel")
             self.assertIsNone(parent.poll(), "the parent is still running before the tree is ended")
             self.app.click(self.panel.text_left + 162 + 75, self.panel.bottom - 34)  # End process tree
-            self.confirm(f"End {TREE_PARENT} and its 3 descendant processes?")
+            self.confirm(f"End {TREE_PARENT} (")
             wait_until(lambda: parent.poll() is not None, 30, 0.5, "the parent to end")
 
             # All four rows go, and the count follows.

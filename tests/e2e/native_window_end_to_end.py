@@ -103,7 +103,7 @@ class NativeWindowEndToEnd(unittest.TestCase):
 
                 # Terminate, confirmed: the child ends and its row goes.
                 app.click(*panel.button(0))
-                wait_until(lambda: "terminate process" in plain(
+                wait_until(lambda: plain(f"End {CHILD_NAME} (") in plain(
                     app.read_text(panel.dialog_left + 14, panel.dialog_top + 12, 412, 24)), 30, 0.5, "the question")
                 app.screenshot("terminate-question")
                 app.click(*panel.confirm)

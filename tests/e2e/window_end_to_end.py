@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import PAGES, VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre  # noqa: E402
+from window_driver import PAGES, VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre, wait_until  # noqa: E402
 
 EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -72,13 +72,24 @@ class WindowEndToEnd(unittest.TestCase):
             self.assertLess(seconds, 5.0)
             self.assertFalse(os.path.exists(app.path("vtl_crash.txt")))
 
-    def test_reduced_motion_paints_ten_frames_a_second(self):
-        with self.window("window-reduced-motion", reducedMotion="true") as app:
+    def test_an_idle_window_shows_a_snapshot_a_second_and_pauses(self):
+        with self.window("window-display-tick") as app:
             app.wait_status(r"snapshot #\d+", timeout=60)
             time.sleep(3)  # let the status bar's one-second window settle
             fps = int(app.wait_status(r"(\d+) fps", timeout=20).group(1))
             self.assertGreaterEqual(fps, 1)
-            self.assertLessEqual(fps, 10)
+            self.assertLessEqual(fps, 2, "a still window presents about one frame a tick")
+
+            app.key("space")
+            paused = app.wait_status(r"snapshot #(\d+).*Paused", timeout=20)
+            app.screenshot("paused")
+            time.sleep(2.5)  # two ticks or more
+            self.assertEqual(app.wait_status(r"snapshot #(\d+)").group(1), paused.group(1),
+                             "paused, the snapshot shown stays")
+            app.key("F5")
+            app.wait_status(rf"snapshot #(?!{paused.group(1)}\b)\d+.*Paused", timeout=20)
+            app.key("Pause")
+            wait_until(lambda: "Paused" not in app.status_bar_text(), 20, 0.5, "the display to resume")
             app.close()
 
     def status_bar_ink(self, app, scale):

@@ -39,9 +39,9 @@ struct TilesFixture {
     // The nodes GTK is handed, in order, kept alive until the fixture ends
     // so that a new node never reuses an old one's address; `shown` gets
     // what they draw.
-    std::vector<GskRenderNode*> append(cairo_surface_t* shown = nullptr) {
+    std::vector<GskRenderNode*> append(cairo_surface_t* shown = nullptr, int scale = 1) {
         GtkSnapshot* snapshot = gtk_snapshot_new();
-        tiles.append(snapshot, canvas, 1);
+        tiles.append(snapshot, canvas, scale);
         GskRenderNode* root = gtk_snapshot_free_to_node(snapshot);
         std::vector<GskRenderNode*> children;
         for (guint i = 0; i < gsk_container_node_get_n_children(root); ++i) {
@@ -107,6 +107,25 @@ TEST(CanvasTilesTest, ANewCanvasSizeMakesEveryTileAgain) {
     for (GskRenderNode* node : second) {
         for (GskRenderNode* old : first) EXPECT_NE(node, old);
     }
+}
+
+// A display at scale 2: the canvas holds two device pixels a DIP and draws
+// through its device scale, as the window's does. Every tile must show its
+// own pixels where they belong, not the canvas shrunk into a corner.
+TEST(CanvasTilesTest, AScaledCanvasShowsEachPixelWhereItIs) {
+    TilesFixture f;
+    cairo_surface_set_device_scale(f.canvas, 2, 2);
+    f.paint({0, 0, 150, 100}, 0.0, 0.0, 1.0);
+    f.paint({70, 40, 80, 50}, 1.0, 0.0, 0.0);  // DIPs: device pixels 140..160 x 80..100
+    // GTK draws the nodes at scale 2 too: a surface of the canvas's pixels.
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, TilesFixture::width, TilesFixture::height);
+    cairo_surface_set_device_scale(shown, 2, 2);
+    ASSERT_EQ(f.append(shown, 2).size(), 6u);
+    EXPECT_EQ(pixel(shown, 150, 90), 0xFF0000u) << "the red square, across the first tile's edge";
+    EXPECT_EQ(pixel(shown, 130, 90), 0x0000FFu);
+    EXPECT_EQ(pixel(shown, 165, 90), 0x0000FFu);
+    EXPECT_EQ(pixel(shown, 75, 45), 0x0000FFu) << "not the square again at half size";
+    cairo_surface_destroy(shown);
 }
 
 }  // namespace

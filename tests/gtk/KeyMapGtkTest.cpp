@@ -23,6 +23,7 @@ TEST(KeyMapGtkTest, EveryKeyTheWindowTakesHasItsWindowsNumber) {
         {GDK_KEY_End, 0x23},          {GDK_KEY_Up, keys::Up},    {GDK_KEY_KP_Down, keys::Down},
         {GDK_KEY_Down, keys::Down},   {GDK_KEY_Left, 0x25},      {GDK_KEY_Right, 0x27},
         {GDK_KEY_Page_Up, 0x21},      {GDK_KEY_Page_Down, 0x22}, {GDK_KEY_Delete, 0x2E},
+        {GDK_KEY_space, keys::Space}, {GDK_KEY_Pause, keys::Pause}, {GDK_KEY_F5, keys::F5},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(virtualKeyFor(c.gdk), c.virtualKey) << gdk_keyval_name(c.gdk);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/UiFixture.h"
 
+#include "ui/frame/KeyCodes.h"
+
 namespace vtl::testing {
 
 UiFixture::UiFixture(float width, float height)
@@ -17,7 +19,8 @@ UiFixture::UiFixture(float width, float height)
 }
 
 const DrawList& UiFixture::paint() {
-    ui.Paint();
+    ui.KeyDown(keys::F5, false);
+    ui.Update();
     return ui.renderer.frame();
 }
 

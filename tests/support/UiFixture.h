@@ -17,8 +17,9 @@ namespace vtl::testing {
 struct UiFixture {
     explicit UiFixture(float width = 1180, float height = 760);
 
-    // Paints one frame and returns the draw list it built (whatever part of
-    // it reached the window, which `recorder` keeps).
+    // Shows the newest snapshot and builds a frame, as F5 does, and returns
+    // the draw list it built (whatever part of it reached the window, which
+    // `recorder` keeps).
     const DrawList& paint();
 
     std::int64_t steadyNs = 1'000'000'000;

@@ -104,10 +104,12 @@ struct DetailPanel : ::testing::Test {
         return lines;
     }
 
-    // A snapshot of just this process, shown with its panel open.
+    // A snapshot of just this process, shown, and then its panel opened on it
+    // as a click on its row would.
     SystemSnapshot showProcessPanel(const ProcessInfo& shown) {
         SystemSnapshot content;
         content.processes = {shown};
+        show(content);
         f.ui.OpenProcessDetail(shown.pid);
         show(content);
         return content;
@@ -402,8 +404,8 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
         const char16_t* button;
         const char16_t* question;
     } cases[] = {
-        {DetailKind::Process, u"Terminate process", u"Terminate process 4242? The process will be killed."},
-        {DetailKind::Process, u"End process tree", u"End tool.exe and its 0 descendant processes?"},
+        {DetailKind::Process, u"Terminate process", u"End tool.exe (4242)? The process will be killed."},
+        {DetailKind::Process, u"End process tree", u"End tool.exe (4242) and its 0 descendant processes?"},
         {DetailKind::Service, u"Start", u"Service 'Spooler': Start?"},
         {DetailKind::Service, u"Stop", u"Service 'Spooler': Stop?"},
         {DetailKind::Service, u"Restart", u"Service 'Spooler': Restart?"},
@@ -513,6 +515,23 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
 }
 
+TEST_F(DetailPanel, APidHandedToAnotherProgramClosesThePanel) {
+    ProcessInfo first = process(4242, "tool.exe");
+    first.creationTime = 1000;
+    SystemSnapshot content;
+    content.processes = {first};
+    show(content);
+    f.ui.OpenProcessDetail(4242);
+    ASSERT_NE(show(content).findText("PROCESS: tool.exe"), nullptr);
+    ProcessInfo successor = process(4242, "innocent.exe");
+    successor.creationTime = 2000;
+    content.processes = {successor};
+    const DrawList& frame = show(content);
+    EXPECT_EQ(frame.findText("PROCESS: innocent.exe"), nullptr) << "the panel never follows the pid to another program";
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
+    EXPECT_EQ(f.ui.state.detail.detailButtonCount, 0);
+}
+
 TEST_F(DetailPanel, AClosingPanelWithdrawsItsQuestion) {
     SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
     clickButton(u"Terminate process");
@@ -580,8 +599,8 @@ TEST_F(DetailPanel, EndProcessTreeAsksWithTheCountAndEndsTheDeepestFirst) {
     show(content);
     clickButton(u"End process tree");
     ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
-    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"End tool.exe and its 3 descendant processes?");
-    EXPECT_NE(show(content).findText("End tool.exe and its 3 descendant processes?"), nullptr);
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"End tool.exe (4242) and its 3 descendant processes?");
+    EXPECT_NE(show(content).findText("End tool.exe (4242) and its 3 descendant processes?"), nullptr);
 
     // Before Confirm the worker starts a child of its own; one helper runs
     // as another user, and the system refuses to end it.
@@ -698,8 +717,9 @@ TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
         [&]() -> std::shared_ptr<const SystemSnapshot> { return ++fetches == 1 ? first : second; },
         Theme::GreenPhosphor, nullptr);
     f.ui.state.navigation.page = Page::Processes;
+    f.ui.Update();
     f.ui.OpenProcessDetail(7);
-    f.ui.Paint();
+    f.ui.Update();
     EXPECT_EQ(fetches, 1);
     EXPECT_NE(recorder->findText("PROCESS: first.exe"), nullptr);
     EXPECT_EQ(recorder->findText("second.exe"), nullptr);

@@ -1,4 +1,4 @@
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -35,62 +35,36 @@ TEST(FrameLayout, OtherPagesHaveNoPerformanceRectangles) {
     EXPECT_EQ(layout.summaryCardCount, 0);
 }
 
-TEST(FrameStats, DroppedWhenTheFramesOwnDrawingOutlastsTheTimer) {
-    struct Case {
-        bool reducedMotion;
+TEST(FrameStats, DroppedWhenAFrameOutlastsADisplayRefresh) {
+    const struct {
         std::int64_t drawingNs;
         int dropped;
-    } cases[] = {
-        {false, 16'000'000, 0}, {false, 16'000'001, 1}, {true, 100'000'000, 0}, {true, 100'000'001, 1},
-    };
+    } cases[] = {{16'000'000, 0}, {16'000'001, 1}, {100'000'000, 1}};
     for (const auto& c : cases) {
         FrameStats stats;
-        stats.start(0, c.reducedMotion);
-        stats.frameStarted(5'000'000);
+        stats.start(0);
         stats.frameEnded(5'000'000, 5'000'000 + c.drawingNs, {});
-        EXPECT_EQ(stats.droppedFrames, c.dropped) << c.drawingNs << (c.reducedMotion ? " reduced" : "");
+        EXPECT_EQ(stats.droppedFrames, c.dropped) << c.drawingNs;
+        EXPECT_EQ(stats.framesBuilt, 1);
     }
 }
 
-TEST(FrameStats, TheDroppedFramesShownChangeOnlyOnceASecond) {
+TEST(FrameStats, TheFiguresShownChangeOnlyAtATickASecondApart) {
     FrameStats stats;
-    stats.start(0, false);
+    stats.start(0);
     for (int i = 1; i <= 40; ++i) {
-        const std::int64_t start = i * 25'000'000LL;
-        stats.frameStarted(start);
-        stats.frameEnded(start, start + 20'000'000, {PresentResult::Kind::Repair, 2});
-        if (i < 40) {
-            EXPECT_EQ(stats.shownDroppedFrames, 0) << i;
-        }
+        const std::int64_t start = i * 20'000'000LL;
+        const PresentResult result = i % 8 == 0 ? PresentResult{PresentResult::Kind::Repair, 4}
+                                     : i == 1   ? PresentResult{PresentResult::Kind::Whole, 100}
+                                                : PresentResult{};
+        stats.frameEnded(start, start + 20'000'000, result);
     }
-    EXPECT_EQ(stats.droppedFrames, 40);
+    stats.tick(500'000'000);
+    EXPECT_EQ(stats.framesPerSecond, 0) << "half a second is too short to tell a rate";
+    EXPECT_EQ(stats.shownDroppedFrames, 0);
+    stats.tick(1'200'000'000);
+    EXPECT_EQ(stats.framesPerSecond, 5) << "6 presented in 1.2 s";
     EXPECT_EQ(stats.shownDroppedFrames, 40);
-}
-
-TEST(FrameStats, TimerGapsAreNotDropsButStepTheEasing) {
-    FrameStats stats;
-    stats.start(0, false);
-    // A 16 ms timer at the default system tick fires every ~31 ms.
-    for (int i = 1; i <= 10; ++i) {
-        stats.frameStarted(i * 31'250'000LL);
-        stats.frameEnded(i * 31'250'000LL, i * 31'250'000LL + 2'000'000, {PresentResult::Kind::Repair, 3});
-    }
-    EXPECT_EQ(stats.droppedFrames, 0);
-    EXPECT_DOUBLE_EQ(stats.lastFrameSeconds, 0.03125);
-}
-
-TEST(FrameStats, FramesPerSecondCountsOnlyFramesPresented) {
-    FrameStats stats;
-    stats.start(0, false);
-    for (int i = 1; i <= 60; ++i) {
-        const std::int64_t now = i * 16'666'667LL;
-        const PresentResult result = i % 12 == 0 ? PresentResult{PresentResult::Kind::Repair, 4}
-                                     : i == 1    ? PresentResult{PresentResult::Kind::Whole, 100}
-                                                 : PresentResult{};
-        stats.frameStarted(now);
-        stats.frameEnded(now, now, result);
-    }
-    EXPECT_EQ(stats.framesPerSecond, 5);  // 6 frames in 1.00000002 s
     EXPECT_EQ(stats.framesPresented, 6);
     EXPECT_EQ(stats.wholeFrames, 1);
     EXPECT_EQ(stats.commandsReplayed, 120);

@@ -25,7 +25,6 @@ constexpr RectF kPlot{424, 522, 1160, 702};
 struct HistoryView : ::testing::Test {
     explicit HistoryView(float width = 1180) : f(width, 760) {
         f.ui.state.navigation.page = Page::Performance;
-        f.ui.setReducedMotion(true);
         f.snapshot = testing::snapshotNumbered(1);
     }
 
@@ -412,7 +411,10 @@ TEST_F(HistoryProcesses, TheMinuteInProgressIsReadAgainWithEachSnapshot) {
     // A 22nd pass of the minute, at the newest sample's time.
     f.history.appendProcesses(f.wallTicks,
                               std::vector{listedProcess("idle.exe", 300, 2, 20), listedProcess("late.exe", 500, 90, 1)});
-    EXPECT_EQ(hover(PerfView::Cpu, nowMs()).findText("late.exe"), nullptr) << "same snapshot";
+    // A frame the pointer asks for, within the same snapshot.
+    f.ui.PointerMove(static_cast<int>(std::ceil(xAt(nowMs(), nowMs() - 600'000, 600'000))), 651);
+    f.ui.Update();
+    EXPECT_EQ(f.ui.renderer.frame().findText("late.exe"), nullptr) << "same snapshot";
     published();
     EXPECT_NE(hover(PerfView::Cpu, nowMs()).findText("late.exe 4.1 %, idle.exe 2.0 %"), nullptr);
 }

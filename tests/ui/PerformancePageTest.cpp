@@ -146,7 +146,6 @@ void PrintTo(const Line& line, std::ostream* out) {
 struct PerformancePage : ::testing::Test {
     PerformancePage() {
         f.ui.state.navigation.page = Page::Performance;
-        f.ui.setReducedMotion(true);
     }
 
     const DrawList& show(PerfView view, SystemSnapshot snapshot) {
@@ -375,25 +374,14 @@ TEST_F(PerformancePage, SelectedRailButtonIsHighlighted) {
     EXPECT_EQ(frame.findText("Network")->slot, PaletteSlot::Text);
 }
 
-// A measured value glides toward its target at frame rate; reduced motion
-// shows it at once. An unmeasured one prints "--" while it eases to 0.
-TEST_F(PerformancePage, RailValuesEaseUnlessMotionIsReduced) {
-    f.ui.setReducedMotion(false);
+// The rail shows each snapshot's measurement as it is: a jump is one step,
+// and an unmeasured value is "--" at once, never a number on its way to 0.
+TEST_F(PerformancePage, RailValuesAreTheMeasurementsShown) {
     SystemSnapshot record = fullRecord();
     record.cpu.utilization = measured(100.0);
-    std::vector<std::string> shown;
-    for (int frame = 0; frame < 3; ++frame) {
-        f.steadyNs += 16'000'000;
-        shown.push_back(railValue(show(PerfView::Cpu, record), 0));
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"12.8 %", "24.0 %", "33.7 %"}));
-
+    EXPECT_EQ(railValue(show(PerfView::Cpu, record), 0), "100.0 %");
     record.cpu.utilization = missing<double>(MetricStatus::Stale);
-    f.steadyNs += 16'000'000;
     EXPECT_EQ(railValue(show(PerfView::Cpu, record), 0), "--");
-    EXPECT_GT(f.ui.railData.cpu.shown, 0) << "still easing toward 0";
-
-    f.ui.setReducedMotion(true);
     record.cpu.utilization = measured(64.0);
     EXPECT_EQ(railValue(show(PerfView::Cpu, record), 0), "64.0 %");
 }

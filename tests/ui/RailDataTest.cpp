@@ -59,48 +59,7 @@ TEST(RailData, LongHistoriesAreAveragedDownTo120Points) {
     for (double value : rail.history(PerfView::Cpu)) EXPECT_DOUBLE_EQ(value, 50);
 }
 
-TEST(RailData, EasingStepsTowardTheTarget) {
-    struct Case {
-        const char* name;
-        double shown;
-        double target;
-        double frameSeconds;
-        double expected;
-    } cases[] = {
-        {"16 ms covers 12.8 % of the way", 0, 100, 0.016, 12.8},
-        {"the second frame continues from there", 12.8, 100, 0.016, 12.8 + 87.2 * 0.128},
-        {"downward as well", 100, 0, 0.016, 87.2},
-        {"within 0.01 lands on the target", 99.99, 100, 0.016, 100},
-        {"just outside 0.01 keeps easing", 99.95, 100, 0.016, 99.9564},
-        {"a long frame goes all the way", 10, 60, 0.5, 60},
-        {"a negative duration stands still", 30, 60, -1, 30},
-        {"no time passed stands still", 30, 60, 0, 30},
-    };
-    for (const Case& c : cases) EXPECT_NEAR(easeStep(c.shown, c.target, c.frameSeconds), c.expected, 1e-9) << c.name;
-}
-
-TEST(RailData, AJumpToFullLoadTakesSeveralFramesUnlessMotionIsReduced) {
-    SystemSnapshot snapshot;
-    snapshot.cpu.utilization = MetricValue<double>::of(100);
-    RailData eased;
-    int frames = 0;
-    while (eased.cpu.shown != 100 && frames < 1000) {
-        eased.easeToward(snapshot, 0.016, false);
-        ++frames;
-        if (frames == 1) {
-            EXPECT_NEAR(eased.cpu.shown, 12.8, 1e-9);
-        }
-    }
-    EXPECT_GT(frames, 10);
-    EXPECT_LT(frames, 100);
-
-    RailData reduced;
-    reduced.easeToward(snapshot, 0.016, true);
-    EXPECT_EQ(reduced.cpu.shown, 100);
-    EXPECT_TRUE(reduced.cpu.available);
-}
-
-TEST(RailData, TargetsComeFromAvailableMeasurementsOnly) {
+TEST(RailData, ValuesAreTheSnapshotsMeasurementsWithTheirStatus) {
     SystemSnapshot snapshot;
     snapshot.cpu.utilization = MetricValue<double>::of(42);
     snapshot.memory.loadPercent = MetricValue<double>::missing(MetricStatus::PermissionDenied);
@@ -112,31 +71,39 @@ TEST(RailData, TargetsComeFromAvailableMeasurementsOnly) {
     snapshot.thermals.resize(2);
     snapshot.thermals[0].celsius = MetricValue<double>::of(48.5);
     snapshot.thermals[1].celsius = MetricValue<double>::missing(MetricStatus::Stale);
-    snapshot.npu.utilization = MetricValue<double>::of(77);  // never shown
 
     RailData rail;
-    rail.memory.shown = 40;  // eases down to 0 while its measurement is missing
-    rail.easeToward(snapshot, 0.016, true);
+    rail.memory = MetricValue<double>::of(40);  // an earlier measurement does not linger
+    rail.take(snapshot);
     struct Case {
         const char* name;
-        RailValue value;
-        double shown;
-        bool available;
+        MetricValue<double> value;
+        MetricStatus status;
+        double measured;
     } cases[] = {
-        {"cpu", rail.cpu, 42, true},         {"memory", rail.memory, 0, false}, {"gpu", rail.gpu, 35, true},
-        {"npu", rail.npu, 0, false},         {"battery", rail.battery, 87.6, true},
-        {"thermal", rail.thermal, 48.5, true},
+        {"cpu", rail.cpu, MetricStatus::Available, 42},
+        {"memory", rail.memory, MetricStatus::PermissionDenied, 0},
+        {"gpu: the busiest measured adapter", rail.gpu, MetricStatus::Available, 35},
+        {"battery", rail.battery, MetricStatus::Available, 87.6},
+        {"thermal: the hottest measured sensor", rail.thermal, MetricStatus::Available, 48.5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.value.shown, c.shown) << c.name;
-        EXPECT_EQ(c.value.available, c.available) << c.name;
+        EXPECT_EQ(c.value.status, c.status) << c.name;
+        if (c.value.available()) {
+            EXPECT_EQ(c.value.value, c.measured) << c.name;
+        }
     }
 
+    // A jump is shown as it was measured, with nothing in between.
+    snapshot.cpu.utilization = MetricValue<double>::of(100);
+    rail.take(snapshot);
+    EXPECT_EQ(rail.cpu.value, 100);
+
     RailData none;
-    none.easeToward(SystemSnapshot{}, 0.016, false);
-    EXPECT_FALSE(none.gpu.available) << "no adapter";
-    EXPECT_FALSE(none.thermal.available) << "no sensor";
-    EXPECT_FALSE(none.cpu.available) << "the first snapshot has no CPU figure yet";
+    none.take(SystemSnapshot{});
+    EXPECT_FALSE(none.gpu.available()) << "no adapter";
+    EXPECT_FALSE(none.thermal.available()) << "no sensor";
+    EXPECT_FALSE(none.cpu.available()) << "the first snapshot has no CPU figure yet";
 }
 
 TEST(RailData, ByteRateSparklinesScaleToTheirLargestSample) {

@@ -11,8 +11,6 @@ namespace {
 
 using testing::UiFixture;
 
-constexpr std::int64_t ms = 1'000'000;
-
 ProcessInfo process(std::uint32_t pid, std::string name) {
     ProcessInfo info;
     info.pid = pid;
@@ -100,7 +98,7 @@ TEST(SearchPage, EmptyBoxAndNoMatchesTexts) {
     }
 }
 
-TEST(SearchPage, RunsEvery200MsOrForANewSnapshot) {
+TEST(SearchPage, RunsForANewTextOrANewSnapshotOnly) {
     SearchFixture f;
     f.type(u"spool");
     f.paint();
@@ -108,20 +106,23 @@ TEST(SearchPage, RunsEvery200MsOrForANewSnapshot) {
 
     f.ui.KeyDown(keys::Backspace, false);
     f.type(u"l.");  // "spool."
-    f.steadyNs += 199 * ms;
     f.paint();
-    EXPECT_EQ(f.titles().size(), 2u) << "re-ran inside 200 ms on the same snapshot";
-    f.steadyNs += 1 * ms;
-    f.paint();
-    EXPECT_TRUE(f.titles().empty()) << "\"spool.\" matches nothing";
+    EXPECT_TRUE(f.titles().empty()) << "a new text runs at once: \"spool.\" matches nothing";
 
-    f.ui.state.search.searchText = u"note";  // a new snapshot runs the search at once
-    f.snapshot = machine(2);
-    f.steadyNs += 10 * ms;
+    // A frame built for anything else (here the pointer moving) shows the
+    // last run without scanning the snapshot again.
+    SearchHit marker;
+    marker.title = "kept from the last run";
+    f.ui.state.search.searchResults = {marker};
+    f.ui.PointerMove(600, 300);
+    f.ui.Update();
+    EXPECT_EQ(f.titles(), (std::vector<std::string>{"kept from the last run"}));
+
+    f.ui.state.search.searchText = u"note";
+    f.snapshot = machine(2);  // a new snapshot runs the search too
     f.paint();
     EXPECT_EQ(f.titles(), (std::vector<std::string>{"notepad.exe"}));
     EXPECT_EQ(f.ui.state.search.lastSearchSequence, 2u);
-    EXPECT_EQ(f.ui.state.search.lastSearchTime, f.steadyNs);
 }
 
 TEST(SearchPage, NonAsciiQueryFindsTheUtf8Name) {
@@ -152,9 +153,8 @@ TEST(SearchPage, AnEmptiedBoxDrawsOnlyTheHint) {
     ASSERT_FALSE(f.ui.state.search.searchResults.empty());
     f.ui.KeyDown(keys::Backspace, false);
     f.ui.KeyDown(keys::Backspace, false);
-    f.steadyNs += 16 * ms;  // before the next run: the old results are still held
     const DrawList& frame = f.paint();
-    ASSERT_FALSE(f.ui.state.search.searchResults.empty());
+    EXPECT_TRUE(f.ui.state.search.searchResults.empty());
     EXPECT_NE(frame.findText("start typing to search the machine"), nullptr);
     EXPECT_EQ(frame.findText("Spooler"), nullptr);
     EXPECT_EQ(frame.findText("spoolsv.exe"), nullptr);
@@ -162,9 +162,6 @@ TEST(SearchPage, AnEmptiedBoxDrawsOnlyTheHint) {
     f.ui.Click(600, 60);
     EXPECT_EQ(f.ui.state.navigation.page, Page::Search);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
-    f.steadyNs += 200 * ms;
-    f.paint();
-    EXPECT_TRUE(f.ui.state.search.searchResults.empty());
 }
 
 TEST(SearchPage, FiftyRowsScrollWithinTheirHeight) {

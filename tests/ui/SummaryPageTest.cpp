@@ -45,11 +45,11 @@ TEST(SummaryCards, TextsOfEachCard) {
         const char16_t* secondary;
     } cases[] = {
         {"cpu from the rail", [](SystemSnapshot& s, RailData& r) {
-             r.cpu = {37.34, true};
+             r.cpu = MetricValue<double>::of(37.34);
              s.cpu.logicalProcessors = MetricValue<std::uint32_t>::of(16);
              s.cpu.physicalCores = MetricValue<std::uint32_t>::of(8);
          }, 0, u"37.3 %", u"16L/8P cores"},
-        {"cpu not measured", [](SystemSnapshot&, RailData& r) { r.cpu = {0.4, false}; }, 0, u"--", u"--L/--P cores"},
+        {"cpu not measured", [](SystemSnapshot&, RailData& r) { r.cpu = MetricValue<double>::missing(MetricStatus::Stale); }, 0, u"--", u"--L/--P cores"},
         {"memory", [](SystemSnapshot& s, RailData&) {
              s.memory.usedBytes = measured<std::uint64_t>(6 * GiB + GiB / 4);
              s.memory.totalBytes = measured<std::uint64_t>(16 * GiB);
@@ -67,7 +67,7 @@ TEST(SummaryCards, TextsOfEachCard) {
         {"gpu measured: the rail's figure", [](SystemSnapshot& s, RailData& r) {
              s.gpus.resize(2);
              s.gpus[0].utilization = measured(12.0);
-             r.gpu = {55.54, true};
+             r.gpu = MetricValue<double>::of(55.54);
          }, 2, u"55.5 %", u"2 adapter(s)"},
         {"gpu unmeasured: its name, cut", [](SystemSnapshot& s, RailData&) {
              s.gpus.resize(1);
@@ -139,7 +139,6 @@ TEST(SummaryCards, TitlesViewsAndSparklines) {
 // The Summary page with the rail showing measurements as they are.
 struct SummaryFixture : UiFixture {
     explicit SummaryFixture(float width = 1180, float height = 760) : UiFixture(width, height) {
-        ui.setReducedMotion(true);
         shown = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(5));
         snapshot = shown;
     }

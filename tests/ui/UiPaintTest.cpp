@@ -50,6 +50,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     snapshot->processes.resize(3);
     snapshot->services.resize(2);
     snapshot->sessions.resize(1);
+    snapshot->processesStatus = snapshot->servicesStatus = snapshot->sessionsStatus = MetricStatus::Available;
     f.snapshot = snapshot;
     f.ui.state.navigation.page = Page::Processes;
     f.ui.KeyDown('T', true);  // amber
@@ -57,7 +58,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
 
     const std::vector<std::string> expected = {
         "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
-        "1-9: pages", "Ctrl+F: search", "T: tree  /: filter", "Ctrl+T: theme",
+        "1-9: pages", "Ctrl+F: search", "T: tree  /: filter", "Space: pause", "F5: refresh", "Ctrl+T: theme",
         " snapshot #1234   3 processes   2 services   1 sessions", "0 fps  0 dropped  v0.1.0  amber ",
     };
     // The rail and the status bar come first; the page follows them.
@@ -81,27 +82,32 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     EXPECT_EQ(highlighted, 1);
     EXPECT_EQ(frame.findText(" snapshot #")->rect, (RectF{8, 737, 620, 760}));
     EXPECT_EQ(frame.findText("fps")->rect, (RectF{820, 737, 1176, 760}));
-    EXPECT_EQ(frame.findText("1-9")->rect, (RectF{8, 652, 162, 670}));
-    EXPECT_EQ(frame.findText("/: filter")->rect, (RectF{8, 688, 162, 706}));
+    EXPECT_EQ(frame.findText("1-9")->rect, (RectF{8, 616, 162, 634}));
+    EXPECT_EQ(frame.findText("/: filter")->rect, (RectF{8, 652, 162, 670}));
     EXPECT_EQ(frame.findText("Ctrl+T: theme")->rect, (RectF{8, 706, 162, 724}));
     EXPECT_EQ(frame.lastPalette()[PaletteSlot::Background], colorFromRgb(0x140D05));
 }
 
-TEST(UiPaint, StatusBarCountsTheFramesPresented) {
+TEST(UiPaint, StatusBarShowsTheFramesPresentedAsOfTheLastTick) {
     UiFixture f;
-    // Five snapshots a second and a frame every 20 ms: a still window
-    // presents its first frame and one small repair per new snapshot.
-    for (int i = 0; i < 50; ++i) {
-        f.snapshot = testing::snapshotNumbered(1 + static_cast<std::uint64_t>(i / 10));
+    f.ui.setUpdateIntervalMs(1000);
+    f.snapshot = testing::snapshotNumbered(1);
+    f.ui.Update();
+    // The pointer moving over a still window for a second: a frame is built
+    // for each move, and only those that changed pixels count.
+    for (int i = 1; i <= 45; ++i) {
         f.steadyNs += 20'000'000;
-        f.paint();
+        f.ui.PointerMove(20 + i, 400);  // over the rail, below its tabs
+        f.ui.Update();
     }
-    EXPECT_EQ(f.ui.renderer.stats.framesPresented, 5);
-    f.steadyNs += 20'000'000;
-    const DrawCall* stats = f.paint().findText("fps");
+    EXPECT_EQ(f.ui.renderer.stats.framesPresented, 1);
+    EXPECT_EQ(f.ui.renderer.stats.framesBuilt, 46);
+    f.snapshot = testing::snapshotNumbered(2);
+    f.steadyNs += 100'000'000;
+    f.ui.Update();  // the tick, a second after the first
+    const DrawCall* stats = f.ui.renderer.frame().findText("fps");
     ASSERT_NE(stats, nullptr);
-    EXPECT_EQ(stats->utf8(), "5 fps  0 dropped  v0.1.0  green-phosphor ");
-    EXPECT_EQ(f.ui.renderer.stats.framesPresented, 6) << "the new rate is a change of its own";
+    EXPECT_EQ(stats->utf8(), "1 fps  0 dropped  v0.1.0  green-phosphor ");
 }
 
 TEST(UiPaint, LiveHistoryEndsAtTheNewestSnapshotAndAPausedOneStays) {

@@ -18,6 +18,11 @@ const ProcessInfo* findProcess(const SystemSnapshot& snapshot, std::uint32_t pid
     return findFirst(snapshot.processes, [pid](const ProcessInfo& process) { return process.pid == pid; });
 }
 
+const ProcessInfo* findSameProcess(const SystemSnapshot& snapshot, std::uint32_t pid, std::int64_t creationTime) {
+    const ProcessInfo* process = findProcess(snapshot, pid);
+    return process != nullptr && process->creationTime == creationTime ? process : nullptr;
+}
+
 const ServiceInfo* findService(const SystemSnapshot& snapshot, const std::string& name) {
     return findFirst(snapshot.services, [&name](const ServiceInfo& service) { return service.name == name; });
 }

@@ -11,6 +11,9 @@ namespace vtl {
 // The item a detail panel shows, looked up afresh in each snapshot: the
 // first record with the key, or null when the snapshot no longer has it.
 const ProcessInfo* findProcess(const SystemSnapshot& snapshot, std::uint32_t pid);
+// The process with this pid only while it is still the one started at
+// `creationTime`: a pid the system handed on names another program.
+const ProcessInfo* findSameProcess(const SystemSnapshot& snapshot, std::uint32_t pid, std::int64_t creationTime);
 const ServiceInfo* findService(const SystemSnapshot& snapshot, const std::string& name);
 const StartupItem* findStartupItem(const SystemSnapshot& snapshot, const std::string& id);
 

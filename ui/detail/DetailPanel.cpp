@@ -46,6 +46,15 @@ const ServiceActionSet& actionsOf(const ServiceInfo& service, std::uint64_t snap
     return asked.actions;
 }
 
+// A panel opened on a pid before any snapshot shown had it follows the
+// first process found with that pid, and from then on only that one.
+void adoptProcess(const SystemSnapshot& snapshot, DetailState& detail) {
+    const ProcessInfo* process = findProcess(snapshot, detail.detailPid);
+    if (process == nullptr) return;
+    detail.detailProcessKnown = true;
+    detail.detailCreated = process->creationTime;
+}
+
 }  // namespace
 
 bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const SystemSnapshot& snapshot,
@@ -53,12 +62,14 @@ bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const Sys
     switch (detail.detailKind) {
     case DetailKind::None: return true;
     case DetailKind::Process:
-        if (const ProcessInfo* process = findProcess(snapshot, detail.detailPid)) {
+        if (!detail.detailProcessKnown) adoptProcess(snapshot, detail);
+        if (const ProcessInfo* process = findSameProcess(snapshot, detail.detailPid, detail.detailCreated)) {
             DetailPanelWriter out = openPanel(surface, detail, width, height);
             describeProcess(out, *process, snapshot);
             finishPanel(surface, detail);
             return true;
         }
+        // Gone, or its pid now names another program: the panel closes.
         break;
     case DetailKind::Service:
         if (const ServiceInfo* service = findService(snapshot, detail.detailService)) {

@@ -6,7 +6,8 @@
 #include "core/ProcessTreeEnd.h"
 #include "core/ProviderRegistry.h"
 #include "ui/detail/DetailItemLookup.h"
-#include "ui/frame/Ui.h"
+#include "ui/detail/DetailActions.h"
+#include "ui/text/TextUtf16.h"
 #include "ui/text/FormatBounded.h"
 
 namespace vtl {
@@ -17,29 +18,38 @@ namespace {
 // the panel only if the panel still shows `item`, the item the question was
 // about (Escape may have closed the panel before Confirm); the provider's log
 // line and event need no panel.
-void runConfirmed(Ui& ui, const std::string& item, ActionWorker::Work work) {
-    ui.state.detail.workingItems.push_back(item);
-    ui.actions.submit(std::move(work), [&ui, item](const ActionResult& result) {
-        auto& working = ui.state.detail.workingItems;
+void runConfirmed(DetailState& detail, ActionWorker& actions, const std::string& item, ActionWorker::Work work) {
+    detail.workingItems.push_back(item);
+    actions.submit(std::move(work), [&detail, item](const ActionResult& result) {
+        auto& working = detail.workingItems;
         working.erase(std::find(working.begin(), working.end(), item));
         // The action may have changed what the service offers.
-        ui.state.detail.serviceActions.known = false;
-        if (detailItemKey(ui.state.detail) == item) ui.state.detail.detailMessage = shownUtf16(result.message);
+        detail.serviceActions.known = false;
+        if (detailItemKey(detail) == item) detail.detailMessage = shownUtf16(result.message);
     });
 }
 
-// The process the panel shows, as the latest snapshot has it, with the
-// provider that can end it; null when either is missing.
+// The process the panel shows, as the snapshot on screen has it (the one the
+// user chose from, paused or not), with the provider that can end it; null
+// when either is missing or the pid now names another process.
 struct ShownProcess {
     std::shared_ptr<const SystemSnapshot> snapshot;
     const ProcessInfo* process = nullptr;
     std::shared_ptr<IProcessProvider> provider;
 };
 
-ShownProcess shownProcess(Ui& ui) {
-    ShownProcess shown{ui.renderer.latestSnapshot(), nullptr, ProviderRegistry::instance().processes};
-    if (shown.snapshot && shown.provider) shown.process = findProcess(*shown.snapshot, ui.state.detail.detailPid);
+ShownProcess shownProcess(const DetailActionContext& context) {
+    ShownProcess shown{context.shown, nullptr, ProviderRegistry::instance().processes};
+    if (shown.snapshot && shown.provider) {
+        shown.process = findSameProcess(*shown.snapshot, context.detail.detailPid, context.detail.detailCreated);
+    }
     return shown;
+}
+
+// "notepad.exe (4242)", as every question names the process it is about.
+std::u16string processLabel(const ProcessInfo& process) {
+    const std::u16string name = process.name.empty() ? u"<unknown>" : shownUtf16(process.name);
+    return name + u" (" + asciiToUtf16(std::to_string(process.pid)) + u")";
 }
 
 // A confirmed action runs later, against a snapshot taken then: by that time
@@ -47,101 +57,109 @@ ShownProcess shownProcess(Ui& ui) {
 // with the panel saying so, when the process the user was asked about is no
 // longer the one with the pid. The provider checks the creation time once
 // more against the system itself, since the snapshot may be a second behind.
-std::shared_ptr<const SystemSnapshot> stillRunning(Ui& ui, std::uint32_t pid, std::int64_t created) {
-    auto now = ui.renderer.latestSnapshot();
-    const ProcessInfo* still = now ? findProcess(*now, pid) : nullptr;
-    if (still != nullptr && still->creationTime == created) return now;
-    ui.state.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
+std::shared_ptr<const SystemSnapshot> stillRunning(const DetailActionContext& context, std::uint32_t pid,
+                                                   std::int64_t created) {
+    auto now = context.latest();
+    if (now && findSameProcess(*now, pid, created) != nullptr) return now;
+    context.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
     return nullptr;
 }
 
-void askToTerminate(Ui& ui) {
-    const ShownProcess shown = shownProcess(ui);
+void askToTerminate(const DetailActionContext& context) {
+    const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr) return;
-    ui.AskConfirmation(formatBounded<96>("Terminate process %u? The process will be killed.", shown.process->pid),
-                       [&ui, provider = shown.provider, pid = shown.process->pid,
-                        created = shown.process->creationTime, item = detailItemKey(ui.state.detail)] {
-                           if (!stillRunning(ui, pid, created)) return;
-                           runConfirmed(ui, item,
-                                        [provider, pid, created] { return provider->terminate(pid, created); });
-                       });
+    askConfirmation(context.confirmation, u"End " + processLabel(*shown.process) + u"? The process will be killed.",
+                    [context, provider = shown.provider, pid = shown.process->pid,
+                     created = shown.process->creationTime, item = detailItemKey(context.detail)] {
+                        if (!stillRunning(context, pid, created)) return;
+                        runConfirmed(context.detail, context.actions, item,
+                                     [provider, pid, created] { return provider->terminate(pid, created); });
+                    });
 }
 
 std::u16string endTreeQuestion(const ProcessInfo& process, std::size_t descendants) {
-    const std::u16string name = process.name.empty() ? u"<unknown>" : shownUtf16(process.name);
-    return u"End " + name + u" and its " + asciiToUtf16(std::to_string(descendants)) +
+    return u"End " + processLabel(process) + u" and its " + asciiToUtf16(std::to_string(descendants)) +
            (descendants == 1 ? u" descendant process?" : u" descendant processes?");
 }
 
 // The tree is read again from the snapshot of the moment Confirm is
 // clicked, so a child started meanwhile ends with the rest; the process
 // itself ends last.
-void askToEndTree(Ui& ui) {
-    const ShownProcess shown = shownProcess(ui);
+void askToEndTree(const DetailActionContext& context) {
+    const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr) return;
     const std::size_t descendants =
         descendantsDeepestFirst(shown.snapshot->processes, shown.process->pid, shown.process->creationTime).size();
-    ui.AskConfirmation(endTreeQuestion(*shown.process, descendants),
-                       [&ui, provider = shown.provider, pid = shown.process->pid,
-                        created = shown.process->creationTime, item = detailItemKey(ui.state.detail)] {
-                           const auto now = stillRunning(ui, pid, created);
-                           if (!now) return;
-                           std::vector<ProcessToEnd> tree;
-                           for (const ProcessInfo* below : descendantsDeepestFirst(now->processes, pid, created)) {
-                               tree.push_back({below->pid, below->creationTime});
-                           }
-                           tree.push_back({pid, created});
-                           runConfirmed(ui, item, [provider, tree] { return endProcesses(*provider, tree); });
-                       });
+    askConfirmation(context.confirmation, endTreeQuestion(*shown.process, descendants),
+                    [context, provider = shown.provider, pid = shown.process->pid,
+                     created = shown.process->creationTime, item = detailItemKey(context.detail)] {
+                        const auto now = stillRunning(context, pid, created);
+                        if (!now) return;
+                        std::vector<ProcessToEnd> tree;
+                        for (const ProcessInfo* below : descendantsDeepestFirst(now->processes, pid, created)) {
+                            tree.push_back({below->pid, below->creationTime});
+                        }
+                        tree.push_back({pid, created});
+                        runConfirmed(context.detail, context.actions, item,
+                                     [provider, tree] { return endProcesses(*provider, tree); });
+                    });
 }
 
-void revealProcessFile(Ui& ui) {
-    auto latest = ui.renderer.latestSnapshot();
-    const ProcessInfo* process = latest ? findProcess(*latest, ui.state.detail.detailPid) : nullptr;
-    if (process == nullptr || process->imagePath.empty()) return;
-    const bool opened = ui.platform.revealFile && ui.platform.revealFile(process->imagePath);
-    ui.state.detail.detailMessage = opened ? u"Opened in Explorer" : u"Could not open Explorer";
+void revealProcessFile(const DetailActionContext& context) {
+    const ShownProcess shown = shownProcess(context);
+    if (shown.process == nullptr || shown.process->imagePath.empty()) return;
+    const bool opened = context.platform.revealFile && context.platform.revealFile(shown.process->imagePath);
+    context.detail.detailMessage = opened ? u"Opened in Explorer" : u"Could not open Explorer";
 }
 
-void askServiceControl(Ui& ui, const std::u16string& label) {
+void askServiceControl(const DetailActionContext& context, const std::u16string& label) {
     std::shared_ptr<IServiceProvider> provider = ProviderRegistry::instance().services;
     if (!provider) return;
     const char* operation = label == u"Start" ? "start" : label == u"Stop" ? "stop" : "restart";
-    const std::string& name = ui.state.detail.detailService;
-    ui.AskConfirmation(u"Service '" + shownUtf16(name) + u"': " + label + u"?",
-                       [&ui, provider, name, operation, item = detailItemKey(ui.state.detail)] {
-                           runConfirmed(ui, item,
-                                        [provider, name, operation] { return provider->control(name, operation); });
-                       });
+    const std::string& name = context.detail.detailService;
+    askConfirmation(context.confirmation, u"Service '" + shownUtf16(name) + u"': " + label + u"?",
+                    [&detail = context.detail, &actions = context.actions, provider, name, operation,
+                     item = detailItemKey(context.detail)] {
+                        runConfirmed(detail, actions, item,
+                                     [provider, name, operation] { return provider->control(name, operation); });
+                    });
 }
 
-void askStartupToggle(Ui& ui, bool enable) {
+void askStartupToggle(const DetailActionContext& context, bool enable) {
     std::shared_ptr<IStartupProvider> provider = ProviderRegistry::instance().startup;
     if (!provider) return;
-    ui.AskConfirmation(enable ? u"Enable this startup item?" : u"Disable this startup item?",
-                       [&ui, provider, id = ui.state.detail.detailStartup, enable, item = detailItemKey(ui.state.detail)] {
-                           runConfirmed(ui, item,
-                                        [provider, id, enable] { return provider->setEnabled(id, enable); });
-                       });
+    askConfirmation(context.confirmation, enable ? u"Enable this startup item?" : u"Disable this startup item?",
+                    [&detail = context.detail, &actions = context.actions, provider, id = context.detail.detailStartup,
+                     enable, item = detailItemKey(context.detail)] {
+                        runConfirmed(detail, actions, item,
+                                     [provider, id, enable] { return provider->setEnabled(id, enable); });
+                    });
 }
 
 }  // namespace
 
-void Ui::PerformDetailAction(int button) {
-    if (button < 0 || button >= state.detail.detailButtonCount || detailItemWorking(state.detail)) return;
-    const std::u16string label = state.detail.detailButtons[static_cast<std::size_t>(button)].label;
-    switch (state.detail.detailKind) {
+void askConfirmation(ConfirmationState& confirmation, std::u16string text, std::function<void()> action) {
+    confirmation.confirmText = std::move(text);
+    confirmation.confirmAction = std::move(action);
+    confirmation.confirmPending = true;
+}
+
+void performDetailAction(const DetailActionContext& context, int button) {
+    DetailState& detail = context.detail;
+    if (button < 0 || button >= detail.detailButtonCount || detailItemWorking(detail)) return;
+    const std::u16string label = detail.detailButtons[static_cast<std::size_t>(button)].label;
+    switch (detail.detailKind) {
     case DetailKind::Process:
         if (label == u"Terminate process") {
-            askToTerminate(*this);
+            askToTerminate(context);
         } else if (label == u"End process tree") {
-            askToEndTree(*this);
+            askToEndTree(context);
         } else {
-            revealProcessFile(*this);
+            revealProcessFile(context);
         }
         break;
-    case DetailKind::Service: askServiceControl(*this, label); break;
-    case DetailKind::StartupItem: askStartupToggle(*this, label == u"Enable"); break;
+    case DetailKind::Service: askServiceControl(context, label); break;
+    case DetailKind::StartupItem: askStartupToggle(context, label == u"Enable"); break;
     case DetailKind::None: break;
     }
 }

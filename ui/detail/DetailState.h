@@ -8,7 +8,7 @@
 
 #include "core/ActionResult.h"
 #include "ui/draw/Geometry.h"
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 
@@ -32,6 +32,11 @@ struct ServiceActionsAsked {
 struct DetailState {
     DetailKind detailKind = DetailKind::None;
     std::uint32_t detailPid = 0;
+    // The process the panel was opened on: a pid alone may meanwhile name
+    // another program. Opened on a pid the window has not shown yet, the
+    // panel takes the first process it then finds with it.
+    bool detailProcessKnown = false;
+    std::int64_t detailCreated = 0;
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;

@@ -30,7 +30,24 @@ int hitIndex(const Rects& rects, std::size_t count, float x, float y) {
 
 }  // namespace
 
+// A key nothing else takes. Space and Pause pause the display, as F5 takes a
+// tick, on every page; a text field that has the keyboard keeps Space.
+bool Ui::DisplayKey(unsigned key) {
+    if (key == keys::F5) {
+        Refresh();
+        return true;
+    }
+    const bool typing = FilterHasKeyboard() || state.navigation.page == Page::Search;
+    if (key == keys::Pause || (key == keys::Space && !typing)) {
+        TogglePause();
+        return true;
+    }
+    return false;
+}
+
 void Ui::KeyDown(unsigned key, bool ctrl) {
+    frameWanted_ = true;
+    if (!ctrl && DisplayKey(key)) return;
     if (ctrl && key == keys::T) {
         renderer.ApplyTheme(static_cast<Theme>((static_cast<int>(renderer.theme()) + 1) % 4));
         renderer.notifyThemeChanged();
@@ -79,6 +96,7 @@ void Ui::KeyDown(unsigned key, bool ctrl) {
 }
 
 void Ui::CharTyped(char16_t ch) {
+    frameWanted_ = true;
     if (state.navigation.swallowNextChar) {
         state.navigation.swallowNextChar = false;
         return;
@@ -93,6 +111,7 @@ void Ui::CharTyped(char16_t ch) {
 }
 
 void Ui::PointerMove(int x, int y) {
+    frameWanted_ = true;
     PointerState& pointer = state.pointer;
     HistoryViewState& historyView = state.historyView;
     pointer.pointerKnown = true;
@@ -109,11 +128,18 @@ void Ui::PointerMove(int x, int y) {
     historyView.historyLive = false;
 }
 
-void Ui::PointerLeave() { state.pointer.pointerKnown = false; }
+void Ui::PointerLeave() {
+    frameWanted_ = true;
+    state.pointer.pointerKnown = false;
+}
 
-void Ui::ButtonUp(int, int) { state.historyView.dragging = false; }
+void Ui::ButtonUp(int, int) {
+    frameWanted_ = true;
+    state.historyView.dragging = false;
+}
 
 void Ui::Wheel(int delta) {
+    frameWanted_ = true;
     const FrameLayout& layout = state.layout;
     const PointerState& pointer = state.pointer;
     if (state.navigation.page == Page::Performance && pointer.pointerKnown &&
@@ -148,6 +174,7 @@ void Ui::Wheel(int delta) {
 }
 
 void Ui::Click(int xPixel, int yPixel) {
+    frameWanted_ = true;
     const auto x = static_cast<float>(xPixel);
     const auto y = static_cast<float>(yPixel);
     if (state.confirmation.confirmPending) {

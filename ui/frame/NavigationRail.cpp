@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "ui/frame/Ui.h"
 #include "ui/text/TextUtf16.h"
 
@@ -17,13 +19,15 @@ void Ui::DrawNavigationRail() {
     }
     // Short lines: the rail is 170 DIPs wide, and the monospaced faces that
     // stand in for the Windows one run 0.6 em a character.
-    static constexpr const char16_t* hints[] = {u"1-9: pages", u"Ctrl+F: search", u"T: tree  /: filter",
-                                                u"Ctrl+T: theme"};
+    static constexpr const char16_t* hints[] = {u"1-9: pages",  u"Ctrl+F: search", u"T: tree  /: filter",
+                                                u"Space: pause", u"F5: refresh",    u"Ctrl+T: theme"};
+    constexpr float hintHeight = 18;
     const RectF& rail = layout.navRail;
-    float top = rail.bottom - 82;
+    float top = rail.bottom - 10 - hintHeight * static_cast<float>(std::size(hints));
     for (const char16_t* hint : hints) {
-        surface.drawText(hint, {rail.left + 8, top, rail.right - 8, top + 18}, TextStyle::Small, PaletteSlot::TextDim);
-        top += 18;
+        surface.drawText(hint, {rail.left + 8, top, rail.right - 8, top + hintHeight}, TextStyle::Small,
+                         PaletteSlot::TextDim);
+        top += hintHeight;
     }
 }
 

@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include "analysis/HistoryStore.h"
+#include "analysis/InsightEngine.h"
 #include "core/ProviderRegistry.h"
 #include "ui/detail/DetailPanel.h"
 #include "ui/frame/Ui.h"
@@ -11,19 +15,84 @@
 
 namespace vtl {
 
-bool Ui::NoteSnapshot(const SystemSnapshot& snapshot) {
-    if (snapshotSeen_ && snapshot.sequence == lastSequence_) return false;
-    snapshotSeen_ = true;
-    lastSequence_ = snapshot.sequence;
-    liveEndTicks_ = clocks.wallTicks();
+namespace {
+
+constexpr std::int64_t nsPerMs = 1'000'000;
+// Until the first snapshot is published the window looks for it this often,
+// so it shows as soon as there is one.
+constexpr std::int64_t firstSnapshotPollNs = 100 * nsPerMs;
+// While an action runs, its result is looked for this often.
+constexpr std::int64_t actionPollNs = 100 * nsPerMs;
+// Paused with nothing running there is nothing to wait for; the shell still
+// wakes now and then rather than trusting a timer to wait forever.
+constexpr std::int64_t longestWaitNs = 10'000 * nsPerMs;
+
+}  // namespace
+
+void Ui::TakeDisplayTick(std::int64_t nowNs, bool readAgain) {
+    std::shared_ptr<const SystemSnapshot> latest = renderer.latestSnapshot();
+    // Nothing published yet: the beat starts with the first snapshot.
+    if (!latest) return;
+    displayTick_.take(nowNs);
+    FrameStats& stats = renderer.stats;
+    const int framesPerSecond = stats.framesPerSecond;
+    const int dropped = stats.shownDroppedFrames;
+    stats.tick(nowNs);
+    if (stats.framesPerSecond != framesPerSecond || stats.shownDroppedFrames != dropped) frameWanted_ = true;
+
+    // The slot hands out the same object until the next publication; the
+    // live end of the history moves only with new data.
+    if (latest != shown_) {
+        shown_ = std::move(latest);
+        liveEndTicks_ = clocks.wallTicks();
+    } else if (!readAgain) {
+        return;
+    }
     historyReads.forget();
-    return true;
+    railData.take(*shown_);
+    railData.refreshHistories(*history, liveEndTicks_);
+    shownInsights_ = insights->activeInsights();
+    frameWanted_ = true;
+}
+
+void Ui::Refresh() {
+    TakeDisplayTick(clocks.steadyNs(), true);
+    frameWanted_ = true;
+}
+
+void Ui::TogglePause() {
+    displayTick_.setPaused(!displayTick_.paused());
+    // Resumed, the newest snapshot shows at once rather than at the next beat.
+    if (!displayTick_.paused()) TakeDisplayTick(clocks.steadyNs(), false);
+    frameWanted_ = true;
+}
+
+void Ui::Resize(unsigned width, unsigned height) {
+    renderer.Resize(width, height);
+    frameWanted_ = true;
+}
+
+void Ui::PixelsLost() {
+    renderer.ForgetShown();
+    frameWanted_ = true;
+}
+
+int Ui::Update() {
+    const std::int64_t nowNs = clocks.steadyNs();
+    if (actions.deliverFinished() > 0) frameWanted_ = true;
+    // Before the first snapshot there is nothing to hold still: the first one
+    // shows as soon as it is published.
+    if (!shown_ || displayTick_.due(nowNs)) TakeDisplayTick(nowNs, false);
+    if (frameWanted_) Paint();
+
+    std::int64_t waitNs = shown_ ? displayTick_.nsUntilDue(nowNs) : firstSnapshotPollNs;
+    if (actions.busy()) waitNs = std::min(waitNs, actionPollNs);
+    waitNs = std::clamp(waitNs, nsPerMs, longestWaitNs);
+    return static_cast<int>((waitNs + nsPerMs - 1) / nsPerMs);
 }
 
 void Ui::Paint() {
     if (!renderer.hasTarget()) return;
-    // Results of confirmed actions reach their panels before the frame shows them.
-    actions.deliverFinished();
     // Minimised or covered: nothing is built, and the first frame seen again
     // is drawn whole.
     if (!renderer.visible()) {
@@ -31,37 +100,35 @@ void Ui::Paint() {
         return;
     }
     const std::int64_t startNs = clocks.steadyNs();
-    renderer.stats.frameStarted(startNs);
-    // One snapshot for the whole frame: every part draws the same moment.
-    const std::shared_ptr<const SystemSnapshot> snapshot = renderer.latestSnapshot();
     renderer.BeginFrame();
     try {
-        DrawFrame(snapshot);
+        DrawFrame();
     } catch (...) {
         renderer.AbandonFrame();
         throw;
     }
+    frameWanted_ = false;
     const PresentResult presented = renderer.EndFrame();
     renderer.stats.frameEnded(startNs, clocks.steadyNs(), presented);
 }
 
-void Ui::DrawFrame(const std::shared_ptr<const SystemSnapshot>& snapshot) {
-    const bool newSnapshot = snapshot && NoteSnapshot(*snapshot);
+void Ui::DrawFrame() {
     HistoryViewState& historyView = state.historyView;
     if (historyView.historyLive) historyView.historyCentre = liveEndTicks_ - historyView.historySpanMs / 2 * 10'000;
     state.layout = renderer.ComputeLayout(state.navigation.page);
     DrawNavigationRail();
-    if (snapshot) {
-        RefreshRailData(*snapshot, newSnapshot);
-        DrawStatusBar(*snapshot);
-        DrawPage(*snapshot);
-        DrawDetailPanel(*snapshot);
-        if (state.confirmation.confirmPending) {
-            DrawConfirmation(renderer.surface(), renderer.backend()->width(), renderer.backend()->height(),
-                             state.confirmation);
-        }
-    } else {
+    if (!shown_) {
         DrawWaitingText();
+        return;
+    }
+    // One snapshot for the whole frame: every part draws the same moment.
+    const SystemSnapshot& snapshot = *shown_;
+    DrawStatusBar(snapshot);
+    DrawPage(snapshot);
+    DrawDetailPanel(snapshot);
+    if (state.confirmation.confirmPending) {
+        DrawConfirmation(renderer.surface(), renderer.backend()->width(), renderer.backend()->height(),
+                         state.confirmation);
     }
 }
 
@@ -76,7 +143,7 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
     IDrawSurface& surface = renderer.surface();
     FrameLayout& layout = state.layout;
     switch (state.navigation.page) {
-    case Page::Summary: DrawSummaryPage(surface, layout, snapshot, railData, *insights); break;
+    case Page::Summary: DrawSummaryPage(surface, layout, snapshot, railData, shownInsights_); break;
     case Page::Performance:
         DrawPerfRail(surface, layout, snapshot, state.navigation.perfView, railData);
         DrawPerformancePage(surface, layout, snapshot, state.navigation.perfView, state.historyView, state.pointer,
@@ -88,9 +155,9 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
     case Page::Users:
         DrawListPage(surface, layout, snapshot, state.navigation.page, state.lists, state.scroll);
         break;
-    case Page::Insights: DrawInsightsPage(surface, layout, *insights, state.insights, state.scroll); break;
+    case Page::Insights: DrawInsightsPage(surface, layout, shownInsights_, state.insights, state.scroll); break;
     case Page::System: DrawSystemPage(surface, layout, snapshot, systemIdentity, platform, state.scroll); break;
-    case Page::Search: DrawSearchPage(surface, layout, snapshot, state.search, state.scroll, clocks.steadyNs()); break;
+    case Page::Search: DrawSearchPage(surface, layout, snapshot, state.search, state.scroll); break;
     default: break;
     }
 }

@@ -7,7 +7,7 @@
 #include "core/SnapshotSlot.h"
 #include "ui/draw/DrawSurface.h"
 #include "ui/draw/Palette.h"
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 #include "ui/frame/FramePresenter.h"
 #include "ui/frame/FrameStats.h"
 

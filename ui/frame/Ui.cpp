@@ -2,6 +2,8 @@
 
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
+#include "ui/detail/DetailActions.h"
+#include "ui/detail/DetailItemLookup.h"
 
 namespace vtl {
 
@@ -12,28 +14,24 @@ Ui& Ui::instance() {
 
 Ui::Ui(UiClocks uiClocks)
     : clocks(std::move(uiClocks)), history(&HistoryStore::instance()), insights(&InsightEngine::instance()) {
-    renderer.stats.start(clocks.steadyNs(), reducedMotion_);
-}
-
-void Ui::setReducedMotion(bool reduced) {
-    reducedMotion_ = reduced;
-    renderer.stats.setReducedMotion(reduced);
-}
-
-void Ui::RefreshRailData(const SystemSnapshot& snapshot, bool newSnapshot) {
-    if (newSnapshot) railData.refreshHistories(*history, liveEndTicks_);
-    railData.easeToward(snapshot, renderer.stats.lastFrameSeconds, reducedMotion_);
+    renderer.stats.start(clocks.steadyNs());
 }
 
 void Ui::OpenProcessDetail(std::uint32_t pid) {
+    frameWanted_ = true;
     state.detail.detailKind = DetailKind::Process;
     state.detail.detailPid = pid;
+    // The process the user chose is the one on screen, started at this time.
+    const ProcessInfo* process = shown_ ? findProcess(*shown_, pid) : nullptr;
+    state.detail.detailProcessKnown = process != nullptr;
+    state.detail.detailCreated = process ? process->creationTime : 0;
     state.detail.detailService.clear();
     state.detail.detailStartup.clear();
     state.detail.detailMessage.clear();
 }
 
 void Ui::OpenServiceDetail(const std::string& name) {
+    frameWanted_ = true;
     state.detail.detailKind = DetailKind::Service;
     state.detail.detailService = name;
     state.detail.serviceActions.known = false;
@@ -43,6 +41,7 @@ void Ui::OpenServiceDetail(const std::string& name) {
 }
 
 void Ui::OpenStartupDetail(const std::string& id) {
+    frameWanted_ = true;
     state.detail.detailKind = DetailKind::StartupItem;
     state.detail.detailStartup = id;
     state.detail.detailPid = 0;
@@ -56,9 +55,14 @@ void Ui::CloseDetail() {
 }
 
 void Ui::AskConfirmation(std::u16string text, std::function<void()> action) {
-    state.confirmation.confirmText = std::move(text);
-    state.confirmation.confirmAction = std::move(action);
-    state.confirmation.confirmPending = true;
+    frameWanted_ = true;
+    askConfirmation(state.confirmation, std::move(text), std::move(action));
+}
+
+void Ui::PerformDetailAction(int button) {
+    const DetailActionContext context{state.detail, state.confirmation, actions, platform, shown_,
+                                      [this] { return renderer.latestSnapshot(); }};
+    performDetailAction(context, button);
 }
 
 void Ui::NavigateToDomain(std::string_view word) {

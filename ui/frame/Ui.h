@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ActionWorker.h"
 #include "core/SystemSnapshot.h"
-#include "ui/frame/PlatformServices.h"
+#include "ui/layout/PlatformServices.h"
+#include "analysis/Insight.h"
+#include "ui/frame/DisplayTick.h"
 #include "ui/frame/Renderer.h"
 #include "ui/frame/UiClocks.h"
 #include "ui/frame/UiState.h"
@@ -21,21 +24,43 @@ class HistoryStore;
 class InsightEngine;
 
 // The window's one UI object: renderer, state and the operations the window
-// procedure calls (paint and input). It composes the frame: each page is a
-// function handed the surface, the layout, the snapshot, its own slice of the
-// state and whatever store or service it reads. It lives on the UI thread
-// only; the snapshot it draws is the one shared, immutable object that
-// crosses from the collector thread.
+// procedure calls (input, then Update). It composes the frame: each page is
+// a function handed the surface, the layout, the snapshot, its own slice of
+// the state and whatever store or service it reads. It lives on the UI
+// thread only; the snapshot it draws is the one shared, immutable object
+// that crosses from the collector thread.
+//
+// The window shows a new snapshot only at a display tick (DisplayTick), and
+// builds a frame only when something can have changed: a tick brought a
+// newer snapshot, the user did something, an action finished, or the window
+// was resized, shown again or lost its pixels. Both shells follow this one
+// rule through Update and keep no timing of their own.
 class Ui {
 public:
     static Ui& instance();
 
     explicit Ui(UiClocks clocks = UiClocks::system());
 
-    // Frame loop and input, called by the window procedure. Paint builds a
-    // frame and sends the window what changed; nothing while the window
-    // cannot be seen.
+    // Called by the shell after every event it handed over and whenever the
+    // wait it was last given runs out: takes a display tick when one is due,
+    // delivers finished actions and builds a frame if anything can have
+    // changed, so input is drawn at once. Returns how long the shell may
+    // wait, in milliseconds, before calling again with nothing else to say.
+    int Update();
+    // Builds a frame now from the snapshot shown and sends the window what
+    // changed; nothing while the window cannot be seen.
     void Paint();
+    // The client size in pixels changed.
+    void Resize(unsigned width, unsigned height);
+    // The window's pixels were lost outside the frame loop (uncovered,
+    // restored, a new scale): the next frame is drawn whole.
+    void PixelsLost();
+    // Shows the newest snapshot at once, paused or not (F5).
+    void Refresh();
+    void setUpdateIntervalMs(int intervalMs) { displayTick_.setIntervalMs(intervalMs); }
+    bool paused() const { return displayTick_.paused(); }
+
+    // Input, each followed by the shell's call to Update.
     void KeyDown(unsigned key, bool ctrl);
     void CharTyped(char16_t ch);
     void PointerMove(int x, int y);
@@ -53,13 +78,9 @@ public:
     void AskConfirmation(std::u16string text, std::function<void()> action);
     void NavigateToDomain(std::string_view word);
 
-    void setReducedMotion(bool reduced);
-    bool reducedMotion() const { return reducedMotion_; }
-
-    // Once per frame with a snapshot, before anything is drawn: the rail's
-    // eased values, which the Summary cards read too, and its histories when
-    // the snapshot is new.
-    void RefreshRailData(const SystemSnapshot& snapshot, bool newSnapshot);
+    // The snapshot the window shows, taken at the last display tick (null
+    // before the first publication).
+    const std::shared_ptr<const SystemSnapshot>& shownSnapshot() const { return shown_; }
 
     Renderer renderer;
     UiState state;
@@ -72,7 +93,8 @@ public:
     std::string systemIdentity;
     RailData railData;
     HistoryReads historyReads;
-    // Runs confirmed actions off the UI thread; each result comes back in Paint.
+    // Runs confirmed actions off the UI thread; each result comes back in
+    // Update.
     ActionWorker actions;
 
 private:
@@ -83,9 +105,15 @@ private:
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void PerformDetailAction(int button);
     void DrawWaitingText();
-    void DrawFrame(const std::shared_ptr<const SystemSnapshot>& snapshot);
-    // True the first time a frame sees this snapshot.
-    bool NoteSnapshot(const SystemSnapshot& snapshot);
+    void DrawFrame();
+    // Shows the newest published snapshot, and with it everything read once
+    // per snapshot: the rail's figures and histories, the live end of the
+    // history view, the insights. `readAgain` (a refresh) reads them again
+    // even when no newer snapshot was published.
+    void TakeDisplayTick(std::int64_t nowNs, bool readAgain);
+    void TogglePause();
+    // F5, Space and Pause; true when the key was one of them and taken.
+    bool DisplayKey(unsigned key);
     // `fixed` is this click's own layout; page-drawn regions come from the
     // last painted frame.
     void ClickPage(const FrameLayout& fixed, float x, float y);
@@ -99,12 +127,14 @@ private:
     void FilterKeyDown(unsigned key);
     void FilterCharTyped(char16_t ch);
 
-    bool reducedMotion_ = false;
-    bool snapshotSeen_ = false;
-    std::uint64_t lastSequence_ = 0;
-    // The wall clock when the newest snapshot was first drawn: the end of the
-    // live history window, which moves with the data rather than at every
-    // frame.
+    DisplayTick displayTick_;
+    std::shared_ptr<const SystemSnapshot> shown_;
+    // The active insights as the last tick found them.
+    std::vector<Insight> shownInsights_;
+    // Something can have changed since the last frame was built.
+    bool frameWanted_ = true;
+    // The wall clock when the snapshot shown was taken: the end of the live
+    // history window, which moves with the data rather than at every frame.
     std::int64_t liveEndTicks_ = 0;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/detail/DetailState.h"
-#include "ui/frame/FrameLayout.h"
-#include "ui/frame/NavigationState.h"
+#include "ui/layout/FrameLayout.h"
+#include "ui/layout/NavigationState.h"
 #include "ui/pages/ScrollRange.h"
 #include "ui/pages/insights/InsightsPage.h"
 #include "ui/pages/lists/ListPage.h"

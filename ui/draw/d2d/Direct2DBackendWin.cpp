@@ -1,6 +1,7 @@
 #include "ui/draw/d2d/Direct2DBackendWin.h"
 
 #include <d2d1.h>
+#include <dwmapi.h>
 #include <dwrite.h>
 #include <wrl/client.h>
 
@@ -158,6 +159,13 @@ public:
     // Covered entirely, the window's device context clips everything away.
     bool visible() const override {
         if (IsIconic(window_)) return false;
+        // On another virtual desktop (or hidden by the shell) a window is
+        // cloaked; under composition its device context is not clipped, so
+        // the clip box alone would call it visible.
+        DWORD cloaked = 0;
+        if (SUCCEEDED(DwmGetWindowAttribute(window_, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) && cloaked != 0) {
+            return false;
+        }
         HDC screen = GetDC(window_);
         if (!screen) return true;
         RECT box{};

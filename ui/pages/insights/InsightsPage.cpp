@@ -1,12 +1,11 @@
 #include "ui/pages/insights/InsightsPage.h"
 
-#include "analysis/InsightEngine.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/insights/InsightCard.h"
 
 namespace vtl {
 
-void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const InsightEngine& engine,
+void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const std::vector<Insight>& list,
                       InsightsPageState& page, ScrollState& scroll) {
     const RectF& content = layout.content;
     const RectF view{content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
@@ -17,7 +16,6 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const In
                      PaletteSlot::TextDim);
 
     page.insightRegions.clear();
-    const std::vector<Insight> list = engine.activeInsights();
     float y = content.top + 36 - offset;
     float height = 26;
     for (const Insight& insight : list) {

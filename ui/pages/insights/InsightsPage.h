@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Insight.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 #include "ui/pages/ScrollRange.h"
 
 namespace vtl {
 
-class InsightEngine;
 
 struct InsightLinkRegion {
     RectF rect;
@@ -21,8 +21,9 @@ struct InsightsPageState {
     std::vector<InsightLinkRegion> insightRegions;
 };
 
-// Every active insight of `engine` as a card, scrolled.
-void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const InsightEngine& engine,
+// Every insight of `list` (the active set, most severe first) as a card,
+// scrolled.
+void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const std::vector<Insight>& list,
                       InsightsPageState& page, ScrollState& scroll);
 
 }  // namespace vtl

@@ -9,7 +9,7 @@
 #include "analysis/ProcessTops.h"
 #include "ui/draw/Geometry.h"
 #include "ui/draw/Palette.h"
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 #include "ui/pages/performance/HistoryView.h"
 
 // The arithmetic of the history chart: which window it shows, how many points

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
-#include "ui/frame/NavigationState.h"
+#include "ui/layout/FrameLayout.h"
+#include "ui/layout/NavigationState.h"
 
 namespace vtl {
 

@@ -10,8 +10,8 @@ namespace vtl {
 
 namespace {
 
-std::u16string percentText(const char* format, const RailValue& value) {
-    return value.available ? formatBounded<48>(format, value.shown) : u"--";
+std::u16string measuredText(const char* format, const MetricValue<double>& value) {
+    return value.available() ? formatBounded<48>(format, value.value) : u"--";
 }
 
 // Summed over the devices whose figure is measured, in KiB/s; "--" while not
@@ -25,17 +25,17 @@ std::u16string trafficText(const std::vector<Device>& devices, MetricValue<std::
     return formatBounded<48>("%.0f/%.0f K", static_cast<double>(*inSum) / 1024, static_cast<double>(outSum) / 1024);
 }
 
-std::u16string powerText(const PowerMetrics& power, const RailValue& battery) {
+std::u16string powerText(const PowerMetrics& power, const MetricValue<double>& battery) {
     if (!power.batteryPercent.available()) return power.onAcPower.value ? u"AC" : u"--";
     const char* source = !power.onAcPower.available() ? "" : power.onAcPower.value ? " AC" : " bat";
-    return formatBounded<48>("%d %%%s", static_cast<int>(battery.shown), source);
+    return formatBounded<48>("%d %%%s", static_cast<int>(battery.value), source);
 }
 
 std::u16string railValueText(PerfView view, const RailData& rail, const SystemSnapshot& snapshot) {
     switch (view) {
-    case PerfView::Cpu: return percentText("%.1f %%", rail.cpu);
-    case PerfView::Memory: return percentText("%.0f %%", rail.memory);
-    case PerfView::Gpu: return percentText("%.0f %%", rail.gpu);
+    case PerfView::Cpu: return measuredText("%.1f %%", rail.cpu);
+    case PerfView::Memory: return measuredText("%.0f %%", rail.memory);
+    case PerfView::Gpu: return measuredText("%.0f %%", rail.gpu);
     case PerfView::Npu: return u"n/a";
     case PerfView::Disk:
         return trafficText(snapshot.storage, &DiskMetrics::readBytesPerSec, &DiskMetrics::writeBytesPerSec);
@@ -44,7 +44,7 @@ std::u16string railValueText(PerfView view, const RailData& rail, const SystemSn
                            &NetworkInterfaceMetrics::txBytesPerSec);
     case PerfView::Power: return powerText(snapshot.power, rail.battery);
     case PerfView::Thermals:
-        return rail.thermal.shown > 0 ? formatBounded<48>("%.0f C", rail.thermal.shown) : u"--";
+        return measuredText("%.0f C", rail.thermal);
     }
     return u"--";
 }

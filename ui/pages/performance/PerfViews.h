@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 

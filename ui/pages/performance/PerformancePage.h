@@ -4,7 +4,7 @@
 
 #include "core/SystemSnapshot.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 #include "ui/pages/performance/HistoryView.h"
 #include "ui/pages/performance/RailData.h"
 

@@ -1,7 +1,6 @@
 #include "ui/pages/performance/RailData.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "analysis/HistoryStore.h"
 #include "core/MetricAggregates.h"
@@ -13,25 +12,13 @@ namespace {
 
 constexpr std::int64_t kTenMinutesTicks = 6'000'000'000;
 
-RailValue target(const MetricValue<double>& measured) {
-    return measured.available() ? RailValue{measured.value, true} : RailValue{};
-}
-
-RailValue target(std::optional<double> measured) {
-    return measured ? RailValue{*measured, true} : RailValue{};
-}
-
-void ease(RailValue& value, RailValue goal, double frameSeconds, bool reducedMotion) {
-    value.available = goal.available;
-    value.shown = reducedMotion ? goal.shown : easeStep(value.shown, goal.shown, frameSeconds);
+// The largest measured value of a list; a list without one is unmeasured,
+// not 0.
+MetricValue<double> largest(std::optional<double> measured) {
+    return measured ? MetricValue<double>::of(*measured) : MetricValue<double>{};
 }
 
 }  // namespace
-
-double easeStep(double shown, double target, double frameSeconds) {
-    double eased = shown + (target - shown) * std::min(std::max(frameSeconds * 8, 0.0), 1.0);
-    return std::abs(target - eased) < 0.01 ? target : eased;
-}
 
 void RailData::refreshHistories(const HistoryStore& store, std::int64_t nowTicks) {
     const std::int64_t from = nowTicks - kTenMinutesTicks;
@@ -53,13 +40,12 @@ void RailData::refreshHistories(const HistoryStore& store, std::int64_t nowTicks
     }
 }
 
-void RailData::easeToward(const SystemSnapshot& snapshot, double frameSeconds, bool reducedMotion) {
-    ease(cpu, target(snapshot.cpu.utilization), frameSeconds, reducedMotion);
-    ease(memory, target(snapshot.memory.loadPercent), frameSeconds, reducedMotion);
-    ease(gpu, target(maxAvailable(snapshot.gpus, &GpuAdapterMetrics::utilization)), frameSeconds, reducedMotion);
-    ease(npu, RailValue{}, frameSeconds, reducedMotion);
-    ease(battery, target(snapshot.power.batteryPercent), frameSeconds, reducedMotion);
-    ease(thermal, target(maxAvailable(snapshot.thermals, &ThermalSensor::celsius)), frameSeconds, reducedMotion);
+void RailData::take(const SystemSnapshot& snapshot) {
+    cpu = snapshot.cpu.utilization;
+    memory = snapshot.memory.loadPercent;
+    gpu = largest(maxAvailable(snapshot.gpus, &GpuAdapterMetrics::utilization));
+    battery = snapshot.power.batteryPercent;
+    thermal = largest(maxAvailable(snapshot.thermals, &ThermalSensor::celsius));
 }
 
 double railSparklineScale(PerfView view, const std::deque<double>& history) {

@@ -5,7 +5,7 @@
 
 #include "core/SystemSnapshot.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 #include "ui/pages/ScrollRange.h"
 #include "ui/pages/processes/ProcessFilter.h"
 

@@ -11,13 +11,16 @@ namespace vtl {
 
 namespace {
 
-constexpr std::int64_t searchIntervalNs = 200'000'000;
 constexpr std::size_t searchLimit = 50;
 constexpr float hitRowHeight = 20;
 
-void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot, std::int64_t now) {
-    if (now - search.lastSearchTime < searchIntervalNs && snapshot.sequence == search.lastSearchSequence) return;
-    search.lastSearchTime = now;
+void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot) {
+    if (search.searched && search.searchedText == search.searchText &&
+        snapshot.sequence == search.lastSearchSequence) {
+        return;
+    }
+    search.searched = true;
+    search.searchedText = search.searchText;
     search.lastSearchSequence = snapshot.sequence;
     // Names are UTF-8, so the query must be too for a non-ASCII letter to
     // find anything.
@@ -27,7 +30,7 @@ void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot, s
 }  // namespace
 
 void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
-                    SearchState& search, ScrollState& scroll, std::int64_t nowNs) {
+                    SearchState& search, ScrollState& scroll) {
     const RectF& content = layout.content;
     const RectF box{content.left + 10, content.top + 10, content.right - 10, content.top + 40};
     surface.fillRect(box, PaletteSlot::Panel);
@@ -40,7 +43,7 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
     surface.drawText(hint, {hintRight - textWidthDips(hint.size(), TextStyle::Small), content.top + 16, hintRight,
                             content.top + 36},
                      TextStyle::Small, PaletteSlot::TextDim);
-    RefreshSearchResults(search, snapshot, nowNs);
+    RefreshSearchResults(search, snapshot);
 
     const RectF view{content.left + 10, content.top + 50, content.right - 10, content.bottom - 6};
     surface.pushClip(view);

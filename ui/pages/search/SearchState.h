@@ -16,11 +16,13 @@ struct SearchHitRegion {
 };
 
 // The Search page's memory between frames. Searching scans every name in the
-// snapshot, so it is re-run only every 200 ms or for a new snapshot, and the
-// rows in between come from the last run. UI thread only.
+// snapshot, so it is re-run only for a new text or a new snapshot; a frame
+// drawn for anything else (the pointer moved) shows the last run. UI thread
+// only.
 struct SearchState {
     std::u16string searchText;
-    std::int64_t lastSearchTime = 0;         // monotonic ns of the last run
+    bool searched = false;
+    std::u16string searchedText;             // the text of the last run
     std::uint64_t lastSearchSequence = 0;    // sequence of the snapshot searched last
     std::vector<SearchHit> searchResults;    // of the last run, best first
     std::vector<SearchHitRegion> searchRegions;  // the hits the last frame showed

@@ -34,8 +34,8 @@ struct RatePair {
 };
 
 SummaryCard cpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
-    // An unmeasured total eases toward 0; printing that 0 would claim an idle CPU.
-    return {u"CPU", rail.cpu.available ? cardText("%.1f %%", rail.cpu.shown) : u"--",
+    // An unmeasured total has no number to show; a 0 would claim an idle CPU.
+    return {u"CPU", rail.cpu.available() ? cardText("%.1f %%", rail.cpu.value) : u"--",
             FormatMeasured(snapshot.cpu.logicalProcessors, FormatUnsigned) + u"L/" +
                 FormatMeasured(snapshot.cpu.physicalCores, FormatUnsigned) + u"P cores",
             PerfView::Cpu};
@@ -57,7 +57,7 @@ SummaryCard gpuCard(const SystemSnapshot& snapshot, const RailData& rail) {
     std::u16string value = u"none";
     if (!snapshot.gpus.empty()) {
         const GpuAdapterMetrics& first = snapshot.gpus.front();
-        value = first.utilization.available() ? cardText("%.1f %%", rail.gpu.shown)
+        value = first.utilization.available() ? cardText("%.1f %%", rail.gpu.value)
                                               : cutUtf16(shownUtf16(first.name, gpuNameUnits), gpuNameUnits);
     }
     return {u"GPU", value, cardText("%zu adapter(s)", snapshot.gpus.size()), PerfView::Gpu};

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/SystemSnapshot.h"
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 #include "ui/pages/performance/RailData.h"
 
 namespace vtl {

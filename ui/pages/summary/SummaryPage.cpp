@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analysis/InsightEngine.h"
 #include "analysis/TopProcesses.h"
 #include "ui/draw/Graphics.h"
 #include "ui/pages/insights/InsightCard.h"
@@ -56,7 +55,7 @@ std::u16string processRow(const ProcessInfo& process) {
 }  // namespace
 
 void DrawSummaryPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
-                     const RailData& railData, const InsightEngine& engine) {
+                     const RailData& railData, const std::vector<Insight>& active) {
     const RectF& content = layout.content;
     const float L = content.left;
     const float T = content.top;
@@ -91,7 +90,6 @@ void DrawSummaryPage(IDrawSurface& surface, FrameLayout& layout, const SystemSna
     surface.drawText(u"INSIGHTS - full list on the Insights page", {L + 10, y + 8, R - 10, y + 30}, TextStyle::Body,
                      PaletteSlot::Accent);
     y += 34;
-    const std::vector<Insight> active = engine.activeInsights();
     const RectF excerpt{L + 10, y, R - 10, B - 6};
     for (std::size_t i = 0; i < active.size() && i < excerptInsights; ++i) {
         if (y > B - 20) break;

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <vector>
+
+#include "analysis/Insight.h"
 #include "core/SystemSnapshot.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 #include "ui/pages/performance/RailData.h"
 
 namespace vtl {
 
-class InsightEngine;
 
 // The cards (from the frame's rail data), the top processes and the first
-// active insights of `engine`; records the cards into `layout`.
+// insights of `active` (most severe first); records the cards into `layout`.
 void DrawSummaryPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
-                     const RailData& railData, const InsightEngine& engine);
+                     const RailData& railData, const std::vector<Insight>& active);
 
 }  // namespace vtl

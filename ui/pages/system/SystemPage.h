@@ -4,8 +4,8 @@
 
 #include "core/SystemSnapshot.h"
 #include "ui/draw/DrawSurface.h"
-#include "ui/frame/FrameLayout.h"
-#include "ui/frame/PlatformServices.h"
+#include "ui/layout/FrameLayout.h"
+#include "ui/layout/PlatformServices.h"
 #include "ui/pages/ScrollRange.h"
 
 namespace vtl {

@@ -1,4 +1,4 @@
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ui/draw/Geometry.h"
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/frame/Pages.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 

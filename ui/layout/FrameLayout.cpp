@@ -1,4 +1,4 @@
-#include "ui/frame/FrameLayout.h"
+#include "ui/layout/FrameLayout.h"
 
 namespace vtl {
 
