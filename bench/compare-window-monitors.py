@@ -83,7 +83,7 @@ def measure_program(command, seconds):
             def started():
                 program[:] = [pid for pid in children(session.pid) if program_name(pid) == command[0]]
                 return program
-            wait_until(started, 30, 0.25, f"{command[0]} under its session bus")
+            wait_until(started, 60, 0.25, f"{command[0]} under its session bus")
             wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program[0])],
                                               capture_output=True).stdout.strip(), 60, 0.5, f"{command[0]}'s window")
             time.sleep(SETTLE_SECONDS)

@@ -10,6 +10,7 @@
 #include "core/ProviderRegistry.h"
 #include "tests/support/FakeProviders.h"
 #include "tests/support/UiFixture.h"
+#include "ui/pages/TextColumns.h"
 #include "ui/frame/KeyCodes.h"
 #include "ui/text/TextUtf16.h"
 
@@ -421,7 +422,7 @@ TEST_F(DetailPanel, CancelCallsNoProvider) {
         const DrawList& dialog = show(content);
         const DrawCall* question = dialog.findText(toUtf8(c.question));
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->rect, (RectF{386, 319, 794, 375}));
+        EXPECT_EQ(question->rect, (RectF{386, 319, 794, 341}));
         clickCancel();
         EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
         EXPECT_FALSE(f.ui.state.confirmation.confirmAction);
@@ -690,6 +691,31 @@ TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
     clickButton(u"Open file location");
     EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
     EXPECT_TRUE(registry.actions().empty());
+}
+
+TEST_F(DetailPanel, ALongQuestionWrapsAndTheDialogGrowsAroundIt) {
+    show(SystemSnapshot{});
+    const std::u16string name(90, u'n');
+    f.ui.AskConfirmation(u"End " + name + u".exe (4242) and its 12 descendant processes?", [] {});
+    const DrawList& frame = show(SystemSnapshot{});
+    const ConfirmationState& asked = f.ui.state.confirmation;
+    std::vector<const DrawCall*> lines;
+    for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+        // The dialog's text starts 16 in from its edge, 40 - 16 left of Confirm.
+        if (text->rect.left == asked.confirmButton.left - 24 && text->rect.bottom <= asked.confirmButton.top) {
+            lines.push_back(text);
+        }
+    }
+    ASSERT_GE(lines.size(), 3u) << "the question wraps";
+    std::u16string joined;
+    for (const DrawCall* line : lines) {
+        EXPECT_LE(textWidthDips(line->text.size(), TextStyle::Body), 440 - 32) << line->utf8();
+        joined += line->text;
+    }
+    EXPECT_NE(joined.find(name), std::u16string::npos) << "the name is whole";
+    EXPECT_NE(joined.find(u"processes?"), std::u16string::npos) << "and so is the end of the question";
+    EXPECT_GE(asked.confirmButton.top, lines.back()->rect.bottom) << "the buttons stay below the whole question";
+    EXPECT_LE(asked.confirmButton.bottom, 760);
 }
 
 TEST_F(DetailPanel, ClicksBesideTheButtonsAreIgnoredWhileOpen) {

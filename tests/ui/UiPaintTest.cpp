@@ -59,7 +59,8 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
     const std::vector<std::string> expected = {
         "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
         "1-9: pages", "Ctrl+F: search", "T: tree  /: filter", "Space: pause", "F5: refresh", "Ctrl+T: theme",
-        " snapshot #1234   3 processes   2 services   1 sessions", "0 fps  0 dropped  v0.1.0  amber ",
+        " snapshot #1234   3 processes   2 services   1 sessions", "" /* "Paused" while paused */,
+        "0 fps  0 dropped  v0.1.0  amber ",
     };
     // The rail and the status bar come first; the page follows them.
     const std::vector<std::string> texts = frame.texts();

@@ -15,10 +15,10 @@ void Ui::DrawStatusBar(const SystemSnapshot& snapshot) {
                          FormatListCount(snapshot.sessions.size(), snapshot.sessionsStatus, "sessions"),
                      {bar.left + 8, bar.top + 3, bar.left + 620, bar.bottom}, TextStyle::Small,
                      PaletteSlot::TextDim);
-    if (paused()) {
-        surface.drawText(u"Paused", {bar.right - 430, bar.top + 3, bar.right - 364, bar.bottom}, TextStyle::Small,
-                         PaletteSlot::Accent);
-    }
+    // Drawn empty while running: a frame of the same commands is repaired
+    // where it changed, so pausing redraws a word rather than the window.
+    surface.drawText(paused() ? u"Paused" : u"", {bar.right - 430, bar.top + 3, bar.right - 364, bar.bottom},
+                     TextStyle::Small, PaletteSlot::Accent);
     const FrameStats& stats = renderer.stats;
     surface.drawText(formatBounded<128>("%d fps  %d dropped  v%s  %s ", stats.framesPerSecond, stats.shownDroppedFrames,
                                         "0.1.0", themeName(renderer.theme())),
