@@ -24,7 +24,8 @@ void InsightEvaluator::evaluate(const SystemSnapshot& working, std::int64_t wall
     engine_.evaluate(working, wallTicks);
 }
 
-CollectorSinks processWideCollectorSinks() {
+CollectorSinks processWideCollectorSinks(std::uint32_t monitorPid) {
+    InsightEngine::instance().setMonitorPid(monitorPid);
     static HistoryRecorder history(HistoryStore::instance());
     static InsightEvaluator insights(InsightEngine::instance());
     return {&SnapshotSlot::instance(), &history, &ActionEventQueue::instance(), &insights};

@@ -35,7 +35,7 @@ private:
 };
 
 // The instance() of the slot, the history store, the event queue and the
-// insight engine.
-CollectorSinks processWideCollectorSinks();
+// insight engine, which is told the monitor's own process, `monitorPid`.
+CollectorSinks processWideCollectorSinks(std::uint32_t monitorPid);
 
 }  // namespace vtl

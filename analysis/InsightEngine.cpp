@@ -22,7 +22,7 @@ void InsightEngine::evaluate(const SystemSnapshot& snapshot, std::int64_t now) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         appendFrame(frameHistory_, frame, now);
-        updateSightings(sightings_, snapshot.processes, now);
+        updateSightings(sightings_, snapshot.processes, now, monitorPid_);
         fired = evaluateRules(thresholds_, frame, frameHistory_, sightings_, now);
     }
     // Taken again for the merge so a reader waits for one of the two at most.

@@ -17,6 +17,9 @@
 #include "analysis/FrameHistory.h"
 #include "analysis/Insight.h"
 #include "analysis/InsightThresholds.h"
+#include <atomic>
+#include <cstdint>
+
 #include "analysis/ProcessSightings.h"
 #include "core/SystemSnapshot.h"
 
@@ -47,12 +50,17 @@ public:
 
     const InsightThresholds& thresholds() const { return thresholds_; }
 
+    // The process of the monitor itself, which the launch rule leaves out.
+    // Set before the collector starts.
+    void setMonitorPid(std::uint32_t pid) { monitorPid_ = pid; }
+
 private:
     const InsightThresholds thresholds_;
     mutable std::mutex mutex_;
     FrameHistory frameHistory_;
     std::map<std::string, Insight> active_;
     ProcessSightings sightings_;
+    std::atomic<std::uint32_t> monitorPid_{0};
 };
 
 }  // namespace vtl

@@ -26,7 +26,11 @@ inline constexpr std::int64_t kSightingRetentionTicks = 1'800 * kTicksPerSecond;
 
 // Records every named process above the system's pseudo-processes (pid 4
 // and lower) as seen at `now`, then forgets identities last seen more than
-// the retention ago; one exactly at the retention age stays.
-void updateSightings(ProcessSightings& sightings, const std::vector<ProcessInfo>& processes, std::int64_t now);
+// the retention ago; one exactly at the retention age stays. The monitor's
+// own process (`monitorPid`, 0 for none) is never recorded: it is always
+// "recently started" when someone first looks, and no finding about a
+// launch should be about the program reporting it.
+void updateSightings(ProcessSightings& sightings, const std::vector<ProcessInfo>& processes, std::int64_t now,
+                     std::uint32_t monitorPid = 0);
 
 }  // namespace vtl

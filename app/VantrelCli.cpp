@@ -57,6 +57,7 @@ int main() {
         [] { return stopRequested.load(); },
         {},
         &vtl::win::runServiceCommandWin,
+        GetCurrentProcessId(),
     };
     return vtl::cli::runConsoleProgram(utf8Arguments(), windows, std::cout, std::cerr);
 }

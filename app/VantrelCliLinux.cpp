@@ -3,6 +3,7 @@
 // collector is stopped and joined before exit (app/cli/ConsoleMain).
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <iostream>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         &vtl::lnx::createLinuxProviders,
         &armStopSignals,
         [] { return stopRequested.load(); },
+        {},
+        {},
+        static_cast<std::uint32_t>(getpid()),
     };
     return vtl::cli::runConsoleProgram(arguments, platform, std::cout, std::cerr);
 }

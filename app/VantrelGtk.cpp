@@ -3,6 +3,7 @@
 // publishes immutable snapshots that the window draws.
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     vtl::HistoryStore::instance().setRetentionDays(session.config.historyRetentionDays);
 
     const vtl::DomainRates rates = vtl::domainRatesFor(session.config);
-    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
+    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks(static_cast<std::uint32_t>(getpid()))};
     std::promise<void> collectorDone;
     std::future<void> collectorFinished = collectorDone.get_future();
     std::thread collector([&collectorArgs, &collectorDone] {

@@ -105,7 +105,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     ui.setUpdateIntervalMs(config.updateIntervalMs);
 
     const vtl::DomainRates rates = vtl::domainRatesFor(config);
-    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks()};
+    vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks(GetCurrentProcessId())};
     HANDLE collector = CreateThread(nullptr, 0, vtl::collectorMain, &collectorArgs, 0, nullptr);
 
     // The first update starts the window's timer; from then on each update

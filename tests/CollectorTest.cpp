@@ -308,7 +308,7 @@ TEST(CollectorThreadTest, RunsUntilTheFlagIsCleared) {
     // collector's publications count.
     SnapshotSlot::instance().publish(std::make_shared<const SystemSnapshot>());
     collectorRunning = true;
-    CollectorThreadArgs args{nullptr, processWideCollectorSinks()};
+    CollectorThreadArgs args{nullptr, processWideCollectorSinks(0)};
     std::thread collector([&args] { collectorMain(&args); });
     std::uint64_t seen = 0;
     while (seen < 3) {

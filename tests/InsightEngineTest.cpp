@@ -132,6 +132,39 @@ TEST(InsightEngineTest, EveryProcessCountsAsNewAtStartAndANewLaunchReplacesTheOl
     EXPECT_EQ(active[0].confidence, 0.7);
 }
 
+// The monitor is always "recently started" when a user first looks at it:
+// it is never blamed for a launch, while the evidence still names the
+// largest consumer, whoever it is.
+TEST(InsightEngineTest, TheMonitorItselfIsNeverTheLaunchThatCoincides) {
+    const struct {
+        const char* what;
+        std::uint32_t monitorPid;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"no monitor named", 0, {"process.launch:300:vantrel.exe"}},
+        {"the monitor on top", 300, {}},
+        {"another process's pid", 301, {"process.launch:300:vantrel.exe"}},
+    };
+    for (const auto& c : cases) {
+        InsightEngine engine;
+        engine.setMonitorPid(c.monitorPid);
+        SystemSnapshot busy = snapshot(90.0);
+        busy.processes = {process(300, "vantrel.exe", 60.0), process(301, "shell.exe", 5.0)};
+        engine.evaluate(busy, at(0));
+        EXPECT_EQ(idsOf(engine.activeInsights()), c.ids) << c.what;
+    }
+
+    InsightEngine engine;
+    engine.setMonitorPid(300);
+    SystemSnapshot busy = snapshot(90.0);
+    busy.processes = {process(300, "vantrel.exe", 60.0), process(555, "vantrel.exe", 20.0)};
+    engine.evaluate(busy, at(0));
+    const std::vector<Insight> active = engine.activeInsights();
+    ASSERT_EQ(active.size(), 1u) << "a second copy of the program is another process";
+    EXPECT_EQ(active[0].id, "process.launch:555:vantrel.exe");
+    EXPECT_EQ(active[0].evidence.back(), "Top consumer now: vantrel.exe (60.0%)");
+}
+
 TEST(InsightEngineTest, AnEvaluationThatProducesNothingEmptiesTheSet) {
     InsightEngine engine;
     engine.evaluate(snapshot(10.0, 99.0), at(0));

@@ -40,7 +40,7 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
     const AppConfig config = loadConfig("vantrel.cfg");
     HistoryStore::instance().setRetentionDays(config.historyRetentionDays);
     const DomainRates rates = collectorRatesFor(parsed.options.mode, domainRatesFor(config));
-    CollectorThreadArgs collectorArgs{&rates, processWideCollectorSinks()};
+    CollectorThreadArgs collectorArgs{&rates, processWideCollectorSinks(platform.processId)};
     std::thread collector([&collectorArgs] { collectorMain(&collectorArgs); });
 
     CliSessionInputs inputs{

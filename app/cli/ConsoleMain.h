@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,8 @@ struct ConsolePlatform {
     // The service commands (install, uninstall, run); empty where the
     // platform has no service manager of this kind.
     std::function<int(const CliOptions&, std::ostream& out, std::ostream& err)> serviceCommand{};
+    // The program's own process, which findings about launches leave out.
+    std::uint32_t processId = 0;
 };
 
 // Parses the arguments (usage or an error on `err`, exit code 2), creates
