@@ -1,12 +1,36 @@
 #include "ui/draw/DrawList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/text/TextUtf16.h"
 
 namespace vtl {
 
 std::string DrawCall::utf8() const { return toUtf8(text); }
+
+namespace {
+
+// A buffer from `spare` with the capacity it had, for the caller to assign
+// over; a new one when none is left.
+template <typename Buffer>
+Buffer takeSpare(std::vector<Buffer>& spare) {
+    if (spare.empty()) return {};
+    Buffer buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call) {
+        if (call->kind == DrawCall::Kind::Text) spareTexts_.push_back(std::move(call->text));
+        if (call->kind == DrawCall::Kind::Polyline) sparePoints_.push_back(std::move(call->points));
+    }
+    calls_.clear();
+    frameAreas_.clear();
+}
 
 DrawCall& DrawList::add(DrawCall::Kind kind) {
     DrawCall& call = calls_.emplace_back();
@@ -42,7 +66,8 @@ void DrawList::drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) 
 
 void DrawList::drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) {
     DrawCall& call = add(DrawCall::Kind::Text);
-    call.text = text;
+    call.text = takeSpare(spareTexts_);
+    call.text.assign(text);
     call.rect = rect;
     call.style = style;
     call.slot = slot;
@@ -54,6 +79,7 @@ void DrawList::popClip() { add(DrawCall::Kind::PopClip); }
 
 void DrawList::drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) {
     DrawCall& call = add(DrawCall::Kind::Polyline);
+    call.points = takeSpare(sparePoints_);
     call.points.assign(points.begin(), points.end());
     call.slot = slot;
     call.stroke = stroke;

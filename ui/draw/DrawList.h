@@ -58,10 +58,10 @@ public:
     void releasePaletteResources() override { ++paletteReleases_; }
 
     const std::vector<DrawCall>& calls() const { return calls_; }
-    void clear() {
-        calls_.clear();
-        frameAreas_.clear();
-    }
+    // Forgets every call and frame area. The calls' texts and point lists
+    // are kept empty for the next frame's calls of their kind, so a frame
+    // like the last one takes no new memory for them.
+    void clear();
     // Every text call, in order, as UTF-8.
     std::vector<std::string> texts() const;
     // The first text call whose text contains `part`; null when none does.
@@ -82,6 +82,10 @@ private:
     Palette palette_{};
     std::vector<RectF> frameAreas_;
     std::vector<DrawCall> calls_;
+    // Storage of cleared calls, the first call's last: the next frame's
+    // n-th text takes the buffer of this frame's n-th text.
+    std::vector<std::u16string> spareTexts_;
+    std::vector<std::vector<PointF>> sparePoints_;
     bool visible_ = true;
     int framesEnded_ = 0;
     int paletteReleases_ = 0;
