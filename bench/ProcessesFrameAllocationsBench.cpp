@@ -80,9 +80,7 @@ BENCHMARK(BM_ScrollFrameListView)->Unit(benchmark::kMicrosecond);
 // A display tick brings a new snapshot every frame: the rows must be made
 // again from it.
 void BM_NewSnapshotFrameListView(benchmark::State& state) {
-    auto next = std::make_shared<SystemSnapshot>(*thousandProcesses());
-    std::shared_ptr<const SystemSnapshot> snapshots[2] = {thousandProcesses(), next};
-    next->sequence = 2;
+    const std::shared_ptr<const SystemSnapshot> snapshots[] = {thousandProcesses(1), thousandProcesses(2)};
     int shown = 0;
     countFrames(state, false, [&](testing::UiFixture& f) {
         shown = 1 - shown;

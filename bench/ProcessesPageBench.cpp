@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "bench/ThousandProcesses.h"
@@ -8,14 +9,20 @@ namespace vtl {
 namespace {
 
 // One whole frame of the Processes page (rail, status bar and table), drawn
-// into the draw list, with the filter typed in.
+// into the draw list, with the filter typed in, at a display tick that
+// brings a new snapshot: the rows are filtered and sorted, or the tree is
+// built, again. Frames between ticks keep the rows
+// (ProcessesFrameAllocationsBench).
 void processesFrame(benchmark::State& state, bool treeView, std::u16string filter = {}) {
     testing::UiFixture f;
-    f.snapshot = thousandProcesses();
+    const std::shared_ptr<const SystemSnapshot> snapshots[] = {thousandProcesses(1), thousandProcesses(2)};
+    std::size_t shown = 0;
     f.ui.state.navigation.page = Page::Processes;
     f.ui.state.processTable.treeView = treeView;
     f.ui.state.processTable.filter.text = std::move(filter);
     for (auto _ : state) {
+        f.snapshot = snapshots[shown];
+        shown = 1 - shown;
         const DrawList& frame = f.paint();
         benchmark::DoNotOptimize(frame.calls().data());
     }

@@ -9,9 +9,9 @@
 namespace vtl {
 
 // A busy desktop: 1000 processes, each started by one of the first 50 (so
-// the tree is a few levels deep), all measured.
-inline std::shared_ptr<const SystemSnapshot> thousandProcesses() {
-    auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
+// the tree is a few levels deep), all measured, as publication `sequence`.
+inline std::shared_ptr<const SystemSnapshot> thousandProcesses(std::uint64_t sequence = 1) {
+    auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(sequence));
     for (std::uint32_t i = 0; i < 1000; ++i) {
         ProcessInfo& process = snapshot->processes.emplace_back();
         process.pid = 4 * (i + 1);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/UiFixture.h"
+#include "ui/pages/processes/ProcessesPage.h"
 
 namespace vtl {
 namespace {
@@ -39,8 +41,9 @@ ProcessInfo child(std::uint32_t pid, std::uint32_t parent, const char* name) {
 struct ProcessesPage : ::testing::Test {
     ProcessesPage() { f.ui.state.navigation.page = Page::Processes; }
 
+    // Publishes the processes as the next snapshot and shows it at once.
     const DrawList& show(std::vector<ProcessInfo> processes) {
-        auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
+        auto snapshot = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(++published));
         snapshot->processes = std::move(processes);
         f.snapshot = snapshot;
         return f.paint();
@@ -65,6 +68,7 @@ struct ProcessesPage : ::testing::Test {
     }
 
     UiFixture f;
+    std::uint64_t published = 0;
 };
 
 TEST_F(ProcessesPage, ToggleHintAndHeaders) {
@@ -153,6 +157,80 @@ TEST_F(ProcessesPage, HeaderClicksChooseTheSortAndTreeViewHidesTheMark) {
 
     f.ui.KeyDown('T', false);
     EXPECT_NE(show(processes).findText("Threads v"), nullptr);
+}
+
+// Frames between display ticks (a hover, a scroll, the same snapshot shown
+// again) draw the rows made for the snapshot and view; anything the rows
+// come from makes them again, so they are never those of another order.
+TEST_F(ProcessesPage, RowsAreMadeAgainOnlyWhenTheSnapshotOrTheViewChanges) {
+    std::vector<ProcessInfo> processes = {measured(1, "a", 9, 100), measured(2, "b", 1, 900),
+                                          measured(3, "c", 5, 500)};
+    show(processes);
+    const ProcessTableRows& rows = f.ui.state.processTable.rows;
+    const auto idleFrames = [&] {
+        f.ui.PointerMove(400, 70);
+        f.ui.Paint();
+        f.ui.Wheel(-120);
+        f.ui.Paint();
+        f.paint();
+    };
+    const auto clickHeader = [&](std::size_t column) {
+        f.ui.Click(static_cast<int>(f.ui.state.layout.processColumns[column].left + 10), 50);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        int builds;                       // of the rows, for the change and the idle frames after it
+        std::vector<std::uint32_t> pids;  // clickable rows; none in the tree
+        std::vector<std::string> names;
+    } cases[] = {
+        {"nothing", [] {}, 0, {1, 3, 2}, {"a", "c", "b"}},
+        {"a header click", [&] { clickHeader(3); }, 1, {2, 3, 1}, {"b", "c", "a"}},
+        {"the same header again", [&] { clickHeader(3); }, 1, {1, 3, 2}, {"a", "c", "b"}},
+        {"a new snapshot",
+         [&] {
+             processes[0].workingSetBytes = MetricValue<std::uint64_t>::of(1000);
+             show(processes);
+         },
+         1,
+         {3, 2, 1},
+         {"c", "b", "a"}},
+        {"a filter", [&] { f.ui.state.processTable.filter.text = u"b"; }, 1, {2}, {"b"}},
+        {"another filter", [&] { f.ui.state.processTable.filter.text = u"a"; }, 1, {1}, {"a"}},
+        {"no filter", [&] { f.ui.state.processTable.filter.text.clear(); }, 1, {3, 2, 1}, {"c", "b", "a"}},
+        {"the tree", [&] { f.ui.KeyDown('T', false); }, 1, {}, {"a", "b", "c"}},
+        {"the list", [&] { f.ui.KeyDown('T', false); }, 1, {3, 2, 1}, {"c", "b", "a"}},
+    };
+    for (const Case& c : cases) {
+        const int before = rows.builds();
+        c.make();
+        f.ui.Paint();
+        idleFrames();
+        EXPECT_EQ(rows.builds(), before + c.builds) << c.change;
+        EXPECT_EQ(regionPids(), c.pids) << c.change;
+        EXPECT_EQ(nameCells(f.ui.renderer.frame()), c.names) << c.change;
+    }
+}
+
+// A snapshot that was never published may still change: its rows follow it.
+TEST(ProcessesPageRows, AnUnpublishedSnapshotIsSortedEveryFrame) {
+    SystemSnapshot snapshot;
+    snapshot.processesStatus = MetricStatus::Available;
+    snapshot.processes = {measured(1, "a", 1, 100), measured(2, "b", 2, 200)};
+    ProcessTableState table;
+    ScrollState scroll;
+    FrameLayout layout;
+    layout.content = {170, 0, 1180, 734};
+    const auto drawnPids = [&] {
+        DrawList list;
+        DrawProcessesPage(list, layout, snapshot, table, scroll);
+        std::vector<std::uint32_t> pids;
+        for (const ProcessRowRegion& region : table.processRegions) pids.push_back(region.pid);
+        return pids;
+    };
+    EXPECT_EQ(drawnPids(), (std::vector<std::uint32_t>{2, 1}));
+    snapshot.processes[0].cpuPercent = MetricValue<double>::of(3);
+    EXPECT_EQ(drawnPids(), (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(ProcessesPage, CellTextsAndColours) {

@@ -8,6 +8,7 @@
 #include "ui/layout/FrameLayout.h"
 #include "ui/pages/ScrollRange.h"
 #include "ui/pages/processes/ProcessFilter.h"
+#include "ui/pages/processes/ProcessTableRows.h"
 
 namespace vtl {
 
@@ -16,13 +17,15 @@ struct ProcessRowRegion {
     std::uint32_t pid = 0;
 };
 
-// The process table's view (flat and sorted, or the tree), its filter, and
-// the rows its last frame showed, for the click that follows.
+// The process table's view (flat and sorted, or the tree), its filter, its
+// rows as the snapshot shown and that view make them, and the rows its last
+// frame showed, for the click that follows.
 struct ProcessTableState {
     bool treeView = false;
     int sortColumn = 2;
     bool sortAscending = false;
     ProcessFilterState filter;
+    ProcessTableRows rows;
     std::vector<ProcessRowRegion> processRegions;
 };
 
