@@ -83,27 +83,45 @@ TEST(CliOptionsTest, ServeEndpointTable) {
 
 TEST(CliOptionsTest, ServiceCommandTable) {
     constexpr const char* kServiceError =
-        "service needs 'install --serve [ADDRESS:]PORT' or 'uninstall', e.g. vantrel-cli service install --serve 9182";
+        "service needs 'install --serve [ADDRESS:]PORT [--copy] [--force]' or 'uninstall', e.g. vantrel-cli service "
+        "install --serve 9182";
     const struct {
         std::vector<std::string> arguments;
         CliMode mode;
         const char* endpoint;  // as the service's command line gives it back
+        bool copy;
+        bool force;
         const char* error;
     } cases[] = {
-        {{"service", "install", "--serve", "9182"}, CliMode::ServiceInstall, "127.0.0.1:9182", ""},
-        {{"service", "install", "--serve=0.0.0.0:9182"}, CliMode::ServiceInstall, "0.0.0.0:9182", ""},
-        {{"service", "install", "--serve", "[::1]:9182"}, CliMode::ServiceInstall, "[::1]:9182", ""},
-        {{"service", "run", "--serve", "192.0.2.7:80"}, CliMode::ServiceRun, "192.0.2.7:80", ""},
-        {{"service", "uninstall"}, CliMode::ServiceUninstall, "", ""},
-        {{"service"}, CliMode::Summary, "", kServiceError},
-        {{"service", "install"}, CliMode::Summary, "", kServiceError},
-        {{"service", "install", "--serve"}, CliMode::Summary, "", kServiceError},
-        {{"service", "install", "--serve", "9182", "--once"}, CliMode::Summary, "", kServiceError},
-        {{"service", "uninstall", "--serve", "9182"}, CliMode::Summary, "", kServiceError},
-        {{"service", "start"}, CliMode::Summary, "", kServiceError},
-        {{"service", "install", "--serve", "localhost"}, CliMode::Summary, "",
+        {{"service", "install", "--serve", "9182"}, CliMode::ServiceInstall, "127.0.0.1:9182", false, false, ""},
+        {{"service", "install", "--serve=0.0.0.0:9182"}, CliMode::ServiceInstall, "0.0.0.0:9182", false, false, ""},
+        {{"service", "install", "--serve", "[::1]:9182"}, CliMode::ServiceInstall, "[::1]:9182", false, false, ""},
+        {{"service", "install", "--serve", "9182", "--copy"}, CliMode::ServiceInstall, "127.0.0.1:9182", true, false,
+         ""},
+        {{"service", "install", "--force", "--serve", "9182"}, CliMode::ServiceInstall, "127.0.0.1:9182", false, true,
+         ""},
+        {{"service", "install", "--copy", "--serve=9182", "--force"}, CliMode::ServiceInstall, "127.0.0.1:9182", true,
+         true, ""},
+        // A host name parses; the install itself refuses what the service could not bind.
+        {{"service", "install", "--serve", "localhost:9182"}, CliMode::ServiceInstall, "localhost:9182", false, false,
+         ""},
+        {{"service", "run", "--serve", "192.0.2.7:80"}, CliMode::ServiceRun, "192.0.2.7:80", false, false, ""},
+        {{"service", "uninstall"}, CliMode::ServiceUninstall, "", false, false, ""},
+        {{"service"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install", "--copy"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install", "--serve"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install", "--serve", "9182", "--once"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install", "--serve", "9182", "--serve", "9183"}, CliMode::Summary, "", false, false,
+         kServiceError},
+        {{"service", "run", "--serve", "9182", "--force"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "uninstall", "--serve", "9182"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "uninstall", "--force"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "start"}, CliMode::Summary, "", false, false, kServiceError},
+        {{"service", "install", "--serve", "localhost"}, CliMode::Summary, "", false, false,
          "--serve needs [ADDRESS:]PORT, e.g. 9100, 0.0.0.0:9100 or [::1]:9100"},
-        {{"--once", "service"}, CliMode::Summary, "", "unknown option 'service'"},
+        {{"--once", "service"}, CliMode::Summary, "", false, false, "unknown option 'service'"},
+        {{"--copy"}, CliMode::Summary, "", false, false, "unknown option '--copy'"},
     };
     for (const auto& c : cases) {
         std::string where;
@@ -113,6 +131,8 @@ TEST(CliOptionsTest, ServiceCommandTable) {
         if (!result.error.empty()) continue;
         EXPECT_EQ(result.options.mode, c.mode) << where;
         EXPECT_TRUE(isServiceMode(result.options.mode)) << where;
+        EXPECT_EQ(result.options.copyIntoProgramFiles, c.copy) << where;
+        EXPECT_EQ(result.options.forceInstall, c.force) << where;
         if (c.mode != CliMode::ServiceUninstall) {
             EXPECT_EQ(serveEndpointText(result.options), c.endpoint) << where;
         }

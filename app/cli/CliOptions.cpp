@@ -50,31 +50,43 @@ bool parseServeEndpoint(const std::string& text, CliOptions& options) {
 }
 
 constexpr const char* kServiceFormError =
-    "service needs 'install --serve [ADDRESS:]PORT' or 'uninstall', e.g. vantrel-cli service install --serve 9182";
+    "service needs 'install --serve [ADDRESS:]PORT [--copy] [--force]' or 'uninstall', e.g. vantrel-cli service "
+    "install --serve 9182";
 
-// "service install --serve X", "service uninstall", "service run --serve X".
+// "service install --serve X [--copy] [--force]", "service uninstall",
+// "service run --serve X".
 CliParseResult parseServiceArguments(const std::vector<std::string>& arguments) {
     CliParseResult result;
     const std::string command = arguments.size() > 1 ? arguments[1] : "";
-    const bool takesEndpoint = command == "install" || command == "run";
     if (command == "uninstall" && arguments.size() == 2) {
         result.options.mode = CliMode::ServiceUninstall;
         return result;
     }
-    std::size_t at = 2;
-    std::string serveText;
-    const bool endpointGiven = takesEndpoint && arguments.size() > at &&
-                               takeValue(arguments, at, "--serve", serveText) == ValueMatch::Taken &&
-                               at + 1 == arguments.size();
-    if (!endpointGiven) {
+    const bool install = command == "install";
+    bool endpointGiven = false;
+    bool understood = install || command == "run";
+    for (std::size_t i = 2; understood && i < arguments.size(); ++i) {
+        std::string serveText;
+        if (const ValueMatch served = takeValue(arguments, i, "--serve", serveText);
+            served == ValueMatch::Taken && !endpointGiven) {
+            if (!parseServeEndpoint(serveText, result.options)) {
+                result.error = kServeFormError;
+                return result;
+            }
+            endpointGiven = true;
+        } else if (install && served == ValueMatch::NotThisOption && arguments[i] == "--copy") {
+            result.options.copyIntoProgramFiles = true;
+        } else if (install && served == ValueMatch::NotThisOption && arguments[i] == "--force") {
+            result.options.forceInstall = true;
+        } else {
+            understood = false;
+        }
+    }
+    if (!understood || !endpointGiven) {
         result.error = kServiceFormError;
         return result;
     }
-    if (!parseServeEndpoint(serveText, result.options)) {
-        result.error = kServeFormError;
-        return result;
-    }
-    result.options.mode = command == "install" ? CliMode::ServiceInstall : CliMode::ServiceRun;
+    result.options.mode = install ? CliMode::ServiceInstall : CliMode::ServiceRun;
     return result;
 }
 
@@ -148,7 +160,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
 
 const char* cliUsage() {
     return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT] [--help]\n"
-           "       vantrel-cli service install --serve [ADDRESS:]PORT | service uninstall\n"
+           "       vantrel-cli service install --serve [ADDRESS:]PORT [--copy] [--force]\n"
+           "       vantrel-cli service uninstall\n"
            "\n"
            "Samples this machine and prints what it finds.\n"
            "\n"
@@ -165,7 +178,10 @@ const char* cliUsage() {
            "  --help         this text\n"
            "  service install --serve [ADDRESS:]PORT\n"
            "                 (Windows, elevated console) register --serve as a service\n"
-           "                 that starts at boot; 'service uninstall' removes it\n"
+           "                 that starts at boot; 'service uninstall' removes it. The\n"
+           "                 install refuses a program that others than administrators\n"
+           "                 may change; --copy installs a copy in Program Files\\Vantrel,\n"
+           "                 --force installs it where it is anyway\n"
            "\n"
            "Reads vantrel.cfg in the working directory for its sample rates and history\n"
            "retention, without rewriting it. Log lines go to standard error\n"
