@@ -294,6 +294,30 @@ TEST(DrawDamage, BoundsFollowStrokeTextAndClips) {
     EXPECT_EQ(bounds[5], (RectF{18, 68, 38.25f, 91.5f})) << "the clip is gone again";
 }
 
+TEST(DrawDamage, APolylineReachesAsFarAsAMitredCornerCan) {
+    struct Case {
+        const char* name;
+        std::vector<PointF> points;
+        float top;  // of the bounds; the sides stay at half a stroke from the points
+    } cases[] = {
+        // Half a stroke over sin(7.1 degrees) above the peak: 12.1 DIPs.
+        {"a sharp peak", {{40, 100}, {50, 20}, {60, 100}}, 20 - 12.093f - 1},
+        {"a right angle stays within half a stroke", {{40, 100}, {40, 20}, {60, 20}}, 20 - 1.5f - 1},
+        {"a bend of 52 degrees", {{40, 100}, {50, 20}, {60, 30}}, 16.771f - 1},
+        {"a line doubling back stops at the limit", {{50, 100}, {50, 20}, {50, 100}}, 20 - 15 - 1},
+        {"a straight line", {{40, 100}, {50, 20}, {60, -60}}, -60 - 1.5f - 1},
+    };
+    for (const Case& c : cases) {
+        DrawCall line;
+        line.kind = Kind::Polyline;
+        line.points = c.points;
+        line.stroke = 3;
+        const RectF bounds = callBounds(std::vector<DrawCall>{line}, {-100, -100, 200, 200})[0];
+        EXPECT_NEAR(bounds.top, c.top, 0.01f) << c.name;
+        EXPECT_NEAR(bounds.bottom, 102.5f, 0.01f) << c.name;
+    }
+}
+
 TEST(UiFrames, AStillWindowSendsNothingAndANewSnapshotAFewCommands) {
     testing::UiFixture f;
     f.snapshot = testing::snapshotNumbered(1);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "ui/draw/DrawDamage.h"
+#include "ui/draw/DrawList.h"
+
 namespace vtl::win {
 namespace {
 
@@ -30,6 +35,19 @@ protected:
         if (window_) DestroyWindow(window_);
     }
 
+    void drawWholeFrame(PaletteSlot fill) {
+        ASSERT_TRUE(backend_->beginFrame(palette_, FrameStart::Clear, {0, 0, backend_->width(), backend_->height()}));
+        backend_->fillRect({0, 0, 60, 60}, fill);
+        backend_->endFrame();
+    }
+
+    bool repairFrame(const RectF& area) {
+        if (!backend_->beginFrame(palette_, FrameStart::KeepContents, area)) return false;
+        backend_->fillRect(area, PaletteSlot::Text);
+        backend_->endFrame();
+        return true;
+    }
+
     COLORREF windowPixel(int x, int y) const {
         HDC screen = GetDC(window_);
         const COLORREF pixel = GetPixel(screen, x, y);
@@ -50,7 +68,7 @@ protected:
     }
 
     HWND window_ = nullptr;
-    std::unique_ptr<IRenderBackend> backend_;
+    std::unique_ptr<Direct2DBackend> backend_;
     Palette palette_ = paletteFor(Theme::GreenPhosphor);
 };
 
@@ -85,6 +103,67 @@ TEST_F(BackendWindow, AResizeLosesTheKeptPixelsUntilAWholeFrame) {
     backend_->resize(width + 40, height);
     EXPECT_FALSE(backend_->keepsContents());
     EXPECT_FLOAT_EQ(backend_->width(), static_cast<float>(width + 40) / backend_->pixelsPerDip());
+}
+
+TEST_F(BackendWindow, OnceTheKeptPixelsAreLostOnlyAWholeFrameLetsRepairsDrawAgain) {
+    drawWholeFrame(PaletteSlot::Panel);
+    ASSERT_TRUE(repairFrame({10, 10, 20, 20}));
+    backend_->resize(width, height);
+    EXPECT_FALSE(repairFrame({30, 10, 40, 20})) << "a repair over pixels no longer kept";
+    EXPECT_FALSE(backend_->keepsContents());
+    ASSERT_TRUE(backend_->beginFrame(palette_, FrameStart::Clear, {0, 0, 50, 50}));
+    backend_->endFrame();
+    EXPECT_FALSE(backend_->keepsContents()) << "a cleared frame over part of the window";
+    drawWholeFrame(PaletteSlot::Panel);
+    EXPECT_TRUE(backend_->keepsContents());
+    EXPECT_TRUE(repairFrame({30, 10, 40, 20}));
+}
+
+TEST_F(BackendWindow, ARepairTheWindowDidNotTakeLosesTheKeptPixels) {
+    drawWholeFrame(PaletteSlot::Panel);
+    ASSERT_TRUE(backend_->keepsContents());
+    // Gone, the window takes nothing: the repair is drawn into the kept
+    // pixels but never shown.
+    DestroyWindow(window_);
+    window_ = nullptr;
+    ASSERT_TRUE(repairFrame({10, 10, 20, 20}));
+    EXPECT_FALSE(backend_->keepsContents());
+    EXPECT_FALSE(repairFrame({30, 10, 40, 20}));
+}
+
+TEST_F(BackendWindow, APaintRequestIsAnsweredFromTheKeptPixels) {
+    HDC screen = GetDC(window_);
+    const RECT area{0, 0, 80, 80};
+    EXPECT_FALSE(backend_->showKept(screen, area)) << "nothing kept before the first frame";
+    drawWholeFrame(PaletteSlot::Panel);
+    // Something else paints over the window, as a window dragged across it
+    // leaves it.
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(screen, &area, red);
+    DeleteObject(red);
+    EXPECT_TRUE(backend_->showKept(screen, area));
+    ReleaseDC(window_, screen);
+    expectNear(windowPixel(30, 30), expected(palette_[PaletteSlot::Panel]), "the frame's fill");
+    expectNear(windowPixel(70, 70), expected(palette_[PaletteSlot::Background]), "the frame's background");
+}
+
+TEST_F(BackendWindow, ASharpPeakOfALineStaysInsideItsDamage) {
+    DrawList frame;
+    const std::vector<PointF> peak{{40, 100}, {50, 20}, {60, 100}};
+    frame.drawPolyline(peak, PaletteSlot::Text, 3.0f);
+    const RectF bounds = callBounds(frame.calls(), {0, 0, backend_->width(), backend_->height()})[0];
+    ASSERT_TRUE(backend_->beginFrame(palette_, FrameStart::Clear, {0, 0, backend_->width(), backend_->height()}));
+    backend_->drawPolyline(peak, PaletteSlot::Text, 3.0f);
+    backend_->endFrame();
+    expectNear(windowPixel(50, 22), expected(palette_[PaletteSlot::Text]), "the line below its peak");
+    // A mitred join would reach about twelve DIPs above the peak.
+    const float scale = backend_->pixelsPerDip();
+    int firstDrawn = 0;
+    while (firstDrawn < 40 && windowPixel(static_cast<int>(50 * scale), firstDrawn) ==
+                                  windowPixel(static_cast<int>(50 * scale), 0)) {
+        ++firstDrawn;
+    }
+    EXPECT_GE(static_cast<float>(firstDrawn), bounds.top * scale - 1) << "the line reaches above its damage";
 }
 
 }  // namespace

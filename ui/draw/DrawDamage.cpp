@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/draw/TextMetrics.h"
+
 namespace vtl {
 
 namespace {
@@ -11,22 +13,13 @@ namespace {
 // Anti-aliased edges spill into the next pixel.
 constexpr float antialiasMargin = 1.0f;
 
-float fontSize(TextStyle style) {
-    switch (style) {
-    case TextStyle::Small: return 12.0f;
-    case TextStyle::Heading: return 20.0f;
-    case TextStyle::Body: break;
-    }
-    return 13.0f;
-}
-
 // Text is drawn from its rectangle's top left and is neither wrapped nor
 // cut there, so its glyphs decide where it ends. A line of each style is at
 // most half as tall again as its font size. The faces are monospaced at
 // 0.55 to 0.6 em; a glyph from a fallback face (a wide ideograph, an emoji)
 // may take a whole em, so each UTF-16 unit is allowed a quarter more.
 RectF textBounds(const DrawCall& call, const RectF& extent) {
-    const float size = fontSize(call.style);
+    const float size = fontSizeDips(call.style);
     const float reach = call.rect.left + 2 + static_cast<float>(call.text.size()) * size * 1.25f;
     return {call.rect.left - 2, call.rect.top - 2, std::min(extent.right, reach),
             std::max(call.rect.bottom, call.rect.top + size * 1.5f) + 2};
@@ -48,6 +41,37 @@ RectF pointsBox(const std::vector<PointF>& points) {
     return box;
 }
 
+// How far a mitred corner reaches from its point, in half strokes, at most:
+// the miter limit of both backends' default joins.
+constexpr float miterLimit = 10.0f;
+
+// Where a polyline's stroke reaches: half the stroke around its points, and
+// the tip of a mitred join at each corner. Both backends ask for round
+// joins, which stay within half the stroke of their point, but Wine's
+// Direct2D mitres every corner whatever the stroke style says, and a sharp
+// peak's tip lies several strokes past the peak.
+RectF strokedPolyline(const std::vector<PointF>& points, float stroke) {
+    RectF box = grown(pointsBox(points), stroke / 2);
+    const auto unit = [](float x, float y) {
+        const float length = std::hypot(x, y);
+        return length > 0 ? PointF{x / length, y / length} : PointF{};
+    };
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const PointF& at = points[i];
+        const PointF in = unit(at.x - points[i - 1].x, at.y - points[i - 1].y);
+        const PointF out = unit(points[i + 1].x - at.x, points[i + 1].y - at.y);
+        // The tip lies along the corner's outer bisector, half a stroke over
+        // the sine of half the angle between the two segments away.
+        const PointF outward = unit(in.x - out.x, in.y - out.y);
+        const float cosine = std::clamp(-(in.x * out.x + in.y * out.y), -1.0f, 1.0f);
+        const float halfSine = std::sqrt((1 - cosine) / 2);
+        const float reach = stroke / 2 * (halfSine > 1 / miterLimit ? 1 / halfSine : miterLimit);
+        const PointF tip{at.x + outward.x * reach, at.y + outward.y * reach};
+        box = unite(box, {tip.x, tip.y, tip.x, tip.y});
+    }
+    return box;
+}
+
 RectF shapeOf(const DrawCall& call, const RectF& extent) {
     using Kind = DrawCall::Kind;
     switch (call.kind) {
@@ -57,7 +81,7 @@ RectF shapeOf(const DrawCall& call, const RectF& extent) {
     case Kind::PushClip: return grown(call.rect, antialiasMargin);
     case Kind::OutlineRect:
     case Kind::Line: return grown(ordered(call.rect), call.stroke / 2 + antialiasMargin);
-    case Kind::Polyline: return grown(pointsBox(call.points), call.stroke / 2 + antialiasMargin);
+    case Kind::Polyline: return grown(strokedPolyline(call.points, call.stroke), antialiasMargin);
     case Kind::Text: return textBounds(call, extent);
     case Kind::PopClip: break;
     }

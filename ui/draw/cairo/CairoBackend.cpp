@@ -7,27 +7,20 @@
 #include <array>
 #include <string>
 
+#include "ui/draw/KeptContents.h"
+#include "ui/draw/TextMetrics.h"
 #include "ui/text/TextUtf16.h"
 
 namespace vtl::cairo {
 
 namespace {
 
-struct TextFormatSpec {
-    double sizeDip;
-    PangoWeight weight;
-};
-
 // Indexed by TextStyle: body, small, heading. The family stands in for the
 // monospaced face of the Windows build at the same sizes; its advance is
 // 0.60 em against that face's 0.55, so a line near its rectangle's edge is
 // cut a few characters earlier here.
 constexpr const char* monospacedFamily = "Liberation Mono";
-constexpr TextFormatSpec textFormats[] = {
-    {13.0, PANGO_WEIGHT_NORMAL},
-    {12.0, PANGO_WEIGHT_NORMAL},
-    {20.0, PANGO_WEIGHT_BOLD},
-};
+constexpr PangoWeight textWeights[] = {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD};
 
 // UI thread only, like everything that draws. The layouts outlive frames:
 // each is re-bound to the frame's context before it is used.
@@ -37,8 +30,9 @@ public:
         for (std::size_t i = 0; i < descriptions_.size(); ++i) {
             PangoFontDescription* description = pango_font_description_new();
             pango_font_description_set_family(description, monospacedFamily);
-            pango_font_description_set_weight(description, textFormats[i].weight);
-            pango_font_description_set_absolute_size(description, textFormats[i].sizeDip * PANGO_SCALE);
+            pango_font_description_set_weight(description, textWeights[i]);
+            pango_font_description_set_absolute_size(description,
+                                                     fontSizeDips(static_cast<TextStyle>(i)) * PANGO_SCALE);
             descriptions_[i] = description;
         }
     }
@@ -82,6 +76,7 @@ public:
     void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
         setColor(palette_[slot]);
         cairo_set_line_width(context_, stroke);
+        cairo_set_line_join(context_, CAIRO_LINE_JOIN_MITER);
         addRectangle(rect);
         cairo_stroke(context_);
     }
@@ -116,6 +111,10 @@ public:
         if (points.size() < 2) return;
         setColor(palette_[slot]);
         cairo_set_line_width(context_, stroke);
+        // Round joins keep a sharp peak within half the stroke of its
+        // point, where a frame's damage expects it; a mitre would reach
+        // several strokes further.
+        cairo_set_line_join(context_, CAIRO_LINE_JOIN_ROUND);
         cairo_move_to(context_, points[0].x, points[0].y);
         for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(context_, points[i].x, points[i].y);
         cairo_stroke(context_);
@@ -128,7 +127,10 @@ public:
     bool hasTarget() const override { return true; }
 
     bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override {
+        if (!contents_.allows(start)) return false;
         if (!canvas_ && !createCanvas()) return false;
+        wholeFrame_ = start == FrameStart::Clear && area.left <= 0 && area.top <= 0 && area.right >= width_ &&
+                      area.bottom >= height_;
         palette_ = palette;
         damage_.push_back(area);
         context_ = cairo_create(canvas_);
@@ -144,10 +146,10 @@ public:
         cairo_destroy(context_);
         context_ = nullptr;
         cairo_surface_flush(canvas_);
-        contentsKept_ = drawn;
+        contents_.frameEnded(wholeFrame_, drawn);
     }
 
-    bool keepsContents() const override { return contentsKept_; }
+    bool keepsContents() const override { return contents_.kept(); }
     bool visible() const override { return visible_; }
 
     void resize(unsigned width, unsigned height) override {
@@ -174,7 +176,7 @@ private:
     void dropCanvas() {
         if (canvas_) cairo_surface_destroy(canvas_);
         canvas_ = nullptr;
-        contentsKept_ = false;
+        contents_.lose();
     }
 
     // A layout keeps the font map of the context it was made for; one made
@@ -202,7 +204,8 @@ private:
     cairo_t* context_ = nullptr;
     int scale_ = 1;
     bool visible_ = true;
-    bool contentsKept_ = false;
+    KeptContents contents_;
+    bool wholeFrame_ = false;
     Palette palette_ = paletteFor(Theme::GreenPhosphor);
     float width_ = 0;
     float height_ = 0;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+#include "ui/draw/KeptContents.h"
+#include "ui/draw/TextMetrics.h"
 #include "ui/draw/d2d/KeptPixelsWin.h"
 
 namespace vtl::win {
@@ -21,17 +23,9 @@ D2D1_RECT_F toD2D(const RectF& rect) { return D2D1::RectF(rect.left, rect.top, r
 
 D2D1_COLOR_F toD2D(const Color& color) { return D2D1::ColorF(color.r, color.g, color.b, color.a); }
 
-struct TextFormatSpec {
-    float sizeDip;
-    DWRITE_FONT_WEIGHT weight;
-};
-
 // Indexed by TextStyle: body, small, heading.
-constexpr TextFormatSpec textFormats[] = {
-    {13.0f, DWRITE_FONT_WEIGHT_NORMAL},
-    {12.0f, DWRITE_FONT_WEIGHT_NORMAL},
-    {20.0f, DWRITE_FONT_WEIGHT_BOLD},
-};
+constexpr DWRITE_FONT_WEIGHT textWeights[] = {DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_WEIGHT_NORMAL,
+                                              DWRITE_FONT_WEIGHT_BOLD};
 
 // UI thread only, like everything that draws. Layout is in DIPs and the
 // render target follows the window's DPI, so pages come out sharp at any
@@ -41,7 +35,7 @@ constexpr TextFormatSpec textFormats[] = {
 // bound to just the frame's area, and that area alone is then copied to the
 // window. A frame that changes a figure thus costs the figure, not the
 // window: a swap chain would present the whole window every time.
-class Direct2DBackendWin final : public IRenderBackend {
+class Direct2DBackendWin final : public Direct2DBackend {
 public:
     explicit Direct2DBackendWin(HWND window) : window_(window) {}
 
@@ -52,14 +46,20 @@ public:
             return false;
         }
         for (std::size_t i = 0; i < formats_.size(); ++i) {
-            if (FAILED(writeFactory_->CreateTextFormat(L"Consolas", nullptr, textFormats[i].weight,
-                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
-                                                       textFormats[i].sizeDip, L"en-us",
+            if (FAILED(writeFactory_->CreateTextFormat(L"Consolas", nullptr, textWeights[i], DWRITE_FONT_STYLE_NORMAL,
+                                                       DWRITE_FONT_STRETCH_NORMAL,
+                                                       fontSizeDips(static_cast<TextStyle>(i)), L"en-us",
                                                        formats_[i].ReleaseAndGetAddressOf()))) {
                 return false;
             }
             formats_[i]->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
         }
+        // Round joins keep a sharp peak of a polyline within half its
+        // stroke of the peak, where a frame's damage expects it; a mitre
+        // would reach several strokes further.
+        const D2D1_STROKE_STYLE_PROPERTIES roundJoins = D2D1::StrokeStyleProperties(
+            D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_LINE_JOIN_ROUND);
+        if (FAILED(factory_->CreateStrokeStyle(&roundJoins, nullptr, 0, roundJoins_.GetAddressOf()))) return false;
         RECT client{};
         GetClientRect(window_, &client);
         widthPx_ = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
@@ -113,7 +113,7 @@ public:
         sink->BeginFigure(D2D1::Point2F(points[0].x, points[0].y), D2D1_FIGURE_BEGIN_HOLLOW);
         for (std::size_t i = 1; i < points.size(); ++i) sink->AddLine(D2D1::Point2F(points[i].x, points[i].y));
         sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke);
+        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke, roundJoins_.Get());
     }
 
     float width() const override { return static_cast<float>(widthPx_) / pixelsPerDip(); }
@@ -122,10 +122,13 @@ public:
     bool hasTarget() const override { return true; }
 
     bool beginFrame(const Palette& palette, FrameStart start, const RectF& area) override {
+        if (!contents_.allows(start)) return false;
         if (!target_ && !createTarget()) return false;
         if (!pixels_.prepare(widthPx_, heightPx_)) return false;
         area_ = pixelArea(area);
         if (area_.right <= area_.left || area_.bottom <= area_.top) return false;
+        wholeFrame_ = start == FrameStart::Clear && area_.left == 0 && area_.top == 0 &&
+                      area_.right == static_cast<LONG>(widthPx_) && area_.bottom == static_cast<LONG>(heightPx_);
         if (FAILED(target_->BindDC(pixels_.dc(), &area_))) return false;
         if (!brushes_[0]) createBrushes(palette);
         target_->BeginDraw();
@@ -150,11 +153,12 @@ public:
             releasePaletteResources();
             target_.Reset();
         }
-        if (SUCCEEDED(drawn)) pixels_.show(window_, area_);
-        contentsKept_ = SUCCEEDED(drawn);
+        contents_.frameEnded(wholeFrame_, SUCCEEDED(drawn) && pixels_.show(window_, area_));
     }
 
-    bool keepsContents() const override { return contentsKept_; }
+    bool keepsContents() const override { return contents_.kept(); }
+
+    bool showKept(HDC dc, const RECT& area) const override { return contents_.kept() && pixels_.copyTo(dc, area); }
 
     // Covered entirely, the window's device context clips everything away.
     bool visible() const override {
@@ -180,7 +184,7 @@ public:
         // A move to a display of another scale (WM_DPICHANGED) arrives
         // as a new size.
         dpi_ = windowDpi();
-        contentsKept_ = false;
+        contents_.lose();
     }
 
     void releasePaletteResources() override {
@@ -196,7 +200,7 @@ private:
             D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE),
             USER_DEFAULT_SCREEN_DPI, USER_DEFAULT_SCREEN_DPI);
         releasePaletteResources();
-        contentsKept_ = false;
+        contents_.lose();
         return SUCCEEDED(factory_->CreateDCRenderTarget(&properties, target_.ReleaseAndGetAddressOf()));
     }
 
@@ -237,14 +241,16 @@ private:
     // bindings to one area after another.
     ComPtr<ID2D1DCRenderTarget> target_;
     KeptPixels pixels_;
-    bool contentsKept_ = false;
+    KeptContents contents_;
+    bool wholeFrame_ = false;
     std::array<ComPtr<IDWriteTextFormat>, 3> formats_;
+    ComPtr<ID2D1StrokeStyle> roundJoins_;
     std::array<ComPtr<ID2D1SolidColorBrush>, paletteSlotCount> brushes_;
 };
 
 }  // namespace
 
-std::unique_ptr<IRenderBackend> createDirect2DBackend(HWND window) {
+std::unique_ptr<Direct2DBackend> createDirect2DBackend(HWND window) {
     auto backend = std::make_unique<Direct2DBackendWin>(window);
     if (!backend->initialize()) return nullptr;
     return backend;

@@ -39,13 +39,18 @@ bool KeptPixels::prepare(UINT width, UINT height) {
     return true;
 }
 
-void KeptPixels::show(HWND window, const RECT& area) const {
-    if (!dc_) return;
+bool KeptPixels::show(HWND window, const RECT& area) const {
+    if (!dc_) return false;
     HDC screen = GetDC(window);
-    if (!screen) return;
-    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_, area.left, area.top,
-           SRCCOPY);
+    if (!screen) return false;
+    const bool copied = copyTo(screen, area);
     ReleaseDC(window, screen);
+    return copied;
+}
+
+bool KeptPixels::copyTo(HDC target, const RECT& area) const {
+    return dc_ && BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_, area.left,
+                         area.top, SRCCOPY) != FALSE;
 }
 
 }  // namespace vtl::win

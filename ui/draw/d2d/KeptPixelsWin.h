@@ -19,8 +19,11 @@ public:
     void release();
     // The memory device context that holds the pixels; null until prepared.
     HDC dc() const { return dc_; }
-    // Copies `area` (pixels) of the kept pixels onto the window.
-    void show(HWND window, const RECT& area) const;
+    // Copies `area` (pixels) of the kept pixels onto the window; false when
+    // the window did not take them.
+    bool show(HWND window, const RECT& area) const;
+    // The same onto a device context of the window's.
+    bool copyTo(HDC target, const RECT& area) const;
 
 private:
     HDC dc_ = nullptr;
