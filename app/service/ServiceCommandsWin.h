@@ -5,11 +5,12 @@
 #include "app/cli/CliOptions.h"
 
 // vantrel-cli's service commands on Windows: `service install` registers
-// `--serve` with the service manager (own process, automatic start, the
-// local service account, restart on failure), `service uninstall` stops and
-// removes it, and `service run` is what the service manager starts: it
-// connects to the manager and runs the metrics endpoint as the service,
-// logging to a rotated file beside the program.
+// `--serve` with the service manager (app/service/ServiceInstallWin.h),
+// `service uninstall` stops and removes it, and `service run` is what the
+// service manager starts: it connects to the manager and runs the metrics
+// endpoint as the service, logging to a rotated file beside the program; a
+// start that cannot listen stops with a service exit code of 1, which the
+// manager counts as a failure.
 
 namespace vtl::win {
 

@@ -2,11 +2,20 @@
 """vantrel-cli.exe installed as a service in the test's Wine prefix: the
 service manager starts it, it answers a scrape on loopback, stops within 5 s
 when told, and is removed again; its log beside the program holds the start
-and the stop.
+and the stop. The install refuses a program in a folder everyone may write
+(installing it with --force, or a copy in Program Files with --copy) and a
+host name for the address; a start that cannot listen stops with an error.
 
 Usage: service_end_to_end.py VANTREL_CLI_EXE WINEPREFIX
-The program is copied into a folder of the test's own, so the log it writes
-beside itself lands there.
+The program is copied into a folder of the test's own, from where it
+installs itself or its copy in the prefix's Program Files.
+
+Under Wine every file grants the signed-in user full control, so no folder
+passes the install's check without --copy or --force, and Wine 8's service
+manager takes none of the settings beyond the failure actions (restart after
+a stop with an error, privileges to keep, the service's own SID): the
+install reads each back and warns. Which accounts and rights make a program
+unsafe is tested natively (ProgramAccessRulesTest).
 """
 import os
 import shutil
@@ -22,6 +31,12 @@ EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 SERVICE = "VantrelMetrics"
 STOP_LIMIT_SECONDS = 5.0
+COPY_FOLDER = os.path.join(PREFIX, "drive_c", "Program Files", "Vantrel")
+COPY_PATH = "C:\\Program Files\\Vantrel\\vantrel-cli.exe"
+# Where the service's process runs from, as its command line names it.
+SERVICE_PROCESS_MARKER = b"Vantrel\\vantrel-cli.exe"
+# TEST-NET-1: an address no interface of the host has.
+UNASSIGNED_ADDRESS = "192.0.2.7"
 
 
 def wine(*arguments):
@@ -38,10 +53,29 @@ def service_state():
     return None
 
 
-def processes_running(folder):
-    """Linux pids of the Wine processes started from the test's own folder
+def service_status():
+    """The lines of `sc query` as a dict: STATE, WIN32_EXIT_CODE, ..."""
+    query = wine("sc", "query", SERVICE)
+    fields = {}
+    for line in query.stdout.decode(errors="replace").splitlines():
+        name, colon, value = line.partition(":")
+        if colon:
+            fields[name.strip()] = value.split()
+    return fields
+
+
+def image_path():
+    """The command line the service manager runs, from the service's key."""
+    query = wine("reg", "query", f"HKLM\\System\\CurrentControlSet\\Services\\{SERVICE}", "/v", "ImagePath")
+    for line in query.stdout.decode(errors="replace").splitlines():
+        if "ImagePath" in line:
+            return line.split("REG_EXPAND_SZ", 1)[-1].split("REG_SZ", 1)[-1].strip()
+    return None
+
+
+def processes_running(marker):
+    """Linux pids of the Wine processes whose command line holds `marker`
     (the service's, once the service manager started it)."""
-    marker = os.path.basename(folder).encode()
     pids = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -75,18 +109,31 @@ class ServiceUnderWine(unittest.TestCase):
         if service_state() is not None:
             wine(self.program, "service", "uninstall")
         shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(COPY_FOLDER, ignore_errors=True)
+
+    def install(self, *options, serve=None):
+        return wine(self.program, "service", "install", "--serve", serve or f"127.0.0.1:{self.port}", *options)
+
+    def uninstall(self):
+        removed = wine(self.program, "service", "uninstall")
+        self.assertEqual(removed.returncode, 0, removed.stderr)
+        self.assertIsNone(service_state())
+
+    def copy_log_lines(self):
+        with open(os.path.join(COPY_FOLDER, "vantrel-cli.log"), encoding="utf-8") as log:
+            return log.read().splitlines()
 
     def scrape(self):
         status, body = http_get(f"http://127.0.0.1:{self.port}/metrics")
         return body if status == 200 else None
 
     def test_install_start_scrape_stop_uninstall(self):
-        installed = wine(self.program, "service", "install", "--serve", f"127.0.0.1:{self.port}")
+        installed = self.install("--copy")
         self.assertEqual(installed.returncode, 0, installed.stderr)
         self.assertIn(f"Installed the service {SERVICE}".encode(), installed.stdout)
         self.assertEqual(service_state(), "STOPPED", "installed, not started")
 
-        again = wine(self.program, "service", "install", "--serve", f"127.0.0.1:{self.port}")
+        again = self.install("--copy")
         self.assertEqual(again.returncode, 1)
         self.assertIn(b"is installed already", again.stderr)
 
@@ -96,8 +143,8 @@ class ServiceUnderWine(unittest.TestCase):
         self.assertIn(b"\nvantrel_processes ", body)
         self.assertEqual(service_state(), "RUNNING")
 
-        service_pids = processes_running(self.folder)
-        self.assertTrue(service_pids, "the service's process runs from the test's folder")
+        service_pids = processes_running(SERVICE_PROCESS_MARKER)
+        self.assertTrue(service_pids, "the service's process runs from Program Files")
         # Timed by the service's process, polled without Wine: each `sc query`
         # costs a Wine start of its own. The time includes starting `sc stop`.
         asked = time.monotonic()
@@ -119,12 +166,69 @@ class ServiceUnderWine(unittest.TestCase):
         self.assertEqual(gone.returncode, 1)
         self.assertIn(b"is not installed", gone.stderr)
 
-        with open(os.path.join(self.folder, "vantrel-cli.log"), encoding="utf-8") as log:
-            lines = log.read().splitlines()
+        lines = self.copy_log_lines()
         self.assertTrue(any(" INFO service: service starting: " in line for line in lines), lines)
         self.assertTrue(any(" INFO service: service running" in line for line in lines), lines)
         self.assertTrue(any(" INFO service: service stopped (exit code 0)" in line for line in lines), lines)
         sys.stderr.write(f"stopped {stopped_after:.2f} s after sc stop\n")
+
+    def test_a_program_others_may_change(self):
+        os.chmod(self.folder, 0o777)  # Wine shows the other bits as Everyone's rights
+        refused = self.install()
+        self.assertEqual(refused.returncode, 1, refused.stdout)
+        told = refused.stderr.decode(errors="replace")
+        self.assertIn("vantrel-cli: refusing to install: accounts other than Administrators, SYSTEM and "
+                      "TrustedInstaller may change the program the service would run:", told)
+        self.assertIn("Everyone may write, append, delete, delete what it holds: Z:" +
+                      self.folder.replace("/", "\\") + " (the program's folder)", told)
+        self.assertIn("install with --copy", told)
+        self.assertIn("--force installs it from here anyway", told)
+        self.assertIsNone(service_state(), "refused before the service was created")
+
+        forced = self.install("--force")
+        self.assertEqual(forced.returncode, 0, forced.stderr)
+        self.assertIn(b"vantrel-cli: warning: installing anyway (--force), although accounts other than",
+                      forced.stderr)
+        self.assertIn(b"Everyone may write", forced.stderr)
+        self.assertEqual(image_path(), f'"Z:{self.program.replace("/", chr(92))}" service run --serve '
+                                       f'127.0.0.1:{self.port}')
+        self.uninstall()
+
+        copied = self.install("--copy")
+        self.assertEqual(copied.returncode, 0, copied.stderr)
+        self.assertIn(f"Copied the program to {COPY_PATH}".encode(), copied.stdout)
+        self.assertNotIn(b"refusing", copied.stderr)
+        self.assertEqual(image_path(), f'"{COPY_PATH}" service run --serve 127.0.0.1:{self.port}')
+        self.assertTrue(os.path.isfile(os.path.join(COPY_FOLDER, "vantrel-cli.exe")))
+        # Each setting read back; Wine 8's service manager knows none of these levels.
+        for setting in (b"the restart after a stop with an error", b"the privileges to keep",
+                        b"its own service SID"):
+            self.assertIn(b"vantrel-cli: warning: the service manager did not take " + setting +
+                          b" (Invalid level. (error 124))", copied.stderr)
+        self.uninstall()
+
+    def test_a_host_name_is_refused_before_the_service_exists(self):
+        refused = self.install(serve=f"localhost:{self.port}")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(f"vantrel-cli: 'localhost' is not an IP address, and the service listens on an IP "
+                      f"address only: install with --serve 127.0.0.1:{self.port}".encode(), refused.stderr)
+        self.assertIsNone(service_state())
+
+    def test_a_start_that_cannot_listen_stops_with_an_error(self):
+        # As at boot before the address is assigned: the service stops with
+        # an exit code, which is what a restart after a stop with an error needs.
+        installed = self.install("--copy", serve=f"{UNASSIGNED_ADDRESS}:{self.port}")
+        self.assertEqual(installed.returncode, 0, installed.stderr)
+        wine("sc", "start", SERVICE)
+        wait_for("the service to stop", lambda: service_state() == "STOPPED", lambda: True)
+        status = service_status()
+        self.assertEqual(status.get("WIN32_EXIT_CODE", [None])[0], "1066", status)  # a service-specific error
+        self.assertEqual(status.get("SERVICE_EXIT_CODE", [None])[0], "1", status)
+        lines = self.copy_log_lines()
+        self.assertTrue(any(f" ERROR metrics: cannot listen on {UNASSIGNED_ADDRESS} port {self.port}" in line
+                            for line in lines), lines)
+        self.assertTrue(any(" INFO service: service stopped (exit code 1)" in line for line in lines), lines)
+        self.uninstall()
 
     def test_run_from_a_console_is_refused(self):
         result = wine(self.program, "service", "run", "--serve", f"127.0.0.1:{self.port}")
