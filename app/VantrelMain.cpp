@@ -32,10 +32,13 @@ constexpr DWORD collectorStopWaitMs = 2000;
 constexpr int initialWidthDips = 1180;
 constexpr int initialHeightDips = 760;
 
+// No CS_HREDRAW or CS_VREDRAW: they would have every step of a resize paint
+// the whole window again after the frame its size change already drew; only
+// the strip a resize uncovers is asked for, and that comes from the kept
+// pixels.
 bool registerWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = vtl::win::vantrelWindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));

@@ -44,5 +44,31 @@ TEST(DipScaleTest, WindowSizesScaleWithTheDisplay) {
     EXPECT_EQ(dipsToPixels(1180, 0), 1180);
 }
 
+struct MoveCase {
+    int outer;
+    int frameFrom;
+    int frameTo;
+    unsigned fromDpi;
+    unsigned toDpi;
+    int outerThen;
+};
+
+TEST(DipScaleTest, AWindowMovedToAnotherScaleKeepsItsClientSizeInDips) {
+    const MoveCase cases[] = {
+        // 1180 DIPs of client and 16 or 22 pixels of borders: 1180 DIPs again.
+        {1196, 16, 22, 96, 144, 1792},  {1792, 22, 16, 144, 96, 1196},
+        // 760 DIPs under a caption that grows from 39 to 53 pixels, not to 58.5.
+        {799, 39, 53, 96, 144, 1193},   {1193, 53, 39, 144, 96, 799},
+        {1196, 16, 28, 96, 192, 2388},  {1196, 16, 16, 96, 96, 1196},
+        {1771, 22, 16, 144, 96, 1182},  // an odd pixel rounds to the nearest
+        {1196, 16, 16, 0, 96, 1196},    // no answer from the system counts as 96
+        {10, 16, 22, 96, 144, 22},      // smaller than its own borders: just the borders
+    };
+    for (const MoveCase& c : cases) {
+        EXPECT_EQ(outerExtentAtDpi(c.outer, c.frameFrom, c.frameTo, c.fromDpi, c.toDpi), c.outerThen)
+            << c.outer << " px at " << c.fromDpi << " to " << c.toDpi;
+    }
+}
+
 }  // namespace
 }  // namespace vtl

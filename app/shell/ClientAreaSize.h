@@ -10,4 +10,9 @@ namespace vtl::win {
 // window, so the pages get the whole size they are laid out for.
 SIZE outerSizeForClientDips(HWND window, int widthDips, int heightDips);
 
+// The outer size, now `outer` at the window's DPI, that keeps its client
+// area's size in DIPs at `dpi`: the window moves to a display of another
+// scale.
+SIZE outerSizeAtDpi(HWND window, SIZE outer, unsigned dpi);
+
 }  // namespace vtl::win

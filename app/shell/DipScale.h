@@ -23,4 +23,16 @@ inline int dipsToPixels(int dips, unsigned dpi) {
     return static_cast<int>(std::lround(static_cast<double>(dips) * dpi / defaultDpi));
 }
 
+// One extent of a window's outer size, `outer` pixels at `fromDpi`, as the
+// outer extent at `toDpi` that keeps its client extent in DIPs. The caption
+// and borders, `frameFrom` and `frameTo` pixels of it at each DPI, do not
+// scale with the DPI as the client area does, so only the client part is
+// scaled. A DPI of 0 counts as 96.
+inline int outerExtentAtDpi(int outer, int frameFrom, int frameTo, unsigned fromDpi, unsigned toDpi) {
+    if (fromDpi == 0) fromDpi = defaultDpi;
+    if (toDpi == 0) toDpi = defaultDpi;
+    const int client = outer > frameFrom ? outer - frameFrom : 0;
+    return static_cast<int>(std::lround(static_cast<double>(client) * toDpi / fromDpi)) + frameTo;
+}
+
 }  // namespace vtl

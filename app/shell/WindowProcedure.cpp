@@ -7,6 +7,7 @@
 
 #include "app/shell/ClientAreaSize.h"
 #include "app/shell/DipScale.h"
+#include "ui/draw/d2d/Direct2DBackendWin.h"
 #include "ui/frame/Ui.h"
 
 namespace vtl::win {
@@ -56,12 +57,33 @@ void keepMinimumSize(HWND window, MINMAXINFO* limits) {
     limits->ptMinTrackSize.y = smallest.cy;
 }
 
-// Moved to a display of another scale: Windows suggests the rectangle that
-// keeps the window's size in DIPs; the render target picks up the new DPI
-// with the size change that follows.
+// About to move to a display of another scale: Windows would scale the
+// whole outer size, caption and borders included, which do not grow as the
+// client area does; the client area keeps its size in DIPs instead.
+LRESULT keepClientDips(HWND window, unsigned dpi, SIZE* size) {
+    *size = outerSizeAtDpi(window, *size, dpi);
+    return TRUE;
+}
+
+// Moved to a display of another scale: Windows suggests the rectangle of
+// the size asked for above; the render target picks up the new DPI with the
+// size change that follows.
 void takeSuggestedRect(HWND window, const RECT* suggested) {
     SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system asks for part of the window again (uncovered, or grown by a
+// resize). The kept pixels hold the last frame, and copying that part of
+// them costs a copy instead of a frame; without them the frame is drawn
+// whole.
+void repaint(HWND window, Ui& ui) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    const auto* backend = dynamic_cast<const Direct2DBackend*>(ui.renderer.backend());
+    const bool copied = dc && backend && backend->showKept(dc, paint.rcPaint);
+    EndPaint(window, &paint);
+    if (!copied) ui.PixelsLost();
 }
 
 }  // namespace
@@ -76,14 +98,13 @@ LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam
         update(window, ui);
         return 0;
     case WM_PAINT:
-        // The system asks when the window's pixels were lost (uncovered,
-        // restored): the frame is drawn whole.
-        ValidateRect(window, nullptr);
-        ui.PixelsLost();
+        repaint(window, ui);
         update(window, ui);
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETMINMAXINFO: keepMinimumSize(window, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_GETDPISCALEDSIZE:
+        return keepClientDips(window, static_cast<unsigned>(wParam), reinterpret_cast<SIZE*>(lParam));
     case WM_DPICHANGED: takeSuggestedRect(window, reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_KEYDOWN:
         ui.KeyDown(static_cast<unsigned>(wParam), ctrlShortcutHeld());
