@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "tests/support/UiFixture.h"
 #include "ui/draw/DrawList.h"
+#include "ui/draw/TextMetrics.h"
+#include "ui/layout/Pages.h"
 
 namespace vtl {
 namespace {
@@ -83,6 +87,56 @@ TEST(DrawSparkline, ShortHistoryStartsPartWayAcrossAndClampsToTheScale) {
     EXPECT_FLOAT_EQ(points[1].y, 50);
     EXPECT_FLOAT_EQ(points[2].x, 119);
     EXPECT_FLOAT_EQ(points[2].y, 0);
+}
+
+// A label's rectangle is one line of its style, in the middle of its outline.
+void expectCentredIn(const DrawCall& label, const RectF& outline, float inset) {
+    EXPECT_FLOAT_EQ(label.rect.left, outline.left + inset) << label.utf8();
+    EXPECT_NEAR(label.rect.height(), lineHeightDips(label.style), 1e-3f) << label.utf8();
+    EXPECT_NEAR(label.rect.top - outline.top, outline.bottom - label.rect.bottom, 1e-3f) << label.utf8();
+    EXPECT_GT(label.rect.top, outline.top + 1) << label.utf8() << " sits on the outline's top edge";
+}
+
+TEST(DrawLabel, SitsInTheMiddleOfOutlinesOfAnyHeight) {
+    struct Case {
+        RectF outline;
+        TextStyle style;
+    } cases[] = {
+        {{8, 10, 162, 36}, TextStyle::Body},      // a navigation tab
+        {{948, 494, 998, 514}, TextStyle::Small}, // a history range button
+        {{0, 0, 120, 32}, TextStyle::Body},       // a dialog button
+        {{0, 0, 200, 40}, TextStyle::Heading},
+    };
+    for (const Case& c : cases) {
+        DrawList recorder;
+        DrawLabel(recorder, u"Confirm", c.outline, 6, c.style, PaletteSlot::Critical);
+        const auto texts = recorder.ofKind(Kind::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->style, c.style);
+        EXPECT_EQ(texts[0]->slot, PaletteSlot::Critical);
+        expectCentredIn(*texts[0], c.outline, 6);
+    }
+}
+
+TEST(DrawLabel, TabAndRangeButtonLabelsOfThePerformancePageAreCentred) {
+    testing::UiFixture f;
+    f.snapshot = testing::snapshotNumbered(1);
+    f.ui.state.navigation.page = Page::Performance;
+    const DrawList& frame = f.paint();
+    const FrameLayout& layout = f.ui.state.layout;
+    for (std::size_t i = 0; i < layout.tabs.size(); ++i) {
+        const DrawCall* label = frame.findText(pageLabel(static_cast<Page>(i)));
+        ASSERT_NE(label, nullptr) << i;
+        expectCentredIn(*label, layout.tabs[i], 8);
+    }
+    const char* ranges[] = {"10m", "1h", "6h", "24h"};
+    for (std::size_t j = 0; j < layout.historyRangeButtons.size(); ++j) {
+        const auto labels = frame.ofKind(Kind::Text);
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&](const DrawCall* call) { return call->utf8() == ranges[j]; });
+        ASSERT_NE(label, labels.end()) << ranges[j];
+        expectCentredIn(**label, layout.historyRangeButtons[j], 6);
+    }
 }
 
 }  // namespace

@@ -82,18 +82,19 @@ TEST_F(HistoryView, PanelTitleRangeButtonsAndMode) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (RectF{378, 494, 932, 514}));
     EXPECT_EQ(title->slot, PaletteSlot::Accent);
-    // Each label sits inside its button's outline, not on it.
+    // Each label sits inside its button's outline, not on it: 6 DIPs in
+    // and in the middle of the button's 494..514.
     struct Button {
         const char* label;
-        RectF rect;
-    } buttons[] = {{"10m", {954, 497, 998, 514}},
-                   {"1h", {1010, 497, 1054, 514}},
-                   {"6h", {1066, 497, 1110, 514}},
-                   {"24h", {1122, 497, 1166, 514}}};
+        float left;
+    } buttons[] = {{"10m", 954}, {"1h", 1010}, {"6h", 1066}, {"24h", 1122}};
     for (const Button& button : buttons) {
         const DrawCall* label = frame.findText(button.label);
         ASSERT_NE(label, nullptr) << button.label;
-        EXPECT_EQ(label->rect, button.rect);
+        EXPECT_FLOAT_EQ(label->rect.left, button.left) << button.label;
+        EXPECT_NEAR((label->rect.top + label->rect.bottom) / 2, 504, 1e-3f) << button.label;
+        EXPECT_GT(label->rect.top, 494) << button.label;
+        EXPECT_LT(label->rect.bottom, 514) << button.label;
         EXPECT_EQ(label->style, TextStyle::Small);
         EXPECT_EQ(label->slot, std::string(button.label) == "10m" ? PaletteSlot::Accent : PaletteSlot::Text);
     }

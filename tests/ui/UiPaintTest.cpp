@@ -70,7 +70,10 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
 
     const DrawCall* current = frame.findText("Processes");
     EXPECT_EQ(current->slot, PaletteSlot::Accent);
-    EXPECT_EQ(current->rect, (RectF{8, 70, 162, 96}));
+    // Inside the tab at 8, 70, 162, 96: in from its left edge and in its
+    // middle from top to bottom.
+    EXPECT_FLOAT_EQ(current->rect.left, 16);
+    EXPECT_NEAR((current->rect.top + current->rect.bottom) / 2, 83, 1e-3f);
     EXPECT_EQ(frame.findText("Services")->slot, PaletteSlot::Text);
     const auto highlights = frame.ofKind(Kind::FillRect);
     int highlighted = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/draw/TextMetrics.h"
+
 namespace vtl {
 
 void DrawMeter(IDrawSurface& surface, const RectF& rect, double fraction, PaletteSlot slot) {
@@ -38,6 +40,12 @@ void DrawSparkline(IDrawSurface& surface, const RectF& rect, const std::deque<do
     surface.pushClip(rect);
     surface.drawPolyline(points, slot, 1.2f);
     surface.popClip();
+}
+
+void DrawLabel(IDrawSurface& surface, std::u16string_view label, const RectF& outline, float inset, TextStyle style,
+               PaletteSlot slot) {
+    const float top = outline.top + (outline.height() - lineHeightDips(style)) / 2;
+    surface.drawText(label, {outline.left + inset, top, outline.right, top + lineHeightDips(style)}, style, slot);
 }
 
 }  // namespace vtl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string_view>
 
 #include "ui/draw/DrawSurface.h"
 
@@ -15,5 +16,10 @@ void DrawMeter(IDrawSurface& surface, const RectF& rect, double fraction, Palett
 // leave only the framed background.
 void DrawSparkline(IDrawSurface& surface, const RectF& rect, const std::deque<double>& samples, double scale,
                    PaletteSlot slot);
+
+// A one-line label inside the outline of a tab or button: `inset` DIPs from
+// its left edge and in its middle from top to bottom, at any outline height.
+void DrawLabel(IDrawSurface& surface, std::u16string_view label, const RectF& outline, float inset, TextStyle style,
+               PaletteSlot slot);
 
 }  // namespace vtl

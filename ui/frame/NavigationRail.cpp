@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "ui/draw/Graphics.h"
 #include "ui/frame/Ui.h"
 #include "ui/text/TextUtf16.h"
 
@@ -14,8 +15,8 @@ void Ui::DrawNavigationRail() {
         bool current = static_cast<std::size_t>(state.navigation.page) == i;
         if (current) surface.fillRect(tab, PaletteSlot::Highlight);
         surface.outlineRect(tab, PaletteSlot::Border, 1.0f);
-        surface.drawText(asciiToUtf16(pageLabel(static_cast<Page>(i))), tab, TextStyle::Body,
-                         current ? PaletteSlot::Accent : PaletteSlot::Text);
+        DrawLabel(surface, asciiToUtf16(pageLabel(static_cast<Page>(i))), tab, 8, TextStyle::Body,
+                  current ? PaletteSlot::Accent : PaletteSlot::Text);
     }
     // Short lines: the rail is 170 DIPs wide, and the monospaced faces that
     // stand in for the Windows one run 0.6 em a character.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/HistoryStore.h"
+#include "ui/draw/Graphics.h"
 #include "ui/pages/performance/HistoryReads.h"
 #include "ui/pages/performance/HistoryPlot.h"
 #include "ui/pages/performance/PerfViews.h"
@@ -37,8 +38,8 @@ void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, PerfView view, 
         const bool selected = historyView.historySpanMs == kRanges[j].spanMs;
         surface.fillRect(button, selected ? PaletteSlot::Highlight : PaletteSlot::Background);
         surface.outlineRect(button, PaletteSlot::Border, 1.0f);
-        surface.drawText(kRanges[j].label, {button.left + 6, button.top + 3, button.right, button.bottom},
-                         TextStyle::Small, selected ? PaletteSlot::Accent : PaletteSlot::Text);
+        DrawLabel(surface, kRanges[j].label, button, 6, TextStyle::Small,
+                  selected ? PaletteSlot::Accent : PaletteSlot::Text);
     }
     const float modeRight = layout.historyRangeButtons[0].left;
     surface.drawText(historyView.historyLive ? u"[LIVE]" : u"[paused]",
