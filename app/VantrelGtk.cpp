@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* configPath = "vantrel.cfg";
 constexpr auto collectorStopWait = std::chrono::milliseconds(2000);
+constexpr auto actionFinishWait = std::chrono::milliseconds(2000);
 
 struct Session {
     vtl::AppConfig config;
@@ -56,12 +57,14 @@ void activate(GtkApplication* application, gpointer data) {
     vtl::gtk::buildVantrelWindow(application, *session->backend, {session->config.updateIntervalMs});
 }
 
-// The collector may still be inside a slow provider call (a service that
-// takes its time to answer). Returning would destroy the registry, the
-// providers and the stores under it, so the process ends here instead.
-void stopCollector(std::thread& collector, std::future<void>& finished) {
+// The collector, or a confirmed action, may still be inside a slow provider
+// call (a service that takes its time to answer or to stop). Returning would
+// destroy the registry, the providers, the log and the event queue under it,
+// so the process ends here instead.
+void stopWorkers(std::thread& collector, std::future<void>& finished) {
     vtl::collectorRunning = false;
-    if (finished.wait_for(collectorStopWait) == std::future_status::timeout) {
+    const bool actionsFinished = vtl::Ui::instance().actions.finish(actionFinishWait);
+    if (!actionsFinished || finished.wait_for(collectorStopWait) == std::future_status::timeout) {
         std::fflush(nullptr);
         std::_Exit(0);
     }
@@ -94,6 +97,6 @@ int main(int argc, char** argv) {
     g_signal_connect(application, "activate", G_CALLBACK(activate), &session);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
     g_object_unref(application);
-    stopCollector(collector, collectorFinished);
+    stopWorkers(collector, collectorFinished);
     return session.initialised ? status : 1;
 }

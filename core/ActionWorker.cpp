@@ -1,5 +1,7 @@
 #include "core/ActionWorker.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace vtl {
@@ -16,9 +18,18 @@ ActionWorker::~ActionWorker() {
     thread_.join();
 }
 
+bool ActionWorker::finish(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    queued_.clear();
+    wake_.notify_one();
+    return idle_.wait_for(lock, bound, [this] { return !running_; });
+}
+
 void ActionWorker::submit(Work work, Done done) {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) return;
         queued_.push_back(Action{std::move(work), std::move(done), {}});
     }
     wake_.notify_one();
@@ -50,10 +61,21 @@ void ActionWorker::run() {
         queued_.pop_front();
         running_ = true;
         lock.unlock();
-        action.result = action.work();
+        perform(action);
         lock.lock();
         running_ = false;
         finished_.push_back(std::move(action));
+        idle_.notify_all();
+    }
+}
+
+void ActionWorker::perform(Action& action) {
+    try {
+        action.result = action.work();
+    } catch (const std::exception& error) {
+        action.result = {false, false, std::string("The action failed: ") + error.what()};
+    } catch (...) {
+        action.result = {false, false, "The action failed"};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,12 @@ public:
     ActionWorker();
     // Waits for the running action, if any; actions not yet started are dropped.
     ~ActionWorker();
+    // Stops taking actions, drops the ones not yet started and waits up to
+    // `bound` for the running one. True when none runs any more; false when
+    // one is still inside a provider call, in which case the program must
+    // end without destroying what that call uses (the providers, the log,
+    // the event queue).
+    bool finish(std::chrono::milliseconds bound);
     ActionWorker(const ActionWorker&) = delete;
     ActionWorker& operator=(const ActionWorker&) = delete;
 
@@ -48,9 +55,13 @@ private:
     };
 
     void run();
+    // Fills `action.result`; an exception from the provider becomes a
+    // failed result with its message, never the end of the program.
+    static void perform(Action& action);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<Action> queued_;
     std::vector<Action> finished_;
     bool running_ = false;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,67 @@ TEST(ActionWorkerTest, ClosingWaitsForTheRunningActionAndDropsTheQueuedOnes) {
     }
     EXPECT_TRUE(firstFinished);
     EXPECT_FALSE(secondRan);
+}
+
+TEST(ActionWorkerTest, AnActionThatThrowsGivesAFailedResultAndTheNextStillRuns) {
+    ActionWorker worker;
+    std::vector<std::string> delivered;
+    auto collect = [&](const ActionResult& result) {
+        delivered.push_back((result.success ? "ok: " : "failed: ") + result.message);
+    };
+    worker.submit([]() -> ActionResult { throw std::runtime_error("the bus went away"); }, collect);
+    worker.submit([]() -> ActionResult { throw 42; }, collect);
+    worker.submit([] { return ActionResult{true, false, "Service started"}; }, collect);
+    deliverUntil(worker, delivered, 3);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"failed: The action failed: the bus went away",
+                                                   "failed: The action failed", "ok: Service started"}));
+}
+
+TEST(ActionWorkerTest, FinishingWaitsOnlyUpToItsBoundAndTakesNoMoreActions) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    bool lateRan = false;
+    ActionWorker worker;
+    worker.submit(
+        [&] {
+            started.set_value();
+            released.wait();
+            return ActionResult{};
+        },
+        nullptr);
+    started.get_future().wait();
+    EXPECT_FALSE(worker.finish(20ms)) << "a provider call that hangs is abandoned, not waited for";
+    worker.submit(
+        [&] {
+            lateRan = true;
+            return ActionResult{};
+        },
+        nullptr);
+    release.set_value();
+    EXPECT_TRUE(worker.finish(5s));
+    EXPECT_FALSE(lateRan) << "nothing starts once the window is closing";
+}
+
+// The shell destroys the event queue and the providers right after the
+// worker has finished: a worker that finished early would write into freed
+// memory, which AddressSanitizer reports.
+TEST(ActionWorkerTest, AFinishedWorkerNoLongerTouchesWhatItsActionUsed) {
+    auto events = std::make_unique<std::vector<std::string>>();
+    std::promise<void> started;
+    ActionWorker worker;
+    worker.submit(
+        [&started, log = events.get()] {
+            started.set_value();
+            std::this_thread::sleep_for(50ms);
+            log->push_back("Service 'Slow' stop by user action");
+            return ActionResult{true, false, "Service stopped"};
+        },
+        nullptr);
+    started.get_future().wait();
+    ASSERT_TRUE(worker.finish(5s));
+    EXPECT_EQ(events->size(), 1u);
+    events.reset();
 }
 
 }  // namespace
