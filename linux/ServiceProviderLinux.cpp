@@ -410,14 +410,15 @@ ActionResult ServiceProviderLinux::control(const std::string& serviceName, const
                 break;
             }
             if (std::optional<ActionResult> refused = refusal("StopUnit")) return std::move(*refused);
-            sampling::waitUntilStopped(
-                [&](sampling::ServiceState& state) {
-                    state = unitIsStopped(activeState()) ? sampling::ServiceState::Stopped
-                                                         : sampling::ServiceState::Running;
-                    return true;
-                },
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(sampling::kStopWaitPauseMs)); });
-            outcome = "Service stopped";
+            outcome = sampling::waitUntilStopped(
+                          [&](sampling::ServiceState& state) {
+                              state = unitIsStopped(activeState()) ? sampling::ServiceState::Stopped
+                                                                   : sampling::ServiceState::Running;
+                              return true;
+                          },
+                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(sampling::kStopWaitPauseMs)); })
+                          ? "Service stopped"
+                          : sampling::stopStillPending;
             break;
         case sampling::ServiceOperation::Restart:
             if (std::optional<ActionResult> refused = refusal("RestartUnit")) return std::move(*refused);

@@ -52,7 +52,10 @@ ServiceOutcome stopOutcome(std::uint32_t errorCode) {
 
 StopOutcome stopRoutine(std::uint32_t controlError, const std::function<bool()>& waitForStop) {
     StopOutcome result{stopOutcome(controlError), controlError == kErrorServiceNotActive};
-    if (controlError == 0) result.stopped = waitForStop();
+    if (controlError == 0) {
+        result.stopped = waitForStop();
+        if (!result.stopped) result.outcome.text = stopStillPending;
+    }
     return result;
 }
 

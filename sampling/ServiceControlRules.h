@@ -39,12 +39,17 @@ ServiceOutcome stopOutcome(std::uint32_t errorCode);
 
 // The stop routine's outcome, and whether the service is known to be stopped
 // (it was not running, or the wait saw the stopped state). A plain stop
-// reports success once the stop control was accepted; a restart must not
-// start a service that is still stopping.
+// reports success once the stop control was accepted, saying whether the
+// service has stopped yet; a restart must not start a service that is still
+// stopping.
 struct StopOutcome {
     ServiceOutcome outcome;
     bool stopped = false;
 };
+
+// An accepted stop whose wait ran out: the service manager took the request,
+// but the service has not stopped yet and may take a while longer.
+inline constexpr const char* stopStillPending = "Stop requested; the service is still stopping";
 
 // The stop routine by the error code of its stop control; `waitForStop` runs
 // only after an accepted control and tells whether the stopped state was seen.

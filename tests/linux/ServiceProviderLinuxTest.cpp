@@ -28,7 +28,8 @@ protected:
                    {"locked.service", locked()},
                    {"sealed.service", sealed()},
                    {"pidless.service", pidUnreadable()},
-                   {"agent.service", needsAgent()}},
+                   {"agent.service", needsAgent()},
+                   {"flush.service", slowToStop()}},
                   {"/lib/systemd/system/cron.service", "/lib/systemd/system/backup.service",
                    "/lib/systemd/system/getty@.service", "/lib/systemd/system/fstrim.timer",
                    {"/lib/systemd/system/sshd.service", "alias"},
@@ -53,6 +54,12 @@ protected:
     static StandInUnit stopped(const char* description) {
         StandInUnit unit;
         unit.description = description;
+        return unit;
+    }
+    // Still stopping when the provider's stop wait has run out.
+    static StandInUnit slowToStop() {
+        StandInUnit unit = running("A service that flushes its work before it stops", 88, {});
+        unit.stopQueries = 1000;
         return unit;
     }
     static StandInUnit sealed() {
@@ -105,9 +112,9 @@ TEST_F(ServiceProviderLinuxTest, ListsLoadedServicesThenInstalledOnes) {
     for (const ServiceInfo& service : services) names.push_back(service.name);
     // Sockets, units that are not found, templates and other names of a
     // unit (aliases) are no services.
-    EXPECT_EQ(names, (std::vector<std::string>{"agent.service", "cron.service", "locked.service", "nginx.service",
-                                               "pidless.service", "sealed.service", "avahi-daemon.service",
-                                               "backup.service"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"agent.service", "cron.service", "flush.service", "locked.service",
+                                               "nginx.service", "pidless.service", "sealed.service",
+                                               "avahi-daemon.service", "backup.service"}));
     const ServiceInfo& cron = *named(services, "cron.service");
     EXPECT_EQ(cron.displayName, "Regular background program processing daemon");
     EXPECT_EQ(cron.state, "Running");
@@ -282,6 +289,14 @@ TEST_F(ServiceProviderLinuxTest, StartStopAndRestartThroughTheManager) {
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[2].category, "services");
     EXPECT_EQ(events[2].message, "Service 'nginx.service' stop by user action");
+}
+
+TEST_F(ServiceProviderLinuxTest, AStopThatOutlastsTheWaitSaysTheServiceIsStillStopping) {
+    ServiceProviderLinux services = provider();
+    const ActionResult result = services.control("flush.service", "stop");
+    EXPECT_TRUE(result.success) << "the manager took the request";
+    EXPECT_EQ(result.message, "Stop requested; the service is still stopping");
+    EXPECT_EQ(manager.unit("flush.service").activeState, "deactivating");
 }
 
 TEST_F(ServiceProviderLinuxTest, RefusalsAndMistakesAreReportedNotLogged) {

@@ -156,7 +156,7 @@ int controlUnit(sd_bus_message* call, void* userdata, sd_bus_error* error) {
     }
     if (method == "StopUnit") {
         unit->second.activeState = "deactivating";
-        unit->second.stopQueriesLeft = 2;
+        unit->second.stopQueriesLeft = unit->second.stopQueries;
     } else {
         unit->second.activeState = "active";
         unit->second.mainPid = 4321;

@@ -32,7 +32,8 @@ struct StandInUnit {
     bool refuse = false;        // every control call needs authorisation
     bool needsAgent = false;    // control calls need a caller that lets polkit ask
     bool mainPidFails = false;  // reading MainPID answers an error
-    int stopQueriesLeft = 0;    // state reads that still see "deactivating" after a stop
+    int stopQueries = 2;        // state reads that see "deactivating" after each stop
+    int stopQueriesLeft = 0;    // of those, still to come
 };
 
 // An installed unit file as ListUnitFiles reports it.

@@ -219,7 +219,7 @@ TEST(ServiceControlRulesTest, StopRoutineWaitsOnlyAfterAnAcceptedControl) {
         const char* text;
     } cases[] = {
         {0, true, true, true, true, "Service stopped"},
-        {0, false, true, true, false, "Service stopped"},
+        {0, false, true, true, false, "Stop requested; the service is still stopping"},
         {1062, false, false, true, true, "Service is not running"},
         {5, true, false, false, false, "Access denied: stopping this service requires elevation"},
         {1061, true, false, false, false, "ControlService(STOP) failed (error 1061)"},
@@ -241,6 +241,7 @@ TEST(ServiceControlRulesTest, StopRoutineWaitsOnlyAfterAnAcceptedControl) {
 // status query of the stop wait scripted.
 TEST(ServiceControlRulesTest, RestartStartsOnlyWhenTheWaitSawTheStop) {
     const char* const notInTime = "Service did not stop in time, so it was not started again";
+    const char* const stillStopping = "Stop requested; the service is still stopping";
     const struct {
         const char* what;
         std::vector<Round> statusQueries;
@@ -277,7 +278,7 @@ TEST(ServiceControlRulesTest, RestartStartsOnlyWhenTheWaitSawTheStop) {
             if (operation == ServiceOperation::Stop) {
                 EXPECT_EQ(calls, std::vector<std::string>{"stop"}) << c.what;
                 EXPECT_TRUE(outcome.success) << c.what << ": a plain stop reports the accepted control";
-                EXPECT_EQ(outcome.text, "Service stopped") << c.what;
+                EXPECT_EQ(outcome.text, c.restartStarts ? "Service stopped" : stillStopping) << c.what;
                 continue;
             }
             const std::vector<std::string> expectedCalls =
