@@ -14,6 +14,9 @@ struct ActionResult {
     // What the action was for had already gone (a process that exited), so
     // there was nothing to do.
     bool alreadyGone = false;
+    // A process asked to end that has not ended: it may be ignoring the
+    // request, and killing it is what is left.
+    bool stillRunning = false;
 };
 
 // A terminate whose pid is gone, or now names a process started later than

@@ -38,6 +38,10 @@ public:
     // Ends the process `pid` only if it is still the one that started at
     // `creationTime` (the `ProcessInfo` the user chose).
     virtual ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) = 0;
+    // Ends it without asking, where terminate asks the process to end and a
+    // process may refuse. Where terminate already ends a process outright,
+    // killing is the same thing.
+    virtual ActionResult kill(std::uint32_t pid, std::int64_t creationTime) { return terminate(pid, creationTime); }
     virtual MetricStatus lastEnumerationStatus() const = 0;
     // Whether the list returned last, when it was read, holds every process
     // (Available) or why some are missing: PermissionDenied where the system

@@ -1,14 +1,17 @@
 #include "linux/ProcessProviderLinux.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "core/ActionEventQueue.h"
@@ -146,47 +149,88 @@ std::vector<ProcessInfo> ProcessProviderLinux::enumerate() {
     return state_.measure(readings, sources_.steadyNs());
 }
 
-bool ProcessProviderLinux::startedAt(std::uint32_t pid, std::int64_t creationTime) const {
+std::optional<ProcPidStat> ProcessProviderLinux::statOf(std::uint32_t pid) const {
     const std::optional<std::string> text =
         readGeneratedText(sources_.procRoot + "/" + sampling::decimalUnsigned32(pid) + "/stat");
-    const std::optional<ProcPidStat> stat = text ? parseProcPidStat(*text) : std::nullopt;
+    return text ? parseProcPidStat(*text) : std::nullopt;
+}
+
+bool ProcessProviderLinux::startedAt(std::uint32_t pid, std::int64_t creationTime) const {
+    const std::optional<ProcPidStat> stat = statOf(pid);
     return stat && state_.creationTime(*stat) == creationTime;
 }
 
-int ProcessProviderLinux::signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime) const {
+bool ProcessProviderLinux::endedSince(std::uint32_t pid, std::int64_t creationTime) const {
+    const std::optional<ProcPidStat> stat = statOf(pid);
+    // A zombie has ended; only its parent has yet to collect it.
+    return !stat || stat->state == 'Z' || state_.creationTime(*stat) != creationTime;
+}
+
+bool ProcessProviderLinux::waitUntilEnded(std::uint32_t pid, std::int64_t creationTime) const {
+    for (int waited = 0; waited < kEndWaitMs; waited += kEndPollMs) {
+        if (endedSince(pid, creationTime)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEndPollMs));
+    }
+    return endedSince(pid, creationTime);
+}
+
+ProcessProviderLinux::SignalOutcome ProcessProviderLinux::signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime,
+                                                                           int signal) const {
     const auto id = static_cast<pid_t>(pid);
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
     // A pidfd holds on to the process it names: once its start time checks
-    // out, the signal cannot reach a later process that took over the pid.
+    // out, the signal cannot reach a later process that took over the pid,
+    // and the pidfd turns readable when that process ends.
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, id, 0));
     if (pidfd >= 0) {
-        int error = startedAt(pid, creationTime) ? 0 : ESRCH;
-        if (error == 0 && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) != 0) error = errno;
+        SignalOutcome outcome{startedAt(pid, creationTime) ? 0 : ESRCH, false};
+        if (outcome.error == 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) != 0) outcome.error = errno;
+        if (outcome.error == 0) {
+            pollfd ended{pidfd, POLLIN, 0};
+            int ready = 0;
+            do {
+                ready = ::poll(&ended, 1, kEndWaitMs);
+            } while (ready < 0 && errno == EINTR);
+            outcome.ended = ready > 0;
+        }
         ::close(pidfd);
-        if (error != ENOSYS) return error;
-    } else if (errno != ENOSYS) {
-        return errno;
+        if (outcome.error != ENOSYS) return outcome;
+    } else if (errno != ENOSYS && errno != EPERM) {
+        // A seccomp filter (in a container) answers EPERM for system calls
+        // it does not know, as an older kernel answers ENOSYS.
+        return {errno, false};
     }
 #endif
     // Kernels before 5.3: the check and the signal are two steps, with only
     // the time between them for the pid to be handed on.
-    if (!startedAt(pid, creationTime)) return ESRCH;
-    return ::kill(id, SIGTERM) == 0 ? 0 : errno;
+    if (!startedAt(pid, creationTime)) return {ESRCH, false};
+    if (::kill(id, signal) != 0) return {errno, false};
+    return {0, waitUntilEnded(pid, creationTime)};
 }
 
-ActionResult ProcessProviderLinux::terminate(std::uint32_t pid, std::int64_t creationTime) {
+ActionResult ProcessProviderLinux::end(std::uint32_t pid, std::int64_t creationTime, EndSignal signal) {
     // kill() reads 0 as "my process group" and negative ids as groups; a
     // process id is neither, so those never reach it.
     if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return processNoLongerRunning(pid);
-    const int error = signalIfStartedAt(pid, creationTime);
-    if (error == ESRCH) return processNoLongerRunning(pid);
-    ActionResult result = terminationResult(pid, error);
+    const bool killing = signal == EndSignal::Kill;
+    const SignalOutcome outcome = signalIfStartedAt(pid, creationTime, killing ? SIGKILL : SIGTERM);
+    if (outcome.error == ESRCH) return processNoLongerRunning(pid);
+    ActionResult result = endResult(pid, outcome.error, signal, outcome.ended);
     if (result.success) {
-        std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";
+        std::string text =
+            "Process " + sampling::decimalUnsigned32(pid) + (killing ? " killed" : " terminated") + " by user action";
         Logger::instance().log(LogLevel::INFO, "processes", text);
         ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
     }
     return result;
+}
+
+ActionResult ProcessProviderLinux::terminate(std::uint32_t pid, std::int64_t creationTime) {
+    return end(pid, creationTime, EndSignal::Terminate);
+}
+
+ActionResult ProcessProviderLinux::kill(std::uint32_t pid, std::int64_t creationTime) {
+    return end(pid, creationTime, EndSignal::Kill);
 }
 
 }  // namespace vtl::lnx

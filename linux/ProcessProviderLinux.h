@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "linux/ProcessStatFiles.h"
 #include "linux/UserNames.h"
 #include "linux/portable/KnownProcesses.h"
+#include "linux/portable/ProcPidText.h"
 #include "linux/portable/ProcVisibility.h"
 #include "linux/portable/ProcessSample.h"
 
@@ -19,7 +21,8 @@
 // the list says it is partial (see ProcVisibility); the mount table is read
 // for that when it changes. enumerate runs on the collector thread and alone
 // uses the sample state, the known processes, the mount options and the
-// read buffer; terminate runs on the UI thread and touches none of them.
+// read buffer; terminate and kill run on the action worker and touch none
+// of them.
 
 namespace vtl::lnx {
 
@@ -28,11 +31,13 @@ public:
     explicit ProcessProviderLinux(LinuxSources sources = {});
 
     std::vector<ProcessInfo> enumerate() override;
-    // Sends SIGTERM: a process may still be saving when this reports it
-    // terminated, and the next enumeration shows whether it has gone.
-    // Runs on the UI thread; reads only the proc root and the constant
-    // clock rate of the sample state.
+    // Sends SIGTERM and waits up to two seconds for the process to end; one
+    // that catches or ignores the signal is reported still running, and
+    // kill (SIGKILL) is then what ends it. Both run on the action worker;
+    // they read only the proc root and the constant clock rate of the
+    // sample state.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult kill(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
     MetricStatus lastEnumerationCompleteness() const override { return completeness_; }
 
@@ -42,11 +47,26 @@ private:
     bool readProcess(int procFd, const char* pidName, ProcessReading& reading, std::size_t& deniedEntries);
     void readMountOptions();
     void judgeCompleteness(std::size_t deniedEntries);
+    static constexpr int kEndWaitMs = 2000;
+    static constexpr int kEndPollMs = 20;
+    // The error of the signal (0, or an errno: ESRCH when the process is gone
+    // or another process has its pid) and whether the process then ended
+    // within the wait.
+    struct SignalOutcome {
+        int error = 0;
+        bool ended = false;
+    };
+
+    std::optional<ProcPidStat> statOf(std::uint32_t pid) const;
     // Whether `pid` is still the process that started at `creationTime`.
     bool startedAt(std::uint32_t pid, std::int64_t creationTime) const;
-    // SIGTERM to `pid` if it is still that process: 0 or an errno, ESRCH
-    // when it is gone or another process has its pid.
-    int signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime) const;
+    // Whether that process has exited (or its pid names another process).
+    bool endedSince(std::uint32_t pid, std::int64_t creationTime) const;
+    // Polls endedSince for up to the end wait, where no pidfd can be waited on.
+    bool waitUntilEnded(std::uint32_t pid, std::int64_t creationTime) const;
+    // `signal` to `pid` if it is still that process, then the wait for it to end.
+    SignalOutcome signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime, int signal) const;
+    ActionResult end(std::uint32_t pid, std::int64_t creationTime, EndSignal signal);
 
     LinuxSources sources_;
     ProcessSampleStateLinux state_;

@@ -36,6 +36,7 @@ std::optional<ProcPidStat> parseProcPidStat(std::string_view stat) {
     result.pid = static_cast<std::uint32_t>(*pid);
     result.parentPid = static_cast<std::uint32_t>(*parent);
     result.comm = std::string(stat.substr(open + 1, close - open - 1));
+    result.state = fields[0].empty() ? 0 : fields[0][0];
     result.cpuTicks = *userTicks + *systemTicks;
     result.threadCount = static_cast<std::uint32_t>(*threads);
     result.startTicks = *start;
@@ -72,10 +73,14 @@ std::string processName(const std::string& comm, std::string_view imagePath) {
     return comm;
 }
 
-ActionResult terminationResult(std::uint32_t pid, int error) {
+ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ended) {
     const std::string id = sampling::decimalUnsigned32(pid);
+    const bool killing = signal == EndSignal::Kill;
     switch (error) {
-        case 0: return {true, false, "Process " + id + " terminated"};
+        case 0:
+            if (ended) return {true, false, "Process " + id + (killing ? " killed" : " terminated")};
+            if (killing) return {false, false, "Process " + id + " was killed but has not ended yet"};
+            return {false, false, "Process " + id + " is still running: it did not end when asked", false, true};
         case EPERM: return {false, true, "Access denied: terminating this process requires elevation"};
         default:
             return {false, false,

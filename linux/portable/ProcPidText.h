@@ -15,6 +15,7 @@ struct ProcPidStat {
     std::uint32_t pid = 0;
     std::uint32_t parentPid = 0;
     std::string comm;  // the kernel's name of the process, at most 15 bytes
+    char state = 0;    // 'R', 'S', 'D', 'T', 'Z' (exited, not yet reaped)...
     std::uint64_t cpuTicks = 0;     // user + system time, in clock ticks
     std::uint32_t threadCount = 0;
     std::uint64_t startTicks = 0;   // start time after boot, in clock ticks
@@ -40,8 +41,13 @@ std::optional<IoCounters> parseProcPidIo(std::string_view io);
 // "gnome-shell-calendar-server"); the file name when the kernel gave none.
 std::string processName(const std::string& comm, std::string_view imagePath);
 
-// The result of sending the termination signal to `pid`, from the errno of
-// the call (0 when it was delivered), with the same texts as on Windows.
-ActionResult terminationResult(std::uint32_t pid, int error);
+// Asking a process to end (SIGTERM), which it may catch or ignore, or
+// killing it (SIGKILL), which it cannot.
+enum class EndSignal { Terminate, Kill };
+
+// The result of signalling `pid`, from the errno of the signal (0 when it
+// was delivered) and whether the process was then seen to end; the texts
+// are those of Windows where it has them.
+ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ended);
 
 }  // namespace vtl::lnx

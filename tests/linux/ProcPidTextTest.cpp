@@ -19,6 +19,7 @@ TEST(ProcPidTextTest, StatFields) {
     EXPECT_EQ(stat->pid, 48211u);
     EXPECT_EQ(stat->parentPid, 3021u);
     EXPECT_EQ(stat->comm, "Web Content");
+    EXPECT_EQ(stat->state, 'S');
     EXPECT_EQ(stat->cpuTicks, 1520u + 388u);
     EXPECT_EQ(stat->threadCount, 27u);
     EXPECT_EQ(stat->startTicks, 912004u);
@@ -63,23 +64,32 @@ TEST(ProcPidTextTest, ShownNames) {
     for (const Case& c : cases) EXPECT_EQ(processName(c.comm, c.imagePath), c.expected) << c.comm;
 }
 
-TEST(ProcPidTextTest, TerminationResults) {
+TEST(ProcPidTextTest, EndResults) {
     struct Case {
         int error;
+        EndSignal signal;
+        bool ended;
         bool success;
         bool requiresElevation;
+        bool stillRunning;  // so Kill is offered
         const char* message;
     };
     const Case cases[] = {
-        {0, true, false, "Process 4242 terminated"},
-        {EPERM, false, true, "Access denied: terminating this process requires elevation"},
-        {ESRCH, false, false, "Could not open process 4242 (error 3)"},
+        {0, EndSignal::Terminate, true, true, false, false, "Process 4242 terminated"},
+        {0, EndSignal::Terminate, false, false, false, true, "Process 4242 is still running: it did not end when asked"},
+        {0, EndSignal::Kill, true, true, false, false, "Process 4242 killed"},
+        {0, EndSignal::Kill, false, false, false, false, "Process 4242 was killed but has not ended yet"},
+        {EPERM, EndSignal::Terminate, false, false, true, false,
+         "Access denied: terminating this process requires elevation"},
+        {EPERM, EndSignal::Kill, false, false, true, false, "Access denied: terminating this process requires elevation"},
+        {EINVAL, EndSignal::Terminate, false, false, false, false, "Could not open process 4242 (error 22)"},
     };
     for (const Case& c : cases) {
-        const ActionResult result = terminationResult(4242, c.error);
-        EXPECT_EQ(result.success, c.success) << c.error;
-        EXPECT_EQ(result.requiresElevation, c.requiresElevation) << c.error;
-        EXPECT_EQ(result.message, c.message) << c.error;
+        const ActionResult result = endResult(4242, c.error, c.signal, c.ended);
+        EXPECT_EQ(result.success, c.success) << c.message;
+        EXPECT_EQ(result.requiresElevation, c.requiresElevation) << c.message;
+        EXPECT_EQ(result.stillRunning, c.stillRunning) << c.message;
+        EXPECT_EQ(result.message, c.message);
     }
 }
 

@@ -38,6 +38,25 @@ pid_t startSleepingChild() {
     return child;
 }
 
+// A child that ignores SIGTERM, as an interactive shell does; returned once
+// it has said it ignores it.
+pid_t startChildIgnoringTerminate() {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_IGN);
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+        while (true) ::pause();
+    }
+    char byte = 0;
+    const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return started ? child : -1;
+}
+
 TEST(ProcessProviderLinuxTest, LaptopProcessesAcrossTwoEnumerations) {
     test::FixtureTreeCopy laptop("laptop");
     std::int64_t nowNs = 5'000'000'000;
@@ -212,6 +231,36 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child), created);
     EXPECT_FALSE(gone.success);
     EXPECT_EQ(gone.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
+}
+
+TEST(ProcessProviderLinuxTest, AChildThatIgnoresTerminateEndsOnlyWhenKilled) {
+    ProcessProviderLinux provider;
+    const pid_t child = startChildIgnoringTerminate();
+    ASSERT_GT(child, 0);
+    const std::vector<ProcessInfo> processes = provider.enumerate();
+    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(child));
+    ASSERT_NE(listed, nullptr);
+    const std::int64_t created = listed->creationTime;
+    const std::string id = std::to_string(child);
+    ActionEventQueue::instance().drain();
+    test::LogCapture log;
+
+    const ActionResult asked = provider.terminate(static_cast<std::uint32_t>(child), created);
+    EXPECT_FALSE(asked.success);
+    EXPECT_TRUE(asked.stillRunning) << "Kill is offered";
+    EXPECT_EQ(asked.message, "Process " + id + " is still running: it did not end when asked");
+    EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the child still runs";
+    EXPECT_TRUE(log.entries().empty()) << "nothing was terminated";
+    EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
+
+    const ActionResult killed = provider.kill(static_cast<std::uint32_t>(child), created);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(killed.success);
+    EXPECT_EQ(killed.message, "Process " + id + " killed");
+    EXPECT_TRUE(log.contains("INFO processes: Process " + id + " killed by user action"));
+    EXPECT_EQ(ActionEventQueue::instance().drain().size(), 1u);
 }
 
 TEST(ProcessProviderLinuxTest, IdsThatNameGroupsAreNeverSignalled) {

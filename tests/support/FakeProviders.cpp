@@ -1,6 +1,7 @@
 #include "tests/support/FakeProviders.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vtl::test {
 
@@ -50,8 +51,8 @@ std::vector<ProcessInfo> FakeProcessProvider::enumerate() {
     return processes;
 }
 
-ActionResult FakeProcessProvider::terminate(std::uint32_t pid, std::int64_t creationTime) {
-    calls_.push_back("processes.terminate " + std::to_string(pid));
+ActionResult FakeProcessProvider::end(const char* call, std::uint32_t pid, std::int64_t creationTime) {
+    calls_.push_back(std::string("processes.") + call + " " + std::to_string(pid));
     const bool running = std::any_of(processes.begin(), processes.end(), [&](const ProcessInfo& process) {
         return process.pid == pid && process.creationTime == creationTime;
     });
@@ -59,7 +60,20 @@ ActionResult FakeProcessProvider::terminate(std::uint32_t pid, std::int64_t crea
     if (std::find(deniedPids.begin(), deniedPids.end(), pid) != deniedPids.end()) {
         return {false, true, "Access denied: terminating this process requires elevation"};
     }
-    return {true, false, "Process " + std::to_string(pid) + " terminated"};
+    const bool killing = std::string_view(call) == "kill";
+    if (!killing && std::find(ignoresTerminate.begin(), ignoresTerminate.end(), pid) != ignoresTerminate.end()) {
+        return {false, false, "Process " + std::to_string(pid) + " is still running: it did not end when asked", false,
+                true};
+    }
+    return {true, false, "Process " + std::to_string(pid) + (killing ? " killed" : " terminated")};
+}
+
+ActionResult FakeProcessProvider::terminate(std::uint32_t pid, std::int64_t creationTime) {
+    return end("terminate", pid, creationTime);
+}
+
+ActionResult FakeProcessProvider::kill(std::uint32_t pid, std::int64_t creationTime) {
+    return end("kill", pid, creationTime);
 }
 
 std::vector<ServiceInfo> FakeServiceProvider::enumerate() {

@@ -48,6 +48,7 @@ public:
     // Ends a process of `processes` (the fake's process table) only when its
     // creation time matches, as the real providers do.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult kill(std::uint32_t pid, std::int64_t creationTime) override;
     MetricStatus lastEnumerationStatus() const override { return status; }
     MetricStatus lastEnumerationCompleteness() const override { return completeness; }
     std::vector<ProcessInfo> processes;
@@ -55,8 +56,11 @@ public:
     MetricStatus completeness = MetricStatus::Available;  // and whether it saw every process
     // Processes of another user: terminate is refused as the system refuses it.
     std::vector<std::uint32_t> deniedPids;
+    // Processes that ignore terminate, as a shell ignores SIGTERM: only kill ends them.
+    std::vector<std::uint32_t> ignoresTerminate;
 
 private:
+    ActionResult end(const char* call, std::uint32_t pid, std::int64_t creationTime);
     CallLog& calls_;
 };
 

@@ -505,8 +505,8 @@ TEST_F(DetailPanel, ClosesWhenTheItemLeavesTheSnapshot) {
     const DrawList& frame = show(content);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
     EXPECT_EQ(frame.findText("PROCESS:"), nullptr);
-    EXPECT_TRUE(frame.ofKind(Kind::OutlineRect).empty() ||
-                std::none_of(frame.ofKind(Kind::OutlineRect).begin(), frame.ofKind(Kind::OutlineRect).end(),
+    const std::vector<const DrawCall*> outlines = frame.ofKind(Kind::OutlineRect);
+    EXPECT_TRUE(std::none_of(outlines.begin(), outlines.end(),
                              [](const DrawCall* outline) { return outline->rect == panelRect; }));
 
     f.ui.OpenServiceDetail("Temp");
@@ -664,13 +664,17 @@ TEST_F(DetailPanel, AResultAfterItsPanelClosedLandsInNoOtherPanel) {
     EXPECT_EQ(registry.actions(), (std::vector<std::string>{"services.control Spooler stop"}));
 }
 
-TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
+TEST_F(DetailPanel, OpenFileLocationAsksNothingRunsAsideAndNamesTheFileManager) {
     const std::string path = "C:\\Program Files\\Caf\xC3\xA9, Ltd\\app.exe";
     SystemSnapshot content;
     content.processes = {process(31, "app.exe", 0, path.c_str())};
-    std::vector<std::string> revealed;
+    std::vector<std::string> revealed;  // written by the worker, read once it is idle
     bool shellWorks = true;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    f.ui.platform.fileManagerName = "Explorer";
     f.ui.platform.revealFile = [&](const std::string& utf8Path) {
+        answered.wait();
         revealed.push_back(utf8Path);
         return shellWorks;
     };
@@ -678,19 +682,52 @@ TEST_F(DetailPanel, OpenFileLocationAsksNothingAndReportsTheShell) {
     show(content);
     clickButton(u"Open file location");
     EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    // The file manager has not answered yet, and the window goes on drawing.
+    EXPECT_NE(show(content).findText("Working..."), nullptr);
+    answer.set_value();
+    finishActions();
     EXPECT_EQ(revealed, (std::vector<std::string>{path}));
     EXPECT_EQ(f.ui.state.detail.detailMessage, u"Opened in Explorer");
     EXPECT_NE(show(content).findText("Opened in Explorer"), nullptr);
 
     shellWorks = false;
+    f.ui.platform.fileManagerName = "the file manager";
     clickButton(u"Open file location");
-    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
+    finishActions();
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open the file manager");
 
     f.ui.platform.revealFile = nullptr;
     f.ui.state.detail.detailMessage.clear();
     clickButton(u"Open file location");
-    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open Explorer");
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not open the file manager");
     EXPECT_TRUE(registry.actions().empty());
+}
+
+TEST_F(DetailPanel, AProcessThatIgnoresTerminateIsOfferedKill) {
+    SystemSnapshot content = showProcessPanel(process(4242, "bash"));
+    EXPECT_EQ(show(content).findText("Kill"), nullptr) << "Kill is offered only once terminate did not end it";
+    registry.fakes.processes.processes = content.processes;
+    registry.fakes.processes.ignoresTerminate = {4242};
+    clickButton(u"Terminate process");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 is still running: it did not end when asked");
+    const DrawList& offered = show(content);
+    ASSERT_NE(offered.findText("Kill"), nullptr);
+
+    clickButton(u"Kill");
+    ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Kill bash (4242)? It ends at once, without saving its work.");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.terminate 4242", "processes.kill 4242"}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 killed");
+
+    // Another process's panel starts without the offer.
+    content.processes.push_back(process(4300, "tool.exe"));
+    show(content);
+    f.ui.OpenProcessDetail(4300);
+    EXPECT_EQ(show(content).findText("Kill"), nullptr);
 }
 
 TEST_F(DetailPanel, ALongQuestionWrapsAndTheDialogGrowsAroundIt) {

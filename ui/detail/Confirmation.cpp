@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ui/detail/DetailPanel.h"
+#include "ui/draw/Graphics.h"
 #include "ui/pages/TextColumns.h"
 
 namespace vtl {
@@ -13,6 +14,7 @@ constexpr float lineHeight = 22;
 // Above the text and below it, where the buttons are.
 constexpr float textTop = 14;
 constexpr float buttonsHeight = 80;
+constexpr float buttonInset = 8;
 
 }  // namespace
 
@@ -39,8 +41,8 @@ void DrawConfirmation(IDrawSurface& surface, float width, float height, Confirma
     confirmation.cancelButton = {dialog.right - 160, dialog.bottom - 50, dialog.right - 40, dialog.bottom - 18};
     surface.outlineRect(confirmation.confirmButton, PaletteSlot::Border, 1.0f);
     surface.outlineRect(confirmation.cancelButton, PaletteSlot::Border, 1.0f);
-    surface.drawText(u"Confirm", confirmation.confirmButton, TextStyle::Body, PaletteSlot::Critical);
-    surface.drawText(u"Cancel", confirmation.cancelButton, TextStyle::Body, PaletteSlot::Text);
+    DrawLabel(surface, u"Confirm", confirmation.confirmButton, buttonInset, TextStyle::Body, PaletteSlot::Critical);
+    DrawLabel(surface, u"Cancel", confirmation.cancelButton, buttonInset, TextStyle::Body, PaletteSlot::Text);
 }
 
 }  // namespace vtl

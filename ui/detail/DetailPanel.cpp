@@ -2,6 +2,7 @@
 
 #include "ui/detail/DetailItemLookup.h"
 #include "ui/detail/DetailPanelSections.h"
+#include "ui/draw/Graphics.h"
 
 namespace vtl {
 
@@ -25,13 +26,14 @@ void finishPanel(IDrawSurface& surface, DetailState& detail) {
     }
     detail.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
     surface.outlineRect(detail.detailClose, PaletteSlot::Border, 1.0f);
-    surface.drawText(u"X", detail.detailClose, TextStyle::Body, PaletteSlot::Text);
+    DrawLabel(surface, u"X", detail.detailClose, 12, TextStyle::Body, PaletteSlot::Text);
     for (int i = 0; i < detail.detailButtonCount; ++i) {
         const DetailButton& button = detail.detailButtons[static_cast<std::size_t>(i)];
         surface.fillRect(button.rect, PaletteSlot::Panel);
         surface.outlineRect(button.rect, PaletteSlot::Border, 1.0f);
         // Disabled while the item's action runs: dimmed, and clicks pass by.
-        surface.drawText(button.label, button.rect, TextStyle::Body, working ? PaletteSlot::TextDim : PaletteSlot::Accent);
+        DrawLabel(surface, button.label, button.rect, 8, TextStyle::Body,
+                  working ? PaletteSlot::TextDim : PaletteSlot::Accent);
     }
 }
 
@@ -65,7 +67,7 @@ bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const Sys
         if (!detail.detailProcessKnown) adoptProcess(snapshot, detail);
         if (const ProcessInfo* process = findSameProcess(snapshot, detail.detailPid, detail.detailCreated)) {
             DetailPanelWriter out = openPanel(surface, detail, width, height);
-            describeProcess(out, *process, snapshot);
+            describeProcess(out, *process, snapshot, detail.offerKill);
             finishPanel(surface, detail);
             return true;
         }

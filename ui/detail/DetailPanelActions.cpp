@@ -25,7 +25,10 @@ void runConfirmed(DetailState& detail, ActionWorker& actions, const std::string&
         working.erase(std::find(working.begin(), working.end(), item));
         // The action may have changed what the service offers.
         detail.serviceActions.known = false;
-        if (detailItemKey(detail) == item) detail.detailMessage = shownUtf16(result.message);
+        if (detailItemKey(detail) == item) {
+            detail.detailMessage = shownUtf16(result.message);
+            if (result.stillRunning) detail.offerKill = true;
+        }
     });
 }
 
@@ -65,15 +68,18 @@ std::shared_ptr<const SystemSnapshot> stillRunning(const DetailActionContext& co
     return nullptr;
 }
 
-void askToTerminate(const DetailActionContext& context) {
+// Asks "<verb> notepad.exe (4242)? <consequence>"; Confirm calls `end` on
+// the process, once more checked to be the one the user chose.
+using EndCall = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
+void askToEnd(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence, EndCall end) {
     const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr) return;
-    askConfirmation(context.confirmation, u"End " + processLabel(*shown.process) + u"? The process will be killed.",
+    askConfirmation(context.confirmation, verb + (u" " + processLabel(*shown.process)) + u"? " + consequence,
                     [context, provider = shown.provider, pid = shown.process->pid,
-                     created = shown.process->creationTime, item = detailItemKey(context.detail)] {
+                     created = shown.process->creationTime, item = detailItemKey(context.detail), end] {
                         if (!stillRunning(context, pid, created)) return;
                         runConfirmed(context.detail, context.actions, item,
-                                     [provider, pid, created] { return provider->terminate(pid, created); });
+                                     [provider, pid, created, end] { return ((*provider).*end)(pid, created); });
                     });
 }
 
@@ -105,11 +111,21 @@ void askToEndTree(const DetailActionContext& context) {
                     });
 }
 
+// Asking the file manager may wait seconds for a desktop bus to answer, so
+// it runs aside like the other actions; it needs no question.
 void revealProcessFile(const DetailActionContext& context) {
     const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr || shown.process->imagePath.empty()) return;
-    const bool opened = context.platform.revealFile && context.platform.revealFile(shown.process->imagePath);
-    context.detail.detailMessage = opened ? u"Opened in Explorer" : u"Could not open Explorer";
+    const PlatformServices& platform = context.platform;
+    if (!platform.revealFile) {
+        context.detail.detailMessage = u"Could not open " + shownUtf16(platform.fileManagerName);
+        return;
+    }
+    runConfirmed(context.detail, context.actions, detailItemKey(context.detail),
+                 [reveal = platform.revealFile, path = shown.process->imagePath, manager = platform.fileManagerName] {
+                     const bool opened = reveal(path);
+                     return ActionResult{opened, false, (opened ? "Opened in " : "Could not open ") + manager};
+                 });
 }
 
 void askServiceControl(const DetailActionContext& context, const std::u16string& label) {
@@ -151,9 +167,11 @@ void performDetailAction(const DetailActionContext& context, int button) {
     switch (detail.detailKind) {
     case DetailKind::Process:
         if (label == u"Terminate process") {
-            askToTerminate(context);
+            askToEnd(context, u"End", u"The process will be killed.", &IProcessProvider::terminate);
         } else if (label == u"End process tree") {
             askToEndTree(context);
+        } else if (label == u"Kill") {
+            askToEnd(context, u"Kill", u"It ends at once, without saving its work.", &IProcessProvider::kill);
         } else {
             revealProcessFile(context);
         }

@@ -32,7 +32,8 @@ const ServiceInfo* owningService(const ProcessInfo& process, const SystemSnapsho
 
 }  // namespace
 
-void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot) {
+void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
+                     bool offerKill) {
     out.title(formatBounded<320>("PROCESS: %s   (pid %u)", process.name.c_str(), process.pid));
     out.line(u"Path: " + orUnavailable(process.imagePath));
     out.line(parentLine(process, snapshot));
@@ -52,6 +53,7 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
+    if (offerKill) out.button(u"Kill", 504, 80);
 }
 
 }  // namespace vtl

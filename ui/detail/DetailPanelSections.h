@@ -8,7 +8,9 @@ namespace vtl {
 
 // What the detail panel says about each kind of item, and the buttons it
 // offers for it.
-void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot);
+// `offerKill` adds "Kill" to its buttons.
+void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
+                     bool offerKill);
 void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions);
 void describeStartupItem(DetailPanelWriter& out, const StartupItem& item);
 

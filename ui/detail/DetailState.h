@@ -40,6 +40,9 @@ struct DetailState {
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;
+    // The process's last terminate found it still running (it ignored the
+    // request to end): the panel offers to kill it.
+    bool offerKill = false;
     // One entry per confirmed action not yet answered: the item it acts on
     // (detailItemKey). The panel of such an item shows "Working...".
     std::vector<std::string> workingItems;

@@ -25,6 +25,7 @@ void Ui::OpenProcessDetail(std::uint32_t pid) {
     const ProcessInfo* process = shown_ ? findProcess(*shown_, pid) : nullptr;
     state.detail.detailProcessKnown = process != nullptr;
     state.detail.detailCreated = process ? process->creationTime : 0;
+    state.detail.offerKill = false;
     state.detail.detailService.clear();
     state.detail.detailStartup.clear();
     state.detail.detailMessage.clear();

@@ -14,7 +14,10 @@ struct PlatformServices {
     std::function<std::string()> osVersionText;    // UTF-8, e.g. "Windows 11, version 10.0 build 22631"; empty if unknown
     std::function<std::uint64_t()> uptimeMs;
     // Shows the file selected in the file manager; false when that failed.
+    // It may take seconds, so it is called on the action worker.
     std::function<bool(const std::string& utf8Path)> revealFile;
+    // What the results of revealFile call it: "Explorer" on Windows.
+    std::string fileManagerName = "the file manager";
 };
 
 }  // namespace vtl
