@@ -38,6 +38,13 @@ pid_t startSleepingChild() {
     return child;
 }
 
+// When the provider's list has `pid`, its creation time; 0 otherwise.
+std::int64_t creationTimeOf(ProcessProviderLinux& provider, pid_t pid) {
+    const std::vector<ProcessInfo> processes = provider.enumerate();
+    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(pid));
+    return listed ? listed->creationTime : 0;
+}
+
 // A child that ignores SIGTERM, as an interactive shell does; returned once
 // it has said it ignores it.
 pid_t startChildIgnoringTerminate() {
@@ -198,11 +205,8 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     ProcessProviderLinux provider;
     const pid_t child = startSleepingChild();
     ASSERT_GT(child, 0);
-    const std::vector<ProcessInfo> processes = provider.enumerate();
-    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(child));
-    ASSERT_NE(listed, nullptr);
-    const std::int64_t created = listed->creationTime;
-    EXPECT_GT(created, 0);
+    const std::int64_t created = creationTimeOf(provider, child);
+    ASSERT_GT(created, 0) << "the child is listed";
     ActionEventQueue::instance().drain();
     test::LogCapture log;
 
@@ -237,10 +241,8 @@ TEST(ProcessProviderLinuxTest, AChildThatIgnoresTerminateEndsOnlyWhenKilled) {
     ProcessProviderLinux provider;
     const pid_t child = startChildIgnoringTerminate();
     ASSERT_GT(child, 0);
-    const std::vector<ProcessInfo> processes = provider.enumerate();
-    const ProcessInfo* listed = find(processes, static_cast<std::uint32_t>(child));
-    ASSERT_NE(listed, nullptr);
-    const std::int64_t created = listed->creationTime;
+    const std::int64_t created = creationTimeOf(provider, child);
+    ASSERT_GT(created, 0) << "the child is listed";
     const std::string id = std::to_string(child);
     ActionEventQueue::instance().drain();
     test::LogCapture log;
