@@ -74,11 +74,10 @@ libraries_of() {
 scratch=${TMPDIR:-/tmp}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
 
-failed=0
-for entry in "${targets[@]}"; do
-  IFS='|' read -r name libraries seeds factor <<<"$entry"
-  wanted "$name" || continue
-  target="${name}Fuzz"
+# One target: builds it, seeds it and fuzzes it; its report goes to stdout.
+fuzz_one() {
+  local name=$1 libraries=$2 seeds=$3 factor=$4
+  local target="${name}Fuzz"
   echo "=== fuzz: $target for $((seconds * factor))s"
   # shellcheck disable=SC2046 # the library list is words
   if ! clang++ -std=c++20 $flags -fsanitize=fuzzer \
@@ -87,31 +86,50 @@ for entry in "${targets[@]}"; do
       -o "$out/$target" >"$out/$target.build.log" 2>&1; then
     tail -n 40 "$out/$target.build.log"
     echo "fuzz: $target did not build"
-    failed=1
-    continue
+    return 1
   fi
-  seed_dir="$out/seeds/$name"
+  local seed_dir="$out/seeds/$name"
   rm -rf "$seed_dir"
   mkdir -p "$seed_dir" "$out/corpus/$name"
+  local pattern file
   for pattern in $seeds; do
     for file in "$fixtures"/$pattern; do
       [ -f "$file" ] && cp "$file" "$seed_dir/$(echo "${file#"$fixtures"/}" | tr '/' '_')"
     done
   done
-  regressions="$root/tests/fuzz/corpus/$name"
+  local regressions="$root/tests/fuzz/corpus/$name"
   [ -d "$regressions" ] || regressions=""
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$out/$target" -max_total_time="$((seconds * factor))" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 \
     "$out/corpus/$name" "$seed_dir" $regressions >"$out/$target.log" 2>&1
-  rc=$?
+  local rc=$?
   if [ $rc -ne 0 ]; then
     tail -n 60 "$out/$target.log"
     echo "fuzz: $target failed (exit $rc); inputs in $out/artifacts/"
-    failed=1
-    continue
+    return 1
   fi
   grep -E '^stat::number_of_executed_units' "$out/$target.log" | tail -n 1
   echo "fuzz: $target passed"
+}
+
+# As many targets at once as there are processors: each fuzzes for its
+# time on a processor of its own, so the run is shorter and no target gets
+# less fuzzing. Reports are printed in the list's order once all are done.
+slots=$(nproc)
+names=()
+for entry in "${targets[@]}"; do
+  IFS='|' read -r name libraries seeds factor <<<"$entry"
+  wanted "$name" || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n; done
+  names+=("$name")
+  ( fuzz_one "$name" "$libraries" "$seeds" "$factor" >"$out/$name.report" 2>&1
+    echo $? >"$out/$name.rc" ) &
+done
+wait
+failed=0
+for name in "${names[@]}"; do
+  cat "$out/$name.report"
+  [ "$(cat "$out/$name.rc")" = 0 ] || failed=1
 done
 exit $failed

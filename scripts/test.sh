@@ -12,10 +12,13 @@ jobs=$(nproc)
 # and every clone of the project shares its entries.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 failures=()
+# Minutes and seconds since the start, on each stage's heading, so a slow
+# stage shows in the log.
+elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 
 configure_and_build() {  # name, build target (or all), extra cmake arguments...
   local name=$1 target=$2; shift 2
-  echo "=== build: $name"
+  echo "=== build: $name ($(elapsed))"
   cmake -S . -B "build/$name" -G Ninja -DVTL_WERROR=ON "$@" >"build/$name.log" 2>&1 &&
     cmake --build "build/$name" -j "$jobs" --target "$target" >>"build/$name.log" 2>&1
   local rc=$?
@@ -33,7 +36,7 @@ run_ctest() {  # name, runner prefix... [-- ctest arguments...]
   local runner=() extra=()
   while (($#)) && [ "$1" != "--" ]; do runner+=("$1"); shift; done
   (($#)) && shift && extra=("$@")
-  echo "=== tests: $name"
+  echo "=== tests: $name ($(elapsed))"
   "${runner[@]}" ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 600 "${extra[@]}" 2>&1 | tee "build/$name-ctest.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failures+=("tests:$name")
   # "100% tests passed, 0 tests failed out of 57"
@@ -68,7 +71,7 @@ if configure_and_build windows all -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   unset WINEPREFIX
 fi
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  echo "=== fuzz: every parser of outside bytes"
+  echo "=== fuzz: every parser of outside bytes ($(elapsed))"
   if "$root/scripts/fuzz.sh"; then passed=$((passed + 1)); else failures+=("fuzz"); failed=$((failed + 1)); fi
 fi
 
@@ -76,5 +79,6 @@ for failure in "${failures[@]}"; do
   case $failure in build:*) failed=$((failed + 1)) ;; esac
 done
 ((${#failures[@]})) && echo "FAILED: ${failures[*]}"
+echo "=== done ($(elapsed))"
 echo "$passed passed, $failed failed"
 ((${#failures[@]} == 0))
