@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* configPath = "vantrel.cfg";
 constexpr DWORD collectorStopWaitMs = 2000;
+constexpr auto actionFinishWait = std::chrono::milliseconds(2000);
 constexpr int initialWidthDips = 1180;
 constexpr int initialHeightDips = 760;
 
@@ -61,15 +63,16 @@ HWND createMainWindow(HINSTANCE instance) {
     return window;
 }
 
-// The collector may still be inside a slow provider call (a service that
-// takes its time to answer). Returning would destroy the registry, the
-// providers and the stores under it, so the process ends here instead.
-void stopCollector(HANDLE thread) {
+// The collector, or a confirmed action, may still be inside a slow provider
+// call (a service that takes its time to answer or to stop). Returning would
+// destroy the registry, the providers, the log and the event queue under it,
+// so the process ends here instead.
+void stopWorkers(HANDLE collector) {
     vtl::collectorRunning = false;
-    if (!thread) return;
-    DWORD waited = WaitForSingleObject(thread, collectorStopWaitMs);
-    CloseHandle(thread);
-    if (waited == WAIT_TIMEOUT) {
+    const bool actionsFinished = vtl::Ui::instance().actions.finish(actionFinishWait);
+    const DWORD waited = collector ? WaitForSingleObject(collector, collectorStopWaitMs) : WAIT_OBJECT_0;
+    if (collector) CloseHandle(collector);
+    if (!actionsFinished || waited == WAIT_TIMEOUT) {
         std::fflush(stderr);
         TerminateProcess(GetCurrentProcess(), 0);
     }
@@ -82,8 +85,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     std::set_terminate(vtl::win::writeTerminateRecord);
     vtl::applyLogLevelFromEnvironment();
     vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (phase 4 UI)");
-    // The shell (Explorer for "Open file location") wants a single-threaded
-    // apartment on the thread that calls it.
+    // A window's thread lives in a single-threaded apartment, for any shell
+    // or COM call made on it.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     vtl::win::createWindowsProviders();
     vtl::AppConfig config = vtl::loadConfig(configPath);
@@ -121,7 +124,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    stopCollector(collector);
+    stopWorkers(collector);
     if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }

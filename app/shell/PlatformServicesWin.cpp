@@ -1,6 +1,7 @@
 #include "app/shell/PlatformServicesWin.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "app/shell/WindowsVersionName.h"
@@ -36,16 +37,21 @@ std::string osVersionText() {
 // Explorer parses its own command line: the path goes in quotes so a comma
 // or blank in it is not read as a separator, and as UTF-16 so no letter is
 // lost to the code page.
+// It runs on the action worker: the shell wants a single-threaded apartment
+// on the thread that calls it.
 bool revealFile(const std::string& utf8Path) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     std::wstring parameters = L"/select,\"" + toUtf16(utf8Path) + L"\"";
     HINSTANCE result = ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) CoUninitialize();
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 }  // namespace
 
 PlatformServices windowsPlatformServices() {
-    return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile};
+    return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile,
+            "Explorer"};
 }
 
 }  // namespace vtl::win

@@ -173,42 +173,61 @@ TEST_F(ServiceProviderWinTest, StoppedServiceHasNoPidAndRunningServiceHasItsHost
     }
 }
 
-// A demand-start service of this test's own, with dependencies and non-ASCII
-// names; its program does not exist, so it can never start.
-class OwnService {
+// A demand-start service of this test's own, deleted again at the end.
+class TestService {
 public:
-    OwnService() {
+    TestService(const wchar_t* name, const wchar_t* displayName, const std::wstring& binaryPath,
+                const wchar_t* dependencies)
+        : name_(name) {
         manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE);
         if (manager_ == nullptr) return;
         // A run that died half way may have left it behind.
-        if (SC_HANDLE stale = OpenServiceW(manager_, kOwnServiceName, DELETE)) {
+        if (SC_HANDLE stale = OpenServiceW(manager_, name, DELETE)) {
             DeleteService(stale);
             CloseServiceHandle(stale);
         }
-        service_ = CreateServiceW(manager_, kOwnServiceName, kOwnDisplayName, SERVICE_ALL_ACCESS,
-                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
-                                  L"C:\\windows\\system32\\vtl-no-such-service.exe", nullptr, nullptr,
-                                  L"RpcSs\0+SpoolerGroup\0", nullptr, nullptr);
+        service_ = CreateServiceW(manager_, name, displayName, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                  SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, binaryPath.c_str(), nullptr, nullptr,
+                                  dependencies, nullptr, nullptr);
         if (service_ == nullptr) error_ = GetLastError();
     }
-    ~OwnService() {
+    ~TestService() {
         if (service_ != nullptr) {
+            // A service still stopping is deleted once it has stopped.
+            waitForState(name_, SERVICE_STOPPED);
             DeleteService(service_);
             CloseServiceHandle(service_);
         }
         if (manager_ != nullptr) CloseServiceHandle(manager_);
     }
-    OwnService(const OwnService&) = delete;
-    OwnService& operator=(const OwnService&) = delete;
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
 
     bool created() const { return service_ != nullptr; }
     DWORD error() const { return error_; }
 
 private:
+    const wchar_t* name_;
     SC_HANDLE manager_ = nullptr;
     SC_HANDLE service_ = nullptr;
     DWORD error_ = 0;
 };
+
+// With dependencies and non-ASCII names; its program does not exist, so it
+// can never start.
+class OwnService : public TestService {
+public:
+    OwnService()
+        : TestService(kOwnServiceName, kOwnDisplayName, L"C:\\windows\\system32\\vtl-no-such-service.exe",
+                      L"RpcSs\0+SpoolerGroup\0") {}
+};
+
+std::wstring testDirectory() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return path.substr(0, path.rfind(L'\\'));
+}
 
 TEST_F(ServiceProviderWinTest, OwnServiceListsWideNamesAndDependencies) {
     OwnService own;
@@ -309,6 +328,22 @@ TEST_F(ServiceProviderWinTest, SpoolerStartStopCycle) {
     EXPECT_EQ(stopAgain.message, "Service is not running");
     EXPECT_EQ(capture.count("INFO services: Service 'Spooler' stop by user action"), 2u);
     EXPECT_EQ(capture.entries().size(), 4u);
+}
+
+// The test service takes eight seconds to stop, longer than the provider
+// waits: the stop is accepted, and the result does not claim it is done.
+TEST_F(ServiceProviderWinTest, AStopThatOutlastsTheWaitSaysTheServiceIsStillStopping) {
+    constexpr wchar_t name[] = L"VtlSlowStopTest";
+    TestService slow(name, name, L"\"" + testDirectory() + L"\\vtl_slow_stop_service.exe\" 8000", nullptr);
+    ASSERT_TRUE(slow.created()) << "CreateServiceW failed, error " << slow.error();
+    ASSERT_TRUE(driveTo(name, SERVICE_RUNNING));
+
+    const ActionResult stop = provider_.control("VtlSlowStopTest", "stop");
+    EXPECT_TRUE(stop.success) << stop.message;
+    EXPECT_EQ(stop.message, "Stop requested; the service is still stopping");
+    EXPECT_EQ(currentState(name), static_cast<DWORD>(SERVICE_STOP_PENDING));
+    EXPECT_TRUE(waitForState(name, SERVICE_STOPPED));
+    ActionEventQueue::instance().drain();
 }
 
 TEST_F(ServiceProviderWinTest, RestartStopsThenStarts) {

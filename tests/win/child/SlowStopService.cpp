@@ -1,12 +1,15 @@
-// A Windows service for the window's end-to-end tests: it runs until asked to
-// stop and then takes three seconds to do so, reporting "stop pending" all the
-// while, as a service that flushes its work would. Install it with
-// `sc create NAME binPath= PATH`; it runs under any service name.
+// A Windows service for the tests: it runs until asked to stop and then takes
+// three seconds to do so (or the milliseconds its first argument gives),
+// reporting "stop pending" all the while, as a service that flushes its work
+// would. Install it with `sc create NAME binPath= "PATH [MS]"`; it runs under
+// any service name.
 #include <windows.h>
+
+#include <cstdlib>
 
 namespace {
 
-constexpr DWORD stopTakesMs = 3000;
+DWORD stopTakesMs = 3000;
 
 SERVICE_STATUS_HANDLE statusHandle = nullptr;
 HANDLE stopRequested = nullptr;
@@ -39,7 +42,8 @@ void WINAPI serviceMain(DWORD, wchar_t** arguments) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) stopTakesMs = static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10));
     wchar_t name[] = L"";  // ignored for a service of its own process
     const SERVICE_TABLE_ENTRYW table[] = {{name, serviceMain}, {nullptr, nullptr}};
     return StartServiceCtrlDispatcherW(table) ? 0 : 1;
