@@ -45,6 +45,19 @@ std::int64_t creationTimeOf(ProcessProviderLinux& provider, pid_t pid) {
     return listed ? listed->creationTime : 0;
 }
 
+// `result` ended the child by `signal`, says so with `word` ("terminated",
+// "killed") and was logged.
+void expectEndedBy(const ActionResult& result, pid_t child, int signal, const std::string& word,
+                   const test::LogCapture& log) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_TRUE(result.success);
+    const std::string id = std::to_string(child);
+    EXPECT_EQ(result.message, "Process " + id + " " + word);
+    EXPECT_TRUE(log.contains("INFO processes: Process " + id + " " + word + " by user action"));
+}
+
 // A child that ignores SIGTERM, as an interactive shell does; returned once
 // it has said it ignores it.
 pid_t startChildIgnoringTerminate() {
@@ -218,13 +231,7 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     EXPECT_TRUE(log.entries().empty());
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
 
-    const ActionResult result = provider.terminate(static_cast<std::uint32_t>(child), created);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_TRUE(result.success);
-    EXPECT_EQ(result.message, "Process " + std::to_string(child) + " terminated");
-    EXPECT_TRUE(log.contains("INFO processes: Process " + std::to_string(child) + " terminated by user action"));
+    expectEndedBy(provider.terminate(static_cast<std::uint32_t>(child), created), child, SIGTERM, "terminated", log);
     const auto events = ActionEventQueue::instance().drain();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].category, "processes");
@@ -255,13 +262,7 @@ TEST(ProcessProviderLinuxTest, AChildThatIgnoresTerminateEndsOnlyWhenKilled) {
     EXPECT_TRUE(log.entries().empty()) << "nothing was terminated";
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
 
-    const ActionResult killed = provider.kill(static_cast<std::uint32_t>(child), created);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_TRUE(killed.success);
-    EXPECT_EQ(killed.message, "Process " + id + " killed");
-    EXPECT_TRUE(log.contains("INFO processes: Process " + id + " killed by user action"));
+    expectEndedBy(provider.kill(static_cast<std::uint32_t>(child), created), child, SIGKILL, "killed", log);
     EXPECT_EQ(ActionEventQueue::instance().drain().size(), 1u);
 }
 
