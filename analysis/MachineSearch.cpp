@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
+
+#include "analysis/EndpointQuery.h"
+#include "core/EndpointText.h"
 
 namespace vtl {
 namespace {
@@ -78,8 +82,75 @@ SearchHit makeHit(const SystemSnapshot& snapshot, const Candidate& found) {
             hit.subtitle = link.isUp ? "network interface - up" : "network interface - down";
             break;
         }
+        case SearchHitKind::ConnectionHit: {
+            const ConnectionInfo& socket = snapshot.connections[found.index];
+            hit.subtitle = connectionLine(socket);
+            if (socket.pid.available()) {
+                hit.key = std::to_string(socket.pid.value);
+                hit.subtitle += " - pid " + hit.key;
+            } else {
+                hit.subtitle += " - owner not known";
+            }
+            break;
+        }
     }
     return hit;
+}
+
+bool isUnspecified(const SocketEndpoint& endpoint) {
+    const std::size_t length = endpoint.ipv6 ? 16 : 4;
+    return std::all_of(endpoint.address.begin(), endpoint.address.begin() + static_cast<std::ptrdiff_t>(length),
+                       [](std::uint8_t b) { return b == 0; });
+}
+
+// A local endpoint bound to every address on the queried port holds the
+// queried address too; without a port, a wildcard says nothing of it.
+bool matches(const SocketEndpoint& endpoint, const EndpointQuery& query, bool local) {
+    if (query.port && endpoint.port != *query.port) return false;
+    if (query.address.empty()) return true;
+    if (local && query.port && isUnspecified(endpoint)) return true;
+    return formatAddress(endpoint) == query.address;
+}
+
+// 0 a socket listening there, 1 a connection from there, 2 one to there; -1 none.
+int socketRank(const ConnectionInfo& socket, const EndpointQuery& query) {
+    if (matches(socket.local, query, true)) return isListening(socket) ? 0 : 1;
+    const bool hasPeer = socket.remote.port != 0;
+    return hasPeer && matches(socket.remote, query, false) ? 2 : -1;
+}
+
+// One hit per owning process, for its best socket; one per socket whose owner
+// is not known, titled as such.
+void addConnectionCandidates(const SystemSnapshot& snapshot, const EndpointQuery& query,
+                             std::vector<Candidate>& found, std::deque<std::string>& madeTitles) {
+    std::unordered_map<std::uint32_t, std::size_t> candidateOfPid;
+    std::unordered_map<std::uint32_t, std::string_view> nameOfPid;
+    for (const ProcessInfo& process : snapshot.processes) nameOfPid.emplace(process.pid, process.name);
+    for (std::size_t i = 0; i < snapshot.connections.size(); ++i) {
+        const ConnectionInfo& socket = snapshot.connections[i];
+        const int rank = socketRank(socket, query);
+        if (rank < 0) continue;
+        if (!socket.pid.available()) {
+            const char* owner = socket.pid.status == MetricStatus::PermissionDenied ? "(another user's process)"
+                                                                                    : "(owner not known)";
+            found.push_back({rank, SearchHitKind::ConnectionHit, owner, i, 0});
+            continue;
+        }
+        const std::uint32_t pid = socket.pid.value;
+        const auto [known, added] = candidateOfPid.emplace(pid, found.size());
+        if (!added) {
+            Candidate& kept = found[known->second];
+            if (rank < kept.rank) {
+                kept.rank = rank;
+                kept.index = i;
+            }
+            continue;
+        }
+        const auto named = nameOfPid.find(pid);
+        std::string_view title = named != nameOfPid.end() ? named->second : std::string_view();
+        if (title.empty()) title = madeTitles.emplace_back("(pid " + std::to_string(pid) + ")");
+        found.push_back({rank, SearchHitKind::ConnectionHit, title, i, 0});
+    }
 }
 
 }  // namespace
@@ -152,6 +223,8 @@ std::vector<SearchHit> searchMachine(const SystemSnapshot& snapshot, const std::
         const int rank = rankOf(snapshot.network[i].name, q, scratch);
         if (rank >= 0) found.push_back({rank, SearchHitKind::InterfaceHit, snapshot.network[i].name, i, 0});
     }
+
+    if (const auto endpoint = endpointQueryOf(query)) addConnectionCandidates(snapshot, *endpoint, found, madeTitles);
 
     const std::size_t kept = std::min(limit, found.size());
     std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), ranksBefore);

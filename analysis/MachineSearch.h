@@ -8,7 +8,8 @@
 #include "core/SystemSnapshot.h"
 
 // Finds processes, services, startup items, disks, volumes and network
-// interfaces by name in one snapshot. Pure: reads the snapshot and the query,
+// interfaces by name in one snapshot, and the processes holding a socket
+// when the query is a port or an address (see EndpointQuery). Pure: reads the snapshot and the query,
 // keeps nothing between calls, so the UI thread may call it on the snapshot
 // it is drawing.
 

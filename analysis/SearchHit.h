@@ -14,6 +14,9 @@ enum class SearchHitKind : std::uint8_t {
     DiskHit = 3,
     VolumeHit = 4,
     InterfaceHit = 5,
+    // A socket matching a port or address query; the key is its owner's pid,
+    // empty when the owner is not known.
+    ConnectionHit = 6,
 };
 
 // One result row: what was found, the identity to navigate to, the two

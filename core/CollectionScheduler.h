@@ -12,7 +12,7 @@ struct CollectionScheduler {
     std::array<double, kDomainCount> rates{};           // hertz; 0 never due
     std::array<std::int64_t, kDomainCount> lastRun{};   // monotonic ns; 0 never ran
 
-    // Slot numbers of 13 or more are ignored (isDue answers false).
+    // Slot numbers of kDomainCount or more are ignored (isDue answers false).
     void setRate(Domain domain, double hz);
     bool isDue(Domain domain, std::int64_t nowNs) const;
     void markRun(Domain domain, std::int64_t nowNs);

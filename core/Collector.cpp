@@ -92,6 +92,11 @@ Collector::Sampled Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot&
               [&] { return providers_.users->enumerateSessions(); });
     enumerate(Domain::Startup, providers_.startup, working.startupItems, working.startupItemsStatus,
               [&] { return providers_.startup->enumerate(); });
+    const bool connectionsRead = enumerate(Domain::Connections, providers_.connections, working.connections,
+                                           working.connectionsStatus, [&] { return providers_.connections->enumerate(); });
+    if (connectionsRead && working.connectionsStatus == MetricStatus::Available) {
+        working.connectionsHiddenPids = providers_.connections->lastHiddenOwners();
+    }
 
     // The insights see this pass's fresh values and the carried-forward rest;
     // they add no snapshot member, so they do not make the pass publish.
@@ -131,7 +136,8 @@ unsigned long collectorMain(void* args) {
     const auto& launch = *static_cast<const CollectorThreadArgs*>(args);
     const ProviderRegistry& registry = ProviderRegistry::instance();
     const CollectorProviders providers{registry.systemMetrics.get(), registry.processes.get(),
-                                       registry.services.get(), registry.startup.get(), registry.users.get()};
+                                       registry.services.get(), registry.startup.get(), registry.users.get(),
+                                       registry.connections.get()};
     Collector collector(providers, launch.rates ? *launch.rates : defaultDomainRates(), launch.sinks);
     while (collectorRunning.load()) {
         collector.runPass(steadyNowNs());

@@ -29,6 +29,7 @@ struct CollectorProviders {
     IServiceProvider* services = nullptr;
     IStartupProvider* startup = nullptr;
     IUserProvider* users = nullptr;
+    IConnectionProvider* connections = nullptr;
 };
 
 // The clocks a pass reads besides the time it is given: the monotonic clock

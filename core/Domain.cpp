@@ -18,6 +18,8 @@ DomainRates defaultDomainRates() {
     rates[static_cast<std::size_t>(Domain::Users)] = 0.2;
     rates[static_cast<std::size_t>(Domain::Startup)] = 0.1;
     rates[static_cast<std::size_t>(Domain::Insights)] = 0.2;
+    // With the processes they belong to, so the two lists agree on who owns what.
+    rates[static_cast<std::size_t>(Domain::Connections)] = 1.0;
     return rates;
 }
 
@@ -28,6 +30,7 @@ DomainRates domainRatesFor(const AppConfig& config) {
     rates[static_cast<std::size_t>(Domain::Storage)] = config.diskSampleHz;
     rates[static_cast<std::size_t>(Domain::Network)] = config.networkSampleHz;
     rates[static_cast<std::size_t>(Domain::Processes)] = config.processSampleHz;
+    rates[static_cast<std::size_t>(Domain::Connections)] = config.processSampleHz;
     rates[static_cast<std::size_t>(Domain::Thermals)] = config.thermalSampleHz;
     return rates;
 }
@@ -47,6 +50,7 @@ const char* domainTimingName(Domain domain) {
         case Domain::Users: return "users";
         case Domain::Startup: return "startup";
         case Domain::Insights: return "insights";
+        case Domain::Connections: return "connections";
     }
     return "?";
 }

@@ -20,9 +20,10 @@ enum class Domain : int {
     Users = 10,
     Startup = 11,
     Insights = 12,
+    Connections = 13,
 };
 
-inline constexpr std::size_t kDomainCount = 13;
+inline constexpr std::size_t kDomainCount = 14;
 
 // Rates in hertz, indexed by Domain; 0 never runs.
 using DomainRates = std::array<double, kDomainCount>;
@@ -34,7 +35,8 @@ DomainRates defaultDomainRates();
 struct AppConfig;
 
 // The default rates with the six configurable slots (CPU, memory, storage,
-// network, processes, thermals) at the configured values.
+// network, processes, thermals) at the configured values; connections follow
+// the processes.
 DomainRates domainRatesFor(const AppConfig& config);
 
 // Name used in the collector's timing lines ("cpu collection took ...").

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ActionResult.h"
+#include "core/ConnectionInfo.h"
 #include "core/MetricStatus.h"
 #include "core/TelemetryRecords.h"
 
@@ -74,6 +75,18 @@ public:
     virtual std::vector<UserSession> enumerateSessions() = 0;
     virtual MetricStatus lastEnumerationStatus() const = 0;
     virtual ~IUserProvider() = default;
+};
+
+// The TCP and UDP sockets of the machine, IPv4 and IPv6, each with its owner
+// where this user may know it.
+class IConnectionProvider {
+public:
+    virtual std::vector<ConnectionInfo> enumerate() = 0;
+    virtual MetricStatus lastEnumerationStatus() const = 0;
+    // The processes whose sockets the list read last could not attribute
+    // because this user may not look into them, by pid ascending.
+    virtual std::vector<std::uint32_t> lastHiddenOwners() const { return {}; }
+    virtual ~IConnectionProvider() = default;
 };
 
 }  // namespace vtl

@@ -29,4 +29,8 @@ void ProviderRegistry::setUsers(std::shared_ptr<IUserProvider>&& provider) {
     users = std::move(provider);
 }
 
+void ProviderRegistry::setConnections(std::shared_ptr<IConnectionProvider>&& provider) {
+    connections = std::move(provider);
+}
+
 }  // namespace vtl

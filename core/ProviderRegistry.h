@@ -4,7 +4,7 @@
 
 #include "core/ProviderInterfaces.h"
 
-// Owns the five providers for the life of the process. Filled once by the
+// Owns the six providers for the life of the process. Filled once by the
 // front end before the collector thread starts and only read afterwards, so
 // the members need no lock.
 
@@ -20,12 +20,14 @@ public:
     void setServices(std::shared_ptr<IServiceProvider>&& provider);
     void setStartup(std::shared_ptr<IStartupProvider>&& provider);
     void setUsers(std::shared_ptr<IUserProvider>&& provider);
+    void setConnections(std::shared_ptr<IConnectionProvider>&& provider);
 
     std::shared_ptr<ISystemMetricsProvider> systemMetrics;
     std::shared_ptr<IProcessProvider> processes;
     std::shared_ptr<IServiceProvider> services;
     std::shared_ptr<IStartupProvider> startup;
     std::shared_ptr<IUserProvider> users;
+    std::shared_ptr<IConnectionProvider> connections;
 };
 
 }  // namespace vtl

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ConnectionInfo.h"
 #include "core/MetricStatus.h"
 #include "core/TelemetryRecords.h"
 
@@ -37,6 +38,11 @@ struct SystemSnapshot {
     MetricStatus startupItemsStatus = MetricStatus::Unavailable;
     std::vector<UserSession> sessions;
     MetricStatus sessionsStatus = MetricStatus::Unavailable;
+    std::vector<ConnectionInfo> connections;
+    MetricStatus connectionsStatus = MetricStatus::Unavailable;
+    // Processes whose sockets this user may not see (another user's), by
+    // pid ascending, as of the socket list read last.
+    std::vector<std::uint32_t> connectionsHiddenPids;
 };
 
 }  // namespace vtl

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ProviderRegistry.h"
+#include "linux/ConnectionProviderLinux.h"
 #include "linux/ProcessProviderLinux.h"
 #include "linux/ServiceProviderLinux.h"
 #include "linux/StartupProviderLinux.h"
@@ -18,6 +19,7 @@ void createLinuxProviders() {
     registry.setServices(std::make_shared<ServiceProviderLinux>());
     registry.setStartup(std::make_shared<StartupProviderLinux>());
     registry.setUsers(std::make_shared<UserProviderLinux>());
+    registry.setConnections(std::make_shared<ConnectionProviderLinux>());
 }
 
 }  // namespace vtl::lnx

@@ -2,7 +2,7 @@
 
 namespace vtl::lnx {
 
-// Fills the provider registry with the five Linux providers, reading this
+// Fills the provider registry with the six Linux providers, reading this
 // machine's /proc, /sys and system bus. Called once by a front end before
 // the collector thread starts.
 void createLinuxProviders();

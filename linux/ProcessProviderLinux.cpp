@@ -24,14 +24,6 @@ namespace vtl::lnx {
 
 namespace {
 
-bool isProcessId(const char* name) {
-    if (*name == '\0') return false;
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    return true;
-}
-
 bool isMemberOf(gid_t group) {
     if (::getegid() == group) return true;
     const int count = ::getgroups(0, nullptr);

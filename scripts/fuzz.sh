@@ -33,6 +33,7 @@ targets=(
   "MountInfo|linux|linux/*/proc/self/mountinfo|1"
   "PowerSupply|linux|linux/*/sys/class/power_supply/*/uevent|1"
   "DesktopEntry|linux||1"
+  "ProcNet|linux|sockdiag/proc-net-* sockdiag/*.bin|1"
   "ProcessSnapshot|winportable||1"
   "PagefileEntries|winportable|memory/*.bin|1"
   "CpuTopology|winportable||1"

@@ -131,7 +131,8 @@ TEST(CliSessionTest, SummaryModeSamplesOnlyWhatTheLineShows) {
     const DomainRates defaults = defaultDomainRates();
     const DomainRates summary = collectorRatesFor(CliMode::Summary, defaults);
     auto rate = [&summary](Domain domain) { return summary[static_cast<std::size_t>(domain)]; };
-    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
+    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights,
+                                Domain::Connections}) {
         EXPECT_EQ(rate(unshown), 0.0) << domainTimingName(unshown);
     }
     for (const Domain shown : {Domain::Cpu, Domain::Memory, Domain::Storage, Domain::Network, Domain::Power,

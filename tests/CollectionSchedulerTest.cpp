@@ -54,7 +54,7 @@ TEST(CollectionSchedulerTest, SlotThirteenIsIgnored) {
 
 TEST(CollectionSchedulerTest, DefaultRates) {
     const DomainRates rates = defaultDomainRates();
-    const double expected[kDomainCount] = {5, 2, 1, 0, 2, 2, 1, 1, 1, 0.5, 0.2, 0.1, 0.2};
+    const double expected[kDomainCount] = {5, 2, 1, 0, 2, 2, 1, 1, 1, 0.5, 0.2, 0.1, 0.2, 1};
     for (std::size_t slot = 0; slot < kDomainCount; ++slot) EXPECT_EQ(rates[slot], expected[slot]) << slot;
 }
 
@@ -67,7 +67,7 @@ TEST(CollectionSchedulerTest, ConfiguredRatesDriveTheirSlots) {
     config.processSampleHz = 2;
     config.thermalSampleHz = 2;
     const DomainRates rates = domainRatesFor(config);
-    const double expected[kDomainCount] = {10, 4, 1, 0, 3, 1, 1, 2, 2, 0.5, 0.2, 0.1, 0.2};
+    const double expected[kDomainCount] = {10, 4, 1, 0, 3, 1, 1, 2, 2, 0.5, 0.2, 0.1, 0.2, 2};
     for (std::size_t slot = 0; slot < kDomainCount; ++slot) EXPECT_EQ(rates[slot], expected[slot]) << slot;
 }
 

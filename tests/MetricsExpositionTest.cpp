@@ -71,6 +71,11 @@ SystemSnapshot fullSnapshot() {
     snapshot.startupItems[0].enabled = true;
     snapshot.startupItems[2].enabled = true;
     snapshot.sessions.resize(2);
+    snapshot.connections.resize(4);
+    snapshot.connections[0].state = TcpState::Listen;
+    snapshot.connections[1].state = TcpState::Established;
+    snapshot.connections[2].state = TcpState::Established;
+    snapshot.connections[3].protocol = TransportProtocol::Udp;
     markListsRead(snapshot);
     return snapshot;
 }
@@ -268,6 +273,21 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_sessions User sessions.",
         "# TYPE vantrel_sessions gauge",
         "vantrel_sessions 2",
+        "# HELP vantrel_connections Sockets of the machine by protocol and TCP state (UDP: none).",
+        "# TYPE vantrel_connections gauge",
+        "vantrel_connections{protocol=\"tcp\",state=\"listening\"} 1",
+        "vantrel_connections{protocol=\"tcp\",state=\"syn_sent\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"syn_received\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"established\"} 2",
+        "vantrel_connections{protocol=\"tcp\",state=\"fin_wait1\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"fin_wait2\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"close_wait\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"closing\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"last_ack\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"time_wait\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"closed\"} 0",
+        "vantrel_connections{protocol=\"tcp\",state=\"delete_tcb\"} 0",
+        "vantrel_connections{protocol=\"udp\",state=\"none\"} 1",
         "# HELP vantrel_insight_active Insights the rules currently report, by rule and severity.",
         "# TYPE vantrel_insight_active gauge",
         "vantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1",
@@ -373,8 +393,9 @@ TEST(MetricsExpositionTest, ListsNotReadAreLeftOutAndExplained) {
     snapshot.processesStatus = MetricStatus::Stale;
     snapshot.sessions.clear();
     snapshot.sessionsStatus = MetricStatus::PermissionDenied;
+    snapshot.connectionsStatus = MetricStatus::Stale;
     const std::string text = renderMetricsExposition(snapshot, {}, kScrapedAtNs);
-    for (const char* absent : {"\nvantrel_services{", "\nvantrel_processes ", "\nvantrel_sessions ",
+    for (const char* absent : {"\nvantrel_services{", "\nvantrel_processes ", "\nvantrel_sessions ", "\nvantrel_connections{",
                                "# TYPE vantrel_services gauge"}) {
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
     }
@@ -382,6 +403,7 @@ TEST(MetricsExpositionTest, ListsNotReadAreLeftOutAndExplained) {
          {"vantrel_metric_status{metric=\"vantrel_processes\",item=\"\",status=\"Stale\"} 1\n",
           "vantrel_metric_status{metric=\"vantrel_services\",item=\"\",status=\"Unavailable\"} 1\n",
           "vantrel_metric_status{metric=\"vantrel_sessions\",item=\"\",status=\"Permission denied\"} 1\n",
+          "vantrel_metric_status{metric=\"vantrel_connections\",item=\"\",status=\"Stale\"} 1\n",
           "\nvantrel_startup_items{state=\"enabled\"} 2\n"}) {
         EXPECT_NE(text.find(present), std::string::npos) << present;
     }

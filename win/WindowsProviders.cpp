@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ProviderRegistry.h"
+#include "win/ConnectionProviderWin.h"
 #include "win/ProcessProviderWin.h"
 #include "win/ServiceProviderWin.h"
 #include "win/StartupProviderWin.h"
@@ -18,6 +19,7 @@ void createWindowsProviders() {
     registry.setServices(std::make_shared<ServiceProviderWin>());
     registry.setStartup(std::make_shared<StartupProviderWin>());
     registry.setUsers(std::make_shared<UserProviderWin>());
+    registry.setConnections(std::make_shared<ConnectionProviderWin>());
 }
 
 }  // namespace vtl::win

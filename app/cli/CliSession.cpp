@@ -88,7 +88,8 @@ int printUntilStopped(const CliSessionInputs& inputs, std::ostream& out, Clock::
 
 DomainRates collectorRatesFor(CliMode mode, DomainRates rates) {
     if (mode != CliMode::Summary) return rates;
-    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights}) {
+    for (const Domain unshown : {Domain::Gpu, Domain::Services, Domain::Users, Domain::Startup, Domain::Insights,
+                                Domain::Connections}) {
         rates[static_cast<std::size_t>(unshown)] = 0.0;
     }
     // A sample between two lines would never be printed; one a line also

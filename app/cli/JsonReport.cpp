@@ -1,6 +1,8 @@
 #include "app/cli/JsonReport.h"
 
+#include "analysis/ProcessConnections.h"
 #include "app/cli/CliFormat.h"
+#include "core/EndpointText.h"
 
 namespace vtl::cli {
 namespace {
@@ -87,6 +89,15 @@ json processJson(const ProcessInfo& process) {
             {"threadCount", metric(process.threadCount)}};
 }
 
+json connectionJson(const ConnectionInfo& socket) {
+    json entry = {{"protocol", protocolName(socket.protocol)},
+                  {"local", formatEndpoint(socket.local)},
+                  {"remote", formatEndpoint(socket.remote)},
+                  {"state", tcpStateName(socket.state)}};
+    if (!socket.pid.available()) entry["owner"] = metricStatusName(socket.pid.status);
+    return entry;
+}
+
 json serviceJson(const ServiceInfo& service) {
     return {{"name", service.name},
             {"displayName", service.displayName},
@@ -142,6 +153,36 @@ json inventoryOf(const std::vector<Item>& items, MetricStatus status, Convert co
     return metricStatusName(status);
 }
 
+// Each process with its sockets, when the socket list was read; the list's
+// status in their place otherwise.
+json processesJson(const SystemSnapshot& snapshot) {
+    const bool socketsListed =
+        snapshot.connectionsStatus == MetricStatus::Available || snapshot.connectionsStatus == MetricStatus::Stale;
+    const auto byPid = connectionsByPid(snapshot.connections);
+    return inventoryOf(snapshot.processes, snapshot.processesStatus, [&](const ProcessInfo& process) {
+        json entry = processJson(process);
+        if (!socketsListed) {
+            entry["connections"] = metricStatusName(snapshot.connectionsStatus);
+            return entry;
+        }
+        json sockets = json::array();
+        if (const auto held = byPid.find(process.pid); held != byPid.end()) {
+            for (const ConnectionInfo* socket : held->second) sockets.push_back(connectionJson(*socket));
+        }
+        entry["connections"] = std::move(sockets);
+        return entry;
+    });
+}
+
+// The sockets no listed process is known to hold, each with the reason.
+json unownedConnectionsJson(const SystemSnapshot& snapshot) {
+    json sockets = json::array();
+    for (const ConnectionInfo& socket : snapshot.connections) {
+        if (!socket.pid.available()) sockets.push_back(connectionJson(socket));
+    }
+    return sockets;
+}
+
 }  // namespace
 
 json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& insights) {
@@ -159,7 +200,7 @@ json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& in
               {"remainingSeconds", metric(snapshot.power.remainingSeconds)},
               {"onAcPower", metric(snapshot.power.onAcPower)}}},
             {"thermals", arrayOf(snapshot.thermals, thermalJson)},
-            {"processes", inventoryOf(snapshot.processes, snapshot.processesStatus, processJson)},
+            {"processes", processesJson(snapshot)},
             {"processesStatus", metricStatusName(snapshot.processesStatus)},
             {"processesCompleteness", metricStatusName(snapshot.processesCompleteness)},
             {"services", inventoryOf(snapshot.services, snapshot.servicesStatus, serviceJson)},
@@ -168,6 +209,8 @@ json snapshotJson(const SystemSnapshot& snapshot, const std::vector<Insight>& in
             {"startupItemsStatus", metricStatusName(snapshot.startupItemsStatus)},
             {"sessions", inventoryOf(snapshot.sessions, snapshot.sessionsStatus, sessionJson)},
             {"sessionsStatus", metricStatusName(snapshot.sessionsStatus)},
+            {"connectionsStatus", metricStatusName(snapshot.connectionsStatus)},
+            {"unownedConnections", unownedConnectionsJson(snapshot)},
             {"insights", arrayOf(insights, insightJson)}};
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/cli/ExpositionWriter.h"
 #include "core/CpuModes.h"
+#include "core/EndpointText.h"
 
 namespace vtl::cli {
 namespace {
@@ -170,6 +171,27 @@ bool countable(ExpositionWriter& out, MetricStatus status) {
     return false;
 }
 
+// Counts only: a series per connection would grow without bound. Every TCP
+// state is listed, so one that empties reads 0 instead of vanishing.
+void writeConnections(ExpositionWriter& out, const SystemSnapshot& snapshot) {
+    out.family("vantrel_connections", "Sockets of the machine by protocol and TCP state (UDP: none).");
+    if (!countable(out, snapshot.connectionsStatus)) return;
+    constexpr std::size_t kStates = static_cast<std::size_t>(TcpState::DeleteTcb) + 1;
+    std::array<std::uint64_t, kStates> tcp{};
+    std::uint64_t udp = 0;
+    for (const ConnectionInfo& socket : snapshot.connections) {
+        if (socket.protocol == TransportProtocol::Udp) {
+            ++udp;
+        } else {
+            ++tcp[static_cast<std::size_t>(socket.state)];
+        }
+    }
+    for (std::size_t state = 1; state < kStates; ++state) {
+        out.sample({{"protocol", "tcp"}, {"state", tcpStateName(static_cast<TcpState>(state))}}, tcp[state]);
+    }
+    out.sample({{"protocol", "udp"}, {"state", tcpStateName(TcpState::None)}}, udp);
+}
+
 void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
     // A list the system shortened (other users' processes hidden) would
     // count too few: it is left out with the reason instead.
@@ -208,6 +230,8 @@ void writeInventory(ExpositionWriter& out, const SystemSnapshot& snapshot) {
 
     out.family("vantrel_sessions", "User sessions.");
     if (countable(out, snapshot.sessionsStatus)) out.sample({}, std::uint64_t{snapshot.sessions.size()});
+
+    writeConnections(out, snapshot);
 }
 
 // One series per rule and severity, never per thing a rule found: an id

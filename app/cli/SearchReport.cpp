@@ -14,6 +14,7 @@ const char* kindWord(SearchHitKind kind) {
         case SearchHitKind::DiskHit: return "disk";
         case SearchHitKind::VolumeHit: return "volume";
         case SearchHitKind::InterfaceHit: return "interface";
+        case SearchHitKind::ConnectionHit: return "socket";
     }
     return "?";
 }

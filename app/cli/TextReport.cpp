@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/TopProcesses.h"
+#include "core/EndpointText.h"
 #include "app/cli/CliFormat.h"
 #include "core/EmptyListTexts.h"
 #include "core/ShownText.h"
@@ -104,6 +107,36 @@ void writeTopProcesses(std::ostream& out, const SystemSnapshot& snapshot, Proces
     }
 }
 
+std::string ownerText(const ConnectionInfo& socket, const std::unordered_map<std::uint32_t, const ProcessInfo*>& byPid) {
+    if (socket.pid.status == MetricStatus::PermissionDenied) return "(another user's process)";
+    if (!socket.pid.available()) return "(owner not known)";
+    const auto found = byPid.find(socket.pid.value);
+    const std::string name = found != byPid.end() ? shownText(found->second->name) : std::string("?");
+    return name + " (pid " + std::to_string(socket.pid.value) + ")";
+}
+
+// Every socket waiting for peers, by port: which process holds which port.
+void writeListening(std::ostream& out, const SystemSnapshot& snapshot) {
+    std::vector<const ConnectionInfo*> listening;
+    for (const ConnectionInfo& socket : snapshot.connections) {
+        if (isListening(socket)) listening.push_back(&socket);
+    }
+    std::stable_sort(listening.begin(), listening.end(), [](const ConnectionInfo* a, const ConnectionInfo* b) {
+        return a->local.port < b->local.port;
+    });
+    out << "Listening: " << formatListCount(listening.size(), snapshot.connectionsStatus) << '\n';
+    if (listening.empty()) return;
+    std::unordered_map<std::uint32_t, const ProcessInfo*> byPid;
+    for (const ProcessInfo& process : snapshot.processes) byPid.emplace(process.pid, &process);
+    out << "     port  protocol  address                 process\n";
+    for (const ConnectionInfo* socket : listening) {
+        char port[16];
+        std::snprintf(port, sizeof port, "%7u", socket->local.port);
+        out << "  " << port << "  " << padRight(protocolName(socket->protocol), 10)
+            << padRight(formatAddress(socket->local), 24) << ownerText(*socket, byPid) << '\n';
+    }
+}
+
 void writeInventory(std::ostream& out, const SystemSnapshot& snapshot) {
     const auto running = std::count_if(snapshot.services.begin(), snapshot.services.end(),
                                        [](const ServiceInfo& service) { return service.state == "Running"; });
@@ -156,6 +189,7 @@ void writeTextReport(std::ostream& out, const SystemSnapshot& snapshot, const st
     writePowerAndThermals(out, snapshot);
     writeTopProcesses(out, snapshot, ProcessOrder::ByCpuDescending, "Top processes by CPU");
     writeTopProcesses(out, snapshot, ProcessOrder::ByWorkingSetDescending, "Top processes by memory");
+    writeListening(out, snapshot);
     writeInventory(out, snapshot);
     writeInsights(out, insights);
 }

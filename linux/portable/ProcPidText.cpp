@@ -89,4 +89,12 @@ ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ende
     }
 }
 
+bool isProcessId(const char* name) {
+    if (*name == '\0') return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    return true;
+}
+
 }  // namespace vtl::lnx

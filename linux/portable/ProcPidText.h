@@ -50,4 +50,7 @@ enum class EndSignal { Terminate, Kill };
 // are those of Windows where it has them.
 ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ended);
 
+// Whether a /proc entry name is a process's: decimal digits only.
+bool isProcessId(const char* name);
+
 }  // namespace vtl::lnx

@@ -11,6 +11,7 @@ inline void markListsRead(SystemSnapshot& snapshot) {
     snapshot.servicesStatus = MetricStatus::Available;
     snapshot.startupItemsStatus = MetricStatus::Available;
     snapshot.sessionsStatus = MetricStatus::Available;
+    snapshot.connectionsStatus = MetricStatus::Available;
 }
 
 }  // namespace vtl::test

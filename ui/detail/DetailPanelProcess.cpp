@@ -50,6 +50,7 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
         out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",
                  PaletteSlot::TextDim);
     }
+    describeNetwork(out, process, snapshot);
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);

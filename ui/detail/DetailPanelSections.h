@@ -11,6 +11,9 @@ namespace vtl {
 // `offerKill` adds "Kill" to its buttons.
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
                      bool offerKill);
+// The process's sockets: a summary line, then every socket, listening ones
+// first, in a list that scrolls; or why they are not known.
+void describeNetwork(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot);
 void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions);
 void describeStartupItem(DetailPanelWriter& out, const StartupItem& item);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/detail/DetailState.h"
 #include "ui/draw/DrawSurface.h"
@@ -17,6 +18,9 @@ public:
 
     void title(std::u16string_view text);
     void line(std::u16string_view text, PaletteSlot slot = PaletteSlot::Text);
+    // The lines in the room left above the message and the buttons, scrolled
+    // by the state's list scroll; the wheel over them scrolls them.
+    void scrolledLines(const std::vector<std::u16string>& lines, PaletteSlot slot = PaletteSlot::Text);
     // A button on the bottom row, `offset` right of where the text starts;
     // beyond the fourth nothing is added.
     void button(std::u16string label, float offset, float width);

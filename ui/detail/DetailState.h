@@ -9,6 +9,7 @@
 #include "core/ActionResult.h"
 #include "ui/draw/Geometry.h"
 #include "ui/layout/Pages.h"
+#include "ui/pages/ScrollRange.h"
 
 namespace vtl {
 
@@ -47,6 +48,10 @@ struct DetailState {
     // (detailItemKey). The panel of such an item shows "Working...".
     std::vector<std::string> workingItems;
     ServiceActionsAsked serviceActions;
+    // The panel's list that scrolls on its own (a process's sockets): where
+    // the last frame drew it, and how far it is scrolled.
+    RectF detailList;
+    ScrollState detailListScroll;
     RectF detailPanel;
     RectF detailClose;
     std::array<DetailButton, 4> detailButtons{};

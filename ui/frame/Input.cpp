@@ -142,6 +142,12 @@ void Ui::Wheel(int delta) {
     frameWanted_ = true;
     const FrameLayout& layout = state.layout;
     const PointerState& pointer = state.pointer;
+    if (state.detail.detailKind != DetailKind::None && pointer.pointerKnown &&
+        state.detail.detailList.contains(pointer.pointerX, pointer.pointerY)) {
+        // Held inside its range when the panel draws.
+        state.detail.detailListScroll.scrollOffset -= static_cast<float>(delta) / 120.0f * 3 * 20;
+        return;
+    }
     if (state.navigation.page == Page::Performance && pointer.pointerKnown &&
         layout.historyPanel.contains(pointer.pointerX, pointer.pointerY)) {
         HistoryViewState& historyView = state.historyView;
@@ -237,7 +243,7 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         state.processTable.filter.focused = drawn.processFilterField.contains(x, y);
         if (drawn.processViewToggle.contains(x, y)) {
             state.processTable.treeView = !state.processTable.treeView;
-        } else if (int k = hitIndex(drawn.processColumns, drawn.processColumns.size(), x, y); k >= 0) {
+        } else if (int k = hitIndex(drawn.processColumns, static_cast<std::size_t>(drawn.processColumnCount), x, y); k >= 0) {
             if (state.processTable.treeView) break;
             if (k != state.processTable.sortColumn) {
                 state.processTable.sortColumn = k;
@@ -298,6 +304,14 @@ void Ui::OpenSearchHit(SearchHitKind kind, const std::string& key) {
         state.navigation.perfView = PerfView::Disk;
         state.navigation.page = Page::Performance;
         break;
+    case SearchHitKind::ConnectionHit: {
+        // A socket whose owner is not known has no panel to open.
+        std::uint32_t pid = 0;
+        if (key.empty() || std::from_chars(key.data(), key.data() + key.size(), pid).ec != std::errc()) break;
+        state.navigation.page = Page::Processes;
+        OpenProcessDetail(pid);
+        break;
+    }
     case SearchHitKind::InterfaceHit:
         state.navigation.perfView = PerfView::Network;
         state.navigation.page = Page::Performance;

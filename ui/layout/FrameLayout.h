@@ -23,7 +23,8 @@ struct FrameLayout {
     int summaryCardCount = 0;
     RectF processViewToggle;
     RectF processFilterField;
-    std::array<RectF, 6> processColumns{};
+    std::array<RectF, 7> processColumns{};
+    int processColumnCount = 6;  // the headers drawn; a narrow table leaves the last out
     RectF historyPanel;
     RectF historyPlot;
     std::array<RectF, 4> historyRangeButtons{};

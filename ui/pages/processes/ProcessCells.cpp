@@ -22,7 +22,7 @@ std::u16string nameCell(const ProcessInfo& process, int depth) {
 
 }  // namespace
 
-ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth) {
+ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth, int sockets) {
     const auto kib = [](std::uint64_t bytes) { return formatBounded<32>("%.0f", static_cast<double>(bytes) / 1024.0); };
     const auto mib = [](std::uint64_t bytes) {
         return formatBounded<48>("%.1f MiB", static_cast<double>(bytes) / 1048576.0);
@@ -37,6 +37,7 @@ ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth) {
             ? FormatMeasured(process.ioReadBytes, kib) + u"/" + FormatMeasured(process.ioWriteBytes, kib) + u" KiB"
             : u"--",
         process.threadCount.available() ? formatBounded<16>("%u", process.threadCount.value) : u"--",
+        sockets >= 0 ? formatBounded<16>("%d", sockets) : u"--",
     };
 }
 

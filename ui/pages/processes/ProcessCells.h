@@ -7,11 +7,12 @@
 
 namespace vtl {
 
-// The six texts of one row of the Processes table, column by column: the
+// The seven texts of one row of the Processes table, column by column: the
 // name indented two blanks per tree level (eight levels at most), PID, CPU,
-// memory, disk traffic and threads; what was not measured reads "--".
-using ProcessCellTexts = std::array<std::u16string, 6>;
+// memory, disk traffic, threads and sockets (`sockets`, -1 when not known);
+// what was not measured reads "--".
+using ProcessCellTexts = std::array<std::u16string, 7>;
 
-ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth);
+ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth, int sockets);
 
 }  // namespace vtl

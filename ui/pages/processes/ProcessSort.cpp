@@ -45,7 +45,7 @@ void sortRows(std::vector<ProcessRow>& rows, bool ascending, Less less) {
 
 }  // namespace
 
-void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending) {
+void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending, const ProcessSocketCounts& sockets) {
     switch (column) {
     case 0:
         sortRows(rows, ascending, [](const ProcessInfo& a, const ProcessInfo& b) { return nameBefore(a.name, b.name); });
@@ -53,6 +53,11 @@ void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending) 
     case 1: sortRows(rows, ascending, [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; }); break;
     case 2:
         sortRows(rows, ascending, [](const ProcessInfo& a, const ProcessInfo& b) { return cpuKey(a) < cpuKey(b); });
+        break;
+    case 6:
+        sortRows(rows, ascending, [&](const ProcessInfo& a, const ProcessInfo& b) {
+            return sockets.countOf(a.pid) < sockets.countOf(b.pid);
+        });
         break;
     default:
         // "Disk R+W" and "Threads" order by memory as "Memory" does.

@@ -38,9 +38,10 @@ void ProcessTableRows::update(const SystemSnapshot& snapshot, const ProcessTable
 void ProcessTableRows::build(const SystemSnapshot& snapshot, const ProcessTableView& view) {
     ++builds_;
     ProcessMatcher matcher(view.filterText);
+    sockets_ = ProcessSocketCounts(snapshot);
     if (!view.treeView) {
         rows_ = matchingProcessRows(snapshot.processes, matcher);
-        sortProcessRows(rows_, view.sortColumn, view.sortAscending);
+        sortProcessRows(rows_, view.sortColumn, view.sortAscending, sockets_);
         matchCount_ = rows_.size();
     } else {
         rows_ = flattenProcessTree(BuildProcessTree(snapshot.processes), snapshot.processes);
@@ -53,7 +54,10 @@ void ProcessTableRows::build(const SystemSnapshot& snapshot, const ProcessTableV
 
 const ProcessCellTexts& ProcessTableRows::cellTexts(std::size_t index) {
     std::optional<ProcessCellTexts>& texts = texts_[index];
-    if (!texts) texts = processCellTexts(*rows_[index].process, rows_[index].depth);
+    if (!texts) {
+        const ProcessInfo& process = *rows_[index].process;
+        texts = processCellTexts(process, rows_[index].depth, sockets_.countOf(process.pid));
+    }
     return *texts;
 }
 

@@ -10,6 +10,7 @@
 #include "core/SystemSnapshot.h"
 #include "ui/pages/processes/ProcessCells.h"
 #include "ui/pages/processes/ProcessRow.h"
+#include "ui/pages/processes/ProcessSocketCounts.h"
 
 namespace vtl {
 
@@ -65,6 +66,7 @@ private:
     Source source_;
     std::vector<ProcessRow> rows_;
     std::size_t matchCount_ = 0;
+    ProcessSocketCounts sockets_;
     std::vector<std::optional<ProcessCellTexts>> texts_;
     int builds_ = 0;
 };

@@ -18,23 +18,32 @@ struct Column {
     // The label on the column the list is sorted by.
     const char16_t* ascending;
     const char16_t* descending;
-    float share;  // of the table's width
+    float share;      // of the table's width
+    float wideShare;  // the same when the table is wide enough for every column
     PaletteSlot slot;
 };
 
-constexpr std::array<Column, 6> columns = {{
-    {u"Name", u"Name ^", u"Name v", 0.30f, PaletteSlot::Text},
-    {u"PID", u"PID ^", u"PID v", 0.08f, PaletteSlot::TextDim},
-    {u"CPU %", u"CPU % ^", u"CPU % v", 0.10f, PaletteSlot::Text},
-    {u"Memory", u"Memory ^", u"Memory v", 0.14f, PaletteSlot::Text},
-    {u"Disk R+W", u"Disk R+W ^", u"Disk R+W v", 0.22f, PaletteSlot::TextDim},
-    {u"Threads", u"Threads ^", u"Threads v", 0.12f, PaletteSlot::TextDim},
+constexpr std::array<Column, 7> columns = {{
+    {u"Name", u"Name ^", u"Name v", 0.30f, 0.30f, PaletteSlot::Text},
+    {u"PID", u"PID ^", u"PID v", 0.08f, 0.08f, PaletteSlot::TextDim},
+    {u"CPU %", u"CPU % ^", u"CPU % v", 0.10f, 0.10f, PaletteSlot::Text},
+    {u"Memory", u"Memory ^", u"Memory v", 0.14f, 0.14f, PaletteSlot::Text},
+    {u"Disk R+W", u"Disk R+W ^", u"Disk R+W v", 0.22f, 0.18f, PaletteSlot::TextDim},
+    {u"Threads", u"Threads ^", u"Threads v", 0.12f, 0.12f, PaletteSlot::TextDim},
+    {u"Sockets", u"Sockets ^", u"Sockets v", 0.0f, 0.08f, PaletteSlot::TextDim},
 }};
 
-// Column k's left edge; k = 6 gives the last column's right edge.
+// Below this table width the sockets column gives its room to the others.
+constexpr float kWideTableWidth = 1100;
+
+// How many columns fit: all of them on a wide table, the first six otherwise.
+std::size_t shownColumns(const RectF& table) { return table.width() >= kWideTableWidth ? columns.size() : 6; }
+
+// Column k's left edge; k = the number shown gives the last column's right edge.
 float columnEdge(const RectF& table, std::size_t k) {
+    const bool wide = shownColumns(table) == columns.size();
     float share = 0;
-    for (std::size_t i = 0; i < k; ++i) share += columns[i].share;
+    for (std::size_t i = 0; i < k; ++i) share += wide ? columns[i].wideShare : columns[i].share;
     return table.left + share * table.width();
 }
 
@@ -46,7 +55,7 @@ std::u16string_view headerLabel(const Column& column, bool sorted, bool ascendin
 
 void drawRow(IDrawSurface& surface, const RectF& table, const RectF& row, const ProcessRow& line,
              const ProcessCellTexts& texts) {
-    for (std::size_t k = 0; k < columns.size(); ++k) {
+    for (std::size_t k = 0; k < shownColumns(table); ++k) {
         // The name keeps off the column's left line.
         const float left = k == 0 ? table.left + 6 : columnEdge(table, k);
         surface.drawText(texts[k], {left, row.top, columnEdge(table, k + 1), row.bottom}, TextStyle::Body,
@@ -75,7 +84,8 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
                      PaletteSlot::TextDim);
 
     const RectF table{content.left + 10, content.top + 40, content.right - 10, content.bottom - 6};
-    for (std::size_t k = 0; k < columns.size(); ++k) {
+    layout.processColumnCount = static_cast<int>(shownColumns(table));
+    for (std::size_t k = 0; k < shownColumns(table); ++k) {
         const RectF header{columnEdge(table, k), table.top, columnEdge(table, k + 1), table.top + 20};
         surface.fillRect(header, PaletteSlot::Panel);
         surface.outlineRect(header, PaletteSlot::Border, 1.0f);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ConnectionInfo.h"
+
+// The sockets of the snapshot seen from the processes that hold them.
+
+namespace vtl {
+
+using ConnectionsOfProcess = std::vector<const ConnectionInfo*>;
+
+// The sockets of each owning process, in list order; sockets without a known
+// owner are under none.
+std::unordered_map<std::uint32_t, ConnectionsOfProcess> connectionsByPid(const std::vector<ConnectionInfo>& connections);
+
+// "3 TCP (2 established, 1 listening), 1 UDP"; "no sockets" for none.
+std::string connectionSummary(const ConnectionsOfProcess& connections);
+
+// Listening sockets first (by port), then the rest in list order.
+ConnectionsOfProcess listeningFirst(ConnectionsOfProcess connections);
+
+}  // namespace vtl

@@ -1,0 +1,22 @@
+#include "ui/pages/processes/ProcessSocketCounts.h"
+
+#include <algorithm>
+
+namespace vtl {
+
+ProcessSocketCounts::ProcessSocketCounts(const SystemSnapshot& snapshot)
+    : listed_(snapshot.connectionsStatus == MetricStatus::Available ||
+              snapshot.connectionsStatus == MetricStatus::Stale),
+      hidden_(snapshot.connectionsHiddenPids) {
+    for (const ConnectionInfo& socket : snapshot.connections) {
+        if (socket.pid.available()) ++counts_[socket.pid.value];
+    }
+}
+
+int ProcessSocketCounts::countOf(std::uint32_t pid) const {
+    if (!listed_ || std::binary_search(hidden_.begin(), hidden_.end(), pid)) return -1;
+    const auto found = counts_.find(pid);
+    return found == counts_.end() ? 0 : found->second;
+}
+
+}  // namespace vtl
