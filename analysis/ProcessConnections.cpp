@@ -38,6 +38,22 @@ std::string connectionSummary(const ConnectionsOfProcess& connections) {
     return text;
 }
 
+ProcessTcpRates tcpRatesOf(const SystemSnapshot& snapshot, std::uint32_t pid) {
+    const auto missing = [](MetricStatus why) {
+        return ProcessTcpRates{MetricValue<std::uint64_t>::missing(why), MetricValue<std::uint64_t>::missing(why)};
+    };
+    const std::vector<std::uint32_t>& hidden = snapshot.connectionsHiddenPids;
+    if (std::binary_search(hidden.begin(), hidden.end(), pid)) return missing(MetricStatus::PermissionDenied);
+    const TcpTrafficSample& traffic = snapshot.tcpTraffic;
+    if (traffic.status != MetricStatus::Available) return missing(traffic.status);
+    const auto found = std::lower_bound(traffic.byPid.begin(), traffic.byPid.end(), pid,
+                                        [](const ProcessTcpTraffic& entry, std::uint32_t key) { return entry.pid < key; });
+    if (found == traffic.byPid.end() || found->pid != pid) {
+        return {MetricValue<std::uint64_t>::of(0), MetricValue<std::uint64_t>::of(0)};
+    }
+    return {MetricValue<std::uint64_t>::of(found->receivedBytesPerSec), MetricValue<std::uint64_t>::of(found->sentBytesPerSec)};
+}
+
 ConnectionsOfProcess listeningFirst(ConnectionsOfProcess connections) {
     std::stable_sort(connections.begin(), connections.end(), [](const ConnectionInfo* a, const ConnectionInfo* b) {
         const bool aListens = isListening(*a), bListens = isListening(*b);

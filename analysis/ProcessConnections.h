@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ConnectionInfo.h"
+#include "core/SystemSnapshot.h"
 
 // The sockets of the snapshot seen from the processes that hold them.
 
@@ -22,5 +23,14 @@ std::string connectionSummary(const ConnectionsOfProcess& connections);
 
 // Listening sockets first (by port), then the rest in list order.
 ConnectionsOfProcess listeningFirst(ConnectionsOfProcess connections);
+
+// One process's TCP rates: 0 for a process without TCP sockets,
+// PermissionDenied for one whose sockets this user may not see, the
+// traffic's own status where it was not measured.
+struct ProcessTcpRates {
+    MetricValue<std::uint64_t> receivedBytesPerSec;
+    MetricValue<std::uint64_t> sentBytesPerSec;
+};
+ProcessTcpRates tcpRatesOf(const SystemSnapshot& snapshot, std::uint32_t pid);
 
 }  // namespace vtl

@@ -94,8 +94,11 @@ Collector::Sampled Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot&
               [&] { return providers_.startup->enumerate(); });
     const bool connectionsRead = enumerate(Domain::Connections, providers_.connections, working.connections,
                                            working.connectionsStatus, [&] { return providers_.connections->enumerate(); });
-    if (connectionsRead && working.connectionsStatus == MetricStatus::Available) {
-        working.connectionsHiddenPids = providers_.connections->lastHiddenOwners();
+    if (connectionsRead) {
+        const bool read = working.connectionsStatus == MetricStatus::Available;
+        working.connectionsHiddenPids = read ? providers_.connections->lastHiddenOwners() : std::vector<std::uint32_t>{};
+        // Rates need two lists in a row; a failed read breaks the run.
+        working.tcpTraffic = read ? providers_.connections->lastTcpTraffic() : TcpTrafficSample{MetricStatus::Unavailable, {}};
     }
 
     // The insights see this pass's fresh values and the carried-forward rest;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/MetricValue.h"
 
@@ -52,6 +53,23 @@ struct ConnectionInfo {
     MetricValue<std::uint64_t> bytesReceived = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
     MetricValue<std::uint64_t> bytesSent = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
     std::uint64_t socketId = 0;  // the system's identity of the socket while it lives; 0 when none
+};
+
+// The TCP payload one process moved between two socket passes, as rates. TCP
+// only and approximate: a connection that opened and closed between two
+// passes is missed, and UDP is not counted.
+struct ProcessTcpTraffic {
+    std::uint32_t pid = 0;
+    std::uint64_t receivedBytesPerSec = 0;
+    std::uint64_t sentBytesPerSec = 0;
+};
+
+// One pass's TCP rates of every process that held a TCP socket in it, by pid
+// ascending; NotSupported where the system gives no per-socket counts,
+// Unavailable on the first pass.
+struct TcpTrafficSample {
+    MetricStatus status = MetricStatus::NotSupported;
+    std::vector<ProcessTcpTraffic> byPid;
 };
 
 }  // namespace vtl

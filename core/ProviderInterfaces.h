@@ -86,6 +86,8 @@ public:
     // The processes whose sockets the list read last could not attribute
     // because this user may not look into them, by pid ascending.
     virtual std::vector<std::uint32_t> lastHiddenOwners() const { return {}; }
+    // Each process's TCP rates between the last two lists.
+    virtual TcpTrafficSample lastTcpTraffic() const { return {}; }
     virtual ~IConnectionProvider() = default;
 };
 

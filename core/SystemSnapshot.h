@@ -43,6 +43,7 @@ struct SystemSnapshot {
     // Processes whose sockets this user may not see (another user's), by
     // pid ascending, as of the socket list read last.
     std::vector<std::uint32_t> connectionsHiddenPids;
+    TcpTrafficSample tcpTraffic;  // of the socket list read last
 };
 
 }  // namespace vtl

@@ -174,6 +174,7 @@ std::vector<ConnectionInfo> ConnectionProviderLinux::enumerate() {
     SocketOwners owners = readOwners();
     attributeOwners(sockets, owners);
     hiddenOwners_ = std::move(owners.deniedPids);
+    traffic_ = meter_.measure(sockets, sources_.steadyNs());
     return sockets;
 }
 

@@ -6,11 +6,13 @@
 #include "core/ProviderInterfaces.h"
 #include "linux/LinuxSources.h"
 #include "linux/portable/SocketOwners.h"
+#include "sampling/TcpTrafficMeter.h"
 
 // Sockets from the kernel's sock_diag netlink family (TCP and UDP, IPv4 and
 // IPv6, with each TCP socket's byte counts), or from /proc/net/ where netlink
 // is refused; owners from the socket links in /proc/[pid]/fd of the processes
-// this user may read. enumerate runs on the collector thread alone.
+// this user may read; each process's TCP rates from the counts of two lists
+// in a row. enumerate runs on the collector thread alone.
 
 namespace vtl::lnx {
 
@@ -28,6 +30,7 @@ public:
     std::vector<ConnectionInfo> enumerate() override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
     std::vector<std::uint32_t> lastHiddenOwners() const override { return hiddenOwners_; }
+    TcpTrafficSample lastTcpTraffic() const override { return traffic_; }
 
 private:
     // Each fills `sockets` and returns 0, or the errno that stopped it.
@@ -43,6 +46,8 @@ private:
     std::string text_;
     MetricStatus status_ = MetricStatus::Unavailable;
     std::vector<std::uint32_t> hiddenOwners_;
+    sampling::TcpTrafficMeter meter_;
+    TcpTrafficSample traffic_;
 };
 
 }  // namespace vtl::lnx

@@ -7,7 +7,7 @@ namespace vtl {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
-const Domain kSlot13 = static_cast<Domain>(13);
+const Domain kSlotBeyond = static_cast<Domain>(kDomainCount);
 
 TEST(CollectionSchedulerTest, DueTable) {
     const struct {
@@ -41,11 +41,11 @@ TEST(CollectionSchedulerTest, StartsWithEverySlotAtRateZero) {
     }
 }
 
-TEST(CollectionSchedulerTest, SlotThirteenIsIgnored) {
+TEST(CollectionSchedulerTest, ASlotBeyondTheLastIsIgnored) {
     CollectionScheduler scheduler;
-    scheduler.setRate(kSlot13, 5.0);
-    scheduler.markRun(kSlot13, kSecond);
-    EXPECT_FALSE(scheduler.isDue(kSlot13, 100 * kSecond));
+    scheduler.setRate(kSlotBeyond, 5.0);
+    scheduler.markRun(kSlotBeyond, kSecond);
+    EXPECT_FALSE(scheduler.isDue(kSlotBeyond, 100 * kSecond));
     for (std::size_t slot = 0; slot < kDomainCount; ++slot) {
         EXPECT_EQ(scheduler.rates[slot], 0.0);
         EXPECT_EQ(scheduler.lastRun[slot], 0);

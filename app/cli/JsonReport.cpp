@@ -161,6 +161,10 @@ json processesJson(const SystemSnapshot& snapshot) {
     const auto byPid = connectionsByPid(snapshot.connections);
     return inventoryOf(snapshot.processes, snapshot.processesStatus, [&](const ProcessInfo& process) {
         json entry = processJson(process);
+        // Named for what they are: TCP payload only, and approximate.
+        const ProcessTcpRates rates = tcpRatesOf(snapshot, process.pid);
+        entry["tcpOnlyApproxReceivedBytesPerSec"] = metric(rates.receivedBytesPerSec);
+        entry["tcpOnlyApproxSentBytesPerSec"] = metric(rates.sentBytesPerSec);
         if (!socketsListed) {
             entry["connections"] = metricStatusName(snapshot.connectionsStatus);
             return entry;

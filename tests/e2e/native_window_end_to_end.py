@@ -9,6 +9,7 @@ Usage: native_window_end_to_end.py VANTREL SYSTEMD_STAND_IN SCREENSHOT_DIR
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -122,6 +123,29 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 child.kill()
                 child.wait(timeout=30)
             shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_port_is_found_and_its_panel_lists_it(self):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as listener:
+            listener.bind(("127.0.0.1", 0))
+            listener.listen()
+            port = listener.getsockname()[1]
+            with self.window("native-window-port") as app:
+                app.wait_status(r"snapshot #\d+", timeout=60)
+                panel = Panel(*app.client_size())
+                app.key("ctrl+f")
+                app.wait_pixel(*tab_probe(8), GREEN["highlight"])
+                app.type(f":{port}")
+                wait_until(lambda: "python" in plain(app.read_text(180, 50, 300, 20)), 60, 0.5, "this test's hit")
+                app.screenshot("port-hit")
+                app.click(400, 60)
+                title = lambda: plain(app.read_text(panel.text_left, panel.top + 12, 540, 30))  # noqa: E731
+                wait_until(lambda: f"pid {os.getpid()}" in title(), 30, 0.5, "this test's panel")
+                wanted = plain(f"listening 127.0.0.1:{port}")
+                lines = lambda: [plain(app.read_text(panel.text_left, panel.top + 44 + 20 * i, 580, 22))  # noqa: E731
+                                 for i in range(14)]
+                wait_until(lambda: any(wanted in line for line in lines()), 30, 1.0, "the listening line")
+                app.screenshot("port-panel")
+                self.assertEqual(app.close()[0], 0)
 
     def test_a_service_is_started_from_its_panel(self):
         stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/EndpointText.h"
@@ -73,6 +74,63 @@ TEST(ConnectionProviderLinuxTest, ThisProcessSocketsWithItsPid) {
         ASSERT_NE(udp, nullptr);
         EXPECT_EQ(udp->pid.value, static_cast<std::uint32_t>(::getpid()));
     }
+}
+
+// 10 MiB through a loopback connection of this process between two passes
+// one (test clock) second apart: its TCP rates read that, within 10 %.
+TEST(ConnectionProviderLinuxTest, TcpTrafficOfAProcess) {
+    constexpr std::size_t kBytes = 10 * 1024 * 1024;
+    TestSocket listener(SOCK_STREAM, AF_INET);
+    const std::uint16_t port = listener.bindLoopback();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(::listen(listener.fd(), 1), 0);
+    TestSocket client(SOCK_STREAM, AF_INET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    ASSERT_EQ(::connect(client.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int served = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(served, 0);
+
+    std::int64_t nowNs = 1'000'000'000;
+    LinuxSources sources;
+    sources.steadyNs = [&] { return nowNs; };
+    ConnectionProviderLinux provider(sources);
+    provider.enumerate();
+    EXPECT_EQ(provider.lastTcpTraffic().status, MetricStatus::Unavailable);
+
+    std::thread reader([served] {
+        std::vector<char> buffer(1 << 16);
+        std::size_t got = 0;
+        while (got < kBytes) {
+            const ssize_t n = ::recv(served, buffer.data(), buffer.size(), 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+    });
+    const std::vector<char> payload(kBytes, 'x');
+    std::size_t sent = 0;
+    while (sent < kBytes) {
+        const ssize_t n = ::send(client.fd(), payload.data() + sent, kBytes - sent, 0);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    reader.join();
+    ASSERT_EQ(sent, kBytes);
+
+    nowNs += 1'000'000'000;
+    provider.enumerate();
+    ::close(served);
+    const TcpTrafficSample traffic = provider.lastTcpTraffic();
+    ASSERT_EQ(traffic.status, MetricStatus::Available);
+    const auto self = std::find_if(traffic.byPid.begin(), traffic.byPid.end(), [](const ProcessTcpTraffic& entry) {
+        return entry.pid == static_cast<std::uint32_t>(::getpid());
+    });
+    ASSERT_NE(self, traffic.byPid.end());
+    // Both ends are this process's: it received what it sent.
+    EXPECT_NEAR(static_cast<double>(self->receivedBytesPerSec), static_cast<double>(kBytes), kBytes * 0.1);
+    EXPECT_NEAR(static_cast<double>(self->sentBytesPerSec), static_cast<double>(kBytes), kBytes * 0.1);
 }
 
 TEST(ConnectionProviderLinuxTest, ProcNetTablesOnAFixtureTree) {

@@ -217,6 +217,7 @@ TEST_F(DetailPanel, ProcessLines) {
         "Threads: 9",
         "Disk: 2.0 KiB/s read, -- written",
         "Owning service: ToolSvc  (click-through on the Services page)",
+        "Network: Unavailable",
     };
     EXPECT_EQ(panelLines(frame), expected);
     const DrawCall* title = frame.findText("PROCESS:");
@@ -244,7 +245,7 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         f.ui.OpenProcessDetail(pid);
         const DrawList& frame = show(content);
         std::vector<std::string> lines = panelLines(frame);
-        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[1], "Path: (unavailable)");
         EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
         EXPECT_EQ(lines[3], "User: (unavailable)   Session: Unavailable");
@@ -252,6 +253,77 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         EXPECT_EQ(buttons()[0].label, u"Terminate process");
         EXPECT_EQ(buttons()[1].label, u"End process tree");
     }
+}
+
+ConnectionInfo socketOf(std::uint32_t pid, TransportProtocol protocol, TcpState state, std::uint16_t localPort,
+                        std::uint16_t remotePort = 0) {
+    ConnectionInfo socket;
+    socket.protocol = protocol;
+    socket.state = state;
+    socket.local.address = {192, 0, 2, 10};
+    socket.local.port = localPort;
+    if (remotePort != 0) socket.remote.address = {203, 0, 113, 5};
+    socket.remote.port = remotePort;
+    socket.pid = MetricValue<std::uint32_t>::of(pid);
+    return socket;
+}
+
+TEST_F(DetailPanel, NetworkSectionListsTheProcessSocketsListeningFirst) {
+    SystemSnapshot content;
+    content.processes = {process(4242, "server.exe"), process(7, "other.exe")};
+    content.connectionsStatus = MetricStatus::Available;
+    content.connections = {
+        socketOf(4242, TransportProtocol::Tcp, TcpState::Established, 51514, 443),
+        socketOf(7, TransportProtocol::Tcp, TcpState::Listen, 22),
+        socketOf(4242, TransportProtocol::Udp, TcpState::None, 5353),
+        socketOf(4242, TransportProtocol::Tcp, TcpState::Listen, 8080),
+        socketOf(4242, TransportProtocol::Tcp, TcpState::Established, 51515, 443),
+    };
+    content.tcpTraffic = {MetricStatus::Available, {{4242, 2048, 1024}}};
+    f.ui.OpenProcessDetail(4242);
+    const std::vector<std::string> lines = panelLines(show(content));
+    const std::vector<std::string> network(lines.begin() + 4, lines.end());
+    const std::vector<std::string> expected = {
+        "Network: 3 TCP (2 established, 1 listening), 1 UDP",
+        "TCP in/out (TCP only, approximate): 2.0 KiB/s in, 1.0 KiB/s out",
+        "  listening 192.0.2.10:8080",
+        "  UDP 192.0.2.10:5353",
+        "  192.0.2.10:51514 -> 203.0.113.5:443 established",
+        "  192.0.2.10:51515 -> 203.0.113.5:443 established",
+    };
+    EXPECT_EQ(network, expected);
+
+    // Another user's process: why its sockets are not known, never "no sockets".
+    content.connectionsHiddenPids = {7};
+    f.ui.OpenProcessDetail(7);
+    const std::vector<std::string> hidden = panelLines(show(content));
+    EXPECT_EQ(hidden.back(), "Network: Permission denied");
+}
+
+TEST_F(DetailPanel, ALongSocketListScrollsUnderTheWheel) {
+    SystemSnapshot content;
+    content.processes = {process(4242, "busy.exe")};
+    content.connectionsStatus = MetricStatus::Available;
+    for (std::uint16_t port = 1000; port < 1030; ++port) {
+        content.connections.push_back(socketOf(4242, TransportProtocol::Tcp, TcpState::Established, port, 443));
+    }
+    f.ui.OpenProcessDetail(4242);
+    const auto firstPort = [&](const DrawList& frame) {
+        for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+            if (text->utf8().rfind("  192.0.2.10:", 0) == 0) return text->utf8().substr(13, 4);
+        }
+        return std::string();
+    };
+    EXPECT_EQ(firstPort(show(content)), "1000");
+    const RectF list = f.ui.state.detail.detailList;
+    EXPECT_LE(list.bottom, panelRect.bottom - 78);
+    f.ui.PointerMove(static_cast<int>(list.left + 10), static_cast<int>(list.top + 10));
+    f.ui.Wheel(-120);  // three lines down
+    EXPECT_EQ(firstPort(show(content)), "1003");
+    for (int notch = 0; notch < 20; ++notch) f.ui.Wheel(-120);
+    show(content);
+    // Held at the end: the last socket is on the last line.
+    EXPECT_EQ(f.ui.state.detail.detailListScroll.scrollOffset, f.ui.state.detail.detailListScroll.maxScroll);
 }
 
 TEST_F(DetailPanel, CpuShowsTheFirstFiveCharacters) {

@@ -159,6 +159,49 @@ TEST_F(ProcessesPage, HeaderClicksChooseTheSortAndTreeViewHidesTheMark) {
     EXPECT_NE(show(processes).findText("Threads v"), nullptr);
 }
 
+// A wide window adds a Sockets column; the default one has no room for it.
+TEST(ProcessesPageSockets, ColumnOnWideWindowsSortedByCount) {
+    const auto socketOf = [](std::uint32_t pid) {
+        ConnectionInfo socket;
+        socket.pid = MetricValue<std::uint32_t>::of(pid);
+        return socket;
+    };
+    auto content = std::make_shared<SystemSnapshot>(*testing::snapshotNumbered(1));
+    content->processes = {measured(1, "quiet", 0, 100), measured(2, "server", 0, 200), measured(3, "hidden", 0, 300)};
+    content->connectionsStatus = MetricStatus::Available;
+    content->connections = {socketOf(2), socketOf(2), socketOf(1)};
+    content->connectionsHiddenPids = {3};
+
+    UiFixture narrow;
+    narrow.ui.state.navigation.page = Page::Processes;
+    narrow.snapshot = content;
+    EXPECT_EQ(narrow.paint().findText("Sockets"), nullptr);
+    EXPECT_EQ(narrow.ui.state.layout.processColumnCount, 6);
+
+    UiFixture wide(1400, 760);
+    wide.ui.state.navigation.page = Page::Processes;
+    wide.snapshot = content;
+    wide.paint();
+    ASSERT_EQ(wide.ui.state.layout.processColumnCount, 7);
+    const RectF sockets = wide.ui.state.layout.processColumns[6];
+    const RectF table{180, 40, 1390, 728};
+    EXPECT_NEAR(sockets.left, table.left + 0.92f * table.width(), 0.01);
+    EXPECT_NEAR(sockets.right, table.right, 0.01);
+    // The first click sorts most sockets first; one whose sockets are hidden
+    // reads "--" and sorts below one without any.
+    wide.ui.Click(static_cast<int>(sockets.left + 10), 50);
+    const DrawList& frame = wide.paint();
+    ASSERT_NE(frame.findText("Sockets v"), nullptr);
+    std::vector<std::uint32_t> pids;
+    for (const ProcessRowRegion& region : wide.ui.state.processTable.processRegions) pids.push_back(region.pid);
+    EXPECT_EQ(pids, (std::vector<std::uint32_t>{2, 1, 3}));
+    std::vector<std::string> cells;
+    for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+        if (text->rect.left == sockets.left && text->rect.top >= 60) cells.push_back(text->utf8());
+    }
+    EXPECT_EQ(cells, (std::vector<std::string>{"2", "1", "--"}));
+}
+
 // Frames between display ticks (a hover, a scroll, the same snapshot shown
 // again) draw the rows made for the snapshot and view; anything the rows
 // come from makes them again, so they are never those of another order.

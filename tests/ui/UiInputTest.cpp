@@ -262,7 +262,9 @@ TEST(UiClick, RegionsOfTheLastFrameOpenWhatTheyShow) {
     f.ui.state.navigation.page = Page::Search;
     f.ui.state.search.searchRegions = {{{200, 100, 900, 120}, SearchHitKind::ServiceHit, "Spooler"},
                                 {{200, 120, 900, 140}, SearchHitKind::ProcessHit, "4242"},
-                                {{200, 140, 900, 160}, SearchHitKind::InterfaceHit, "eth0"}};
+                                {{200, 140, 900, 160}, SearchHitKind::InterfaceHit, "eth0"},
+                                {{200, 160, 900, 180}, SearchHitKind::ConnectionHit, "8080"},
+                                {{200, 180, 900, 200}, SearchHitKind::ConnectionHit, ""}};
     f.ui.Click(300, 110);
     EXPECT_EQ(f.ui.state.navigation.page, Page::Services);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
@@ -281,6 +283,22 @@ TEST(UiClick, RegionsOfTheLastFrameOpenWhatTheyShow) {
     h.ui.Click(300, 150);
     EXPECT_EQ(h.ui.state.navigation.page, Page::Performance);
     EXPECT_EQ(h.ui.state.navigation.perfView, PerfView::Network);
+
+    // A socket opens the panel of the process holding it; one whose owner
+    // is not known opens nothing.
+    UiFixture socket;
+    socket.ui.state.navigation.page = Page::Search;
+    socket.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
+    socket.ui.Click(300, 170);
+    EXPECT_EQ(socket.ui.state.navigation.page, Page::Processes);
+    EXPECT_EQ(socket.ui.state.detail.detailKind, DetailKind::Process);
+    EXPECT_EQ(socket.ui.state.detail.detailPid, 8080u);
+    UiFixture unowned;
+    unowned.ui.state.navigation.page = Page::Search;
+    unowned.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
+    unowned.ui.Click(300, 190);
+    EXPECT_EQ(unowned.ui.state.navigation.page, Page::Search);
+    EXPECT_EQ(unowned.ui.state.detail.detailKind, DetailKind::None);
 }
 
 TEST(UiClick, ProcessHeadersSortAndTheTreeIgnoresThem) {

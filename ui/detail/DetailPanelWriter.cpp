@@ -30,7 +30,7 @@ void DetailPanelWriter::scrolledLines(const std::vector<std::u16string>& lines, 
     surface_.pushClip(box);
     float y = box.top - scroll.scrollOffset;
     for (const std::u16string& text : lines) {
-        if (y + kLineHeight >= box.top && y <= box.bottom) {
+        if (y + kLineHeight > box.top && y < box.bottom) {
             surface_.drawText(text, {x_, y, box.right, y + kLineHeight}, TextStyle::Body, slot);
         }
         y += kLineHeight;

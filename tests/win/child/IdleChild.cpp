@@ -6,8 +6,12 @@
 // program CHILD (looked for beside this one): a child that starts a
 // grandchild of its own ("--branch"), and a second child that only waits.
 // With "--branch" it starts one more copy of itself that only waits.
+// With "--listen FILE" it holds a TCP listener and a UDP socket on loopback,
+// on ports of the system's choice, and writes "PID TCP-PORT UDP-PORT" to FILE.
+#include <winsock2.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,6 +41,31 @@ std::wstring ownPath() {
     return path;
 }
 
+// A socket of `type` bound to 127.0.0.1; its port, 0 when it could not be bound.
+unsigned short bindLoopback(int type) {
+    const SOCKET held = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (held == INVALID_SOCKET || bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 0;
+    if (type == SOCK_STREAM && listen(held, 4) != 0) return 0;
+    int length = sizeof address;
+    getsockname(held, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);  // the socket stays open until the process ends
+}
+
+bool holdPorts(const wchar_t* reportPath) {
+    WSADATA winsock;
+    if (WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return false;
+    const unsigned short tcp = bindLoopback(SOCK_STREAM);
+    const unsigned short udp = bindLoopback(SOCK_DGRAM);
+    if (tcp == 0 || udp == 0) return false;
+    FILE* report = _wfopen(reportPath, L"w");
+    if (report == nullptr) return false;
+    std::fprintf(report, "%lu %u %u\n", GetCurrentProcessId(), tcp, udp);
+    return std::fclose(report) == 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -45,6 +74,8 @@ int wmain(int argc, wchar_t** argv) {
         if (!start(quoted(argv[2]) + L" --branch") || !start(quoted(argv[2]))) return 1;
     } else if (mode == L"--branch") {
         if (!start(quoted(ownPath()))) return 1;
+    } else if (mode == L"--listen" && argc > 2) {
+        if (!holdPorts(argv[2])) return 1;
     }
     Sleep(lifetimeMs);
     return 0;
