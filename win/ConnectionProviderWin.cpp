@@ -20,21 +20,10 @@ constexpr int kTableAttempts = 4;
 std::uint32_t fillTable(OwnerPidTable table, std::vector<std::uint8_t>& buffer, std::uint32_t& size) {
     DWORD bytes = size;
     void* data = buffer.empty() ? nullptr : buffer.data();
-    DWORD error = 0;
-    switch (table) {
-        case OwnerPidTable::Tcp4:
-            error = GetExtendedTcpTable(data, &bytes, FALSE, AF_INET, TCP_TABLE_OWNER_PID_ALL, 0);
-            break;
-        case OwnerPidTable::Tcp6:
-            error = GetExtendedTcpTable(data, &bytes, FALSE, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
-            break;
-        case OwnerPidTable::Udp4:
-            error = GetExtendedUdpTable(data, &bytes, FALSE, AF_INET, UDP_TABLE_OWNER_PID, 0);
-            break;
-        case OwnerPidTable::Udp6:
-            error = GetExtendedUdpTable(data, &bytes, FALSE, AF_INET6, UDP_TABLE_OWNER_PID, 0);
-            break;
-    }
+    const bool tcp = table == OwnerPidTable::Tcp4 || table == OwnerPidTable::Tcp6;
+    const ULONG family = table == OwnerPidTable::Tcp4 || table == OwnerPidTable::Udp4 ? AF_INET : AF_INET6;
+    const DWORD error = tcp ? GetExtendedTcpTable(data, &bytes, FALSE, family, TCP_TABLE_OWNER_PID_ALL, 0)
+                            : GetExtendedUdpTable(data, &bytes, FALSE, family, UDP_TABLE_OWNER_PID, 0);
     size = bytes;
     return error;
 }

@@ -16,6 +16,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listening_section import listening_rows  # noqa: E402
+
 EXE, CHILD, PREFIX = sys.argv[1], sys.argv[2], sys.argv[3]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-connections-wine-")
@@ -86,9 +89,8 @@ class WinePorts(unittest.TestCase):
         self.assertEqual(unowned[0]["owner"], "Unavailable")
 
         text = run_cli("--once")
-        section = text[text.index("Listening: "):]
-        rows = [line for line in section.splitlines()[2:] if line.split()[:2] == [str(self.tcp_port), "TCP"]]
-        self.assertEqual(len(rows), 1, section)
+        rows = listening_rows(text, self.tcp_port)
+        self.assertEqual(len(rows), 1, text)
         self.assertIn(f"(pid {self.pid})", rows[0])
 
 

@@ -13,6 +13,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listening_section import listening_rows  # noqa: E402
+
 CLI = sys.argv[1]
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-connections-")
 
@@ -70,9 +73,8 @@ class HeldPorts(unittest.TestCase):
 
     def test_text_report_lists_the_port_under_listening(self):
         text = run_cli("--once")
-        section = text[text.index("Listening: "):]
-        rows = [line for line in section.splitlines()[2:] if line.split()[:2] == [str(self.tcp_port), "TCP"]]
-        self.assertEqual(len(rows), 1, section)
+        rows = listening_rows(text, self.tcp_port)
+        self.assertEqual(len(rows), 1, text)
         self.assertIn(f"(pid {os.getpid()})", rows[0])
 
 

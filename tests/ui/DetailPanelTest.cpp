@@ -286,8 +286,8 @@ TEST_F(DetailPanel, NetworkSectionListsTheProcessSocketsListeningFirst) {
     const std::vector<std::string> expected = {
         "Network: 3 TCP (2 established, 1 listening), 1 UDP",
         "TCP in/out (TCP only, approximate): 2.0 KiB/s in, 1.0 KiB/s out",
+        "  UDP 192.0.2.10:5353",  // waits for datagrams: with the listeners, by port
         "  listening 192.0.2.10:8080",
-        "  UDP 192.0.2.10:5353",
         "  192.0.2.10:51514 -> 203.0.113.5:443 established",
         "  192.0.2.10:51515 -> 203.0.113.5:443 established",
     };

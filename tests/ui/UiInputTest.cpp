@@ -270,35 +270,34 @@ TEST(UiClick, RegionsOfTheLastFrameOpenWhatTheyShow) {
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
     EXPECT_EQ(f.ui.state.detail.detailService, "Spooler");
 
+    // A fresh window on the Search page with the same rows, clicked at y.
+    const auto clickedAt = [&](UiFixture& fresh, int y) -> UiState& {
+        fresh.ui.state.navigation.page = Page::Search;
+        fresh.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
+        fresh.ui.Click(300, y);
+        return fresh.ui.state;
+    };
     UiFixture g;
-    g.ui.state.navigation.page = Page::Search;
-    g.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
-    g.ui.Click(300, 130);
-    EXPECT_EQ(g.ui.state.navigation.page, Page::Processes);
-    EXPECT_EQ(g.ui.state.detail.detailPid, 4242u);
+    const UiState& process = clickedAt(g, 130);
+    EXPECT_EQ(process.navigation.page, Page::Processes);
+    EXPECT_EQ(process.detail.detailPid, 4242u);
 
     UiFixture h;
-    h.ui.state.navigation.page = Page::Search;
-    h.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
-    h.ui.Click(300, 150);
-    EXPECT_EQ(h.ui.state.navigation.page, Page::Performance);
-    EXPECT_EQ(h.ui.state.navigation.perfView, PerfView::Network);
+    const UiState& link = clickedAt(h, 150);
+    EXPECT_EQ(link.navigation.page, Page::Performance);
+    EXPECT_EQ(link.navigation.perfView, PerfView::Network);
 
     // A socket opens the panel of the process holding it; one whose owner
     // is not known opens nothing.
     UiFixture socket;
-    socket.ui.state.navigation.page = Page::Search;
-    socket.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
-    socket.ui.Click(300, 170);
-    EXPECT_EQ(socket.ui.state.navigation.page, Page::Processes);
-    EXPECT_EQ(socket.ui.state.detail.detailKind, DetailKind::Process);
-    EXPECT_EQ(socket.ui.state.detail.detailPid, 8080u);
+    const UiState& held = clickedAt(socket, 170);
+    EXPECT_EQ(held.navigation.page, Page::Processes);
+    EXPECT_EQ(held.detail.detailKind, DetailKind::Process);
+    EXPECT_EQ(held.detail.detailPid, 8080u);
     UiFixture unowned;
-    unowned.ui.state.navigation.page = Page::Search;
-    unowned.ui.state.search.searchRegions = f.ui.state.search.searchRegions;
-    unowned.ui.Click(300, 190);
-    EXPECT_EQ(unowned.ui.state.navigation.page, Page::Search);
-    EXPECT_EQ(unowned.ui.state.detail.detailKind, DetailKind::None);
+    const UiState& nobody = clickedAt(unowned, 190);
+    EXPECT_EQ(nobody.navigation.page, Page::Search);
+    EXPECT_EQ(nobody.detail.detailKind, DetailKind::None);
 }
 
 TEST(UiClick, ProcessHeadersSortAndTheTreeIgnoresThem) {
