@@ -200,6 +200,23 @@ TEST(ProcessesPageSockets, ColumnOnWideWindowsSortedByCount) {
         if (text->rect.left == sockets.left && text->rect.top >= 60) cells.push_back(text->utf8());
     }
     EXPECT_EQ(cells, (std::vector<std::string>{"2", "1", "--"}));
+
+    // Wider still, the TCP column, labelled as approximate; a process whose
+    // sockets are hidden reads "--", never 0.
+    content->tcpTraffic = {MetricStatus::Available, {{2, 2048, 1024}}};
+    UiFixture widest(1700, 760);
+    widest.ui.state.navigation.page = Page::Processes;
+    widest.ui.state.processTable.sortColumn = 7;
+    widest.snapshot = content;
+    const DrawList& tcpFrame = widest.paint();
+    ASSERT_EQ(widest.ui.state.layout.processColumnCount, 8);
+    ASSERT_NE(tcpFrame.findText("TCP in/out (approx.) v"), nullptr);
+    const float tcpLeft = widest.ui.state.layout.processColumns[7].left;
+    std::vector<std::string> rates;
+    for (const DrawCall* text : tcpFrame.ofKind(Kind::Text)) {
+        if (text->rect.left == tcpLeft && text->rect.top >= 60) rates.push_back(text->utf8());
+    }
+    EXPECT_EQ(rates, (std::vector<std::string>{"2.0 KiB/s / 1.0 KiB/s", "0 B/s / 0 B/s", "-- / --"}));
 }
 
 // Frames between display ticks (a hover, a scroll, the same snapshot shown

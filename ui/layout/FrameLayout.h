@@ -23,8 +23,8 @@ struct FrameLayout {
     int summaryCardCount = 0;
     RectF processViewToggle;
     RectF processFilterField;
-    std::array<RectF, 7> processColumns{};
-    int processColumnCount = 6;  // the headers drawn; a narrow table leaves the last out
+    std::array<RectF, 8> processColumns{};
+    int processColumnCount = 6;  // the headers drawn; a narrower table leaves the last ones out
     RectF historyPanel;
     RectF historyPlot;
     std::array<RectF, 4> historyRangeButtons{};

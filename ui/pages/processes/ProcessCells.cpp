@@ -22,7 +22,7 @@ std::u16string nameCell(const ProcessInfo& process, int depth) {
 
 }  // namespace
 
-ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth, int sockets) {
+ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth, int sockets, const ProcessTcpRates& tcp) {
     const auto kib = [](std::uint64_t bytes) { return formatBounded<32>("%.0f", static_cast<double>(bytes) / 1024.0); };
     const auto mib = [](std::uint64_t bytes) {
         return formatBounded<48>("%.1f MiB", static_cast<double>(bytes) / 1048576.0);
@@ -38,6 +38,7 @@ ProcessCellTexts processCellTexts(const ProcessInfo& process, int depth, int soc
             : u"--",
         process.threadCount.available() ? formatBounded<16>("%u", process.threadCount.value) : u"--",
         sockets >= 0 ? formatBounded<16>("%d", sockets) : u"--",
+        FormatMeasured(tcp.receivedBytesPerSec, FormatRate) + u" / " + FormatMeasured(tcp.sentBytesPerSec, FormatRate),
     };
 }
 

@@ -59,6 +59,11 @@ void sortProcessRows(std::vector<ProcessRow>& rows, int column, bool ascending, 
             return sockets.countOf(a.pid) < sockets.countOf(b.pid);
         });
         break;
+    case 7:
+        sortRows(rows, ascending, [&](const ProcessInfo& a, const ProcessInfo& b) {
+            return sockets.tcpRateOf(a.pid) < sockets.tcpRateOf(b.pid);
+        });
+        break;
     default:
         // "Disk R+W" and "Threads" order by memory as "Memory" does.
         sortRows(rows, ascending,

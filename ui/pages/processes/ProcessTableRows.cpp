@@ -56,7 +56,8 @@ const ProcessCellTexts& ProcessTableRows::cellTexts(std::size_t index) {
     std::optional<ProcessCellTexts>& texts = texts_[index];
     if (!texts) {
         const ProcessInfo& process = *rows_[index].process;
-        texts = processCellTexts(process, rows_[index].depth, sockets_.countOf(process.pid));
+        texts = processCellTexts(process, rows_[index].depth, sockets_.countOf(process.pid),
+                                 sockets_.tcpRatesOf(process.pid));
     }
     return *texts;
 }

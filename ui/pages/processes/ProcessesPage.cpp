@@ -18,32 +18,42 @@ struct Column {
     // The label on the column the list is sorted by.
     const char16_t* ascending;
     const char16_t* descending;
-    float share;      // of the table's width
-    float wideShare;  // the same when the table is wide enough for every column
+    // Share of the table's width on a table of each width class (narrow,
+    // wide, widest); 0 where the column is not shown.
+    std::array<float, 3> shares;
     PaletteSlot slot;
 };
 
-constexpr std::array<Column, 7> columns = {{
-    {u"Name", u"Name ^", u"Name v", 0.30f, 0.30f, PaletteSlot::Text},
-    {u"PID", u"PID ^", u"PID v", 0.08f, 0.08f, PaletteSlot::TextDim},
-    {u"CPU %", u"CPU % ^", u"CPU % v", 0.10f, 0.10f, PaletteSlot::Text},
-    {u"Memory", u"Memory ^", u"Memory v", 0.14f, 0.14f, PaletteSlot::Text},
-    {u"Disk R+W", u"Disk R+W ^", u"Disk R+W v", 0.22f, 0.18f, PaletteSlot::TextDim},
-    {u"Threads", u"Threads ^", u"Threads v", 0.12f, 0.12f, PaletteSlot::TextDim},
-    {u"Sockets", u"Sockets ^", u"Sockets v", 0.0f, 0.08f, PaletteSlot::TextDim},
+constexpr std::array<Column, 8> columns = {{
+    {u"Name", u"Name ^", u"Name v", {0.30f, 0.30f, 0.26f}, PaletteSlot::Text},
+    {u"PID", u"PID ^", u"PID v", {0.08f, 0.08f, 0.07f}, PaletteSlot::TextDim},
+    {u"CPU %", u"CPU % ^", u"CPU % v", {0.10f, 0.10f, 0.08f}, PaletteSlot::Text},
+    {u"Memory", u"Memory ^", u"Memory v", {0.14f, 0.14f, 0.12f}, PaletteSlot::Text},
+    {u"Disk R+W", u"Disk R+W ^", u"Disk R+W v", {0.22f, 0.18f, 0.16f}, PaletteSlot::TextDim},
+    {u"Threads", u"Threads ^", u"Threads v", {0.12f, 0.12f, 0.08f}, PaletteSlot::TextDim},
+    {u"Sockets", u"Sockets ^", u"Sockets v", {0.0f, 0.08f, 0.07f}, PaletteSlot::TextDim},
+    // TCP payload only, and approximate: the label says so.
+    {u"TCP in/out (approx.)", u"TCP in/out (approx.) ^", u"TCP in/out (approx.) v", {0.0f, 0.0f, 0.16f},
+     PaletteSlot::TextDim},
 }};
 
-// Below this table width the sockets column gives its room to the others.
+// The table widths from which the sockets column, then the TCP column, fit.
 constexpr float kWideTableWidth = 1100;
+constexpr float kWidestTableWidth = 1400;
 
-// How many columns fit: all of them on a wide table, the first six otherwise.
-std::size_t shownColumns(const RectF& table) { return table.width() >= kWideTableWidth ? columns.size() : 6; }
+std::size_t widthClass(const RectF& table) {
+    if (table.width() >= kWidestTableWidth) return 2;
+    return table.width() >= kWideTableWidth ? 1 : 0;
+}
+
+// How many columns fit: six on a narrow table, then the sockets and the TCP column.
+std::size_t shownColumns(const RectF& table) { return 6 + widthClass(table); }
 
 // Column k's left edge; k = the number shown gives the last column's right edge.
 float columnEdge(const RectF& table, std::size_t k) {
-    const bool wide = shownColumns(table) == columns.size();
+    const std::size_t width = widthClass(table);
     float share = 0;
-    for (std::size_t i = 0; i < k; ++i) share += wide ? columns[i].wideShare : columns[i].share;
+    for (std::size_t i = 0; i < k; ++i) share += columns[i].shares[width];
     return table.left + share * table.width();
 }
 
