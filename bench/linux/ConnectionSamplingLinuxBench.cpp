@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kConnections = 1000;
 
-// The loopback connections, closed when the benchmark ends.
+// The loopback connections, closed when the program ends.
 class LoopbackConnections {
 public:
     LoopbackConnections() {
@@ -63,7 +63,9 @@ private:
 };
 
 void samplePass(benchmark::State& state, ConnectionProviderLinux::Table table) {
-    LoopbackConnections connections;
+    // Opened once for every run: closing them would leave TIME_WAIT sockets
+    // that the next run would list as well.
+    static LoopbackConnections connections;
     if (connections.count() != 2 * kConnections) {
         state.SkipWithError("could not open 2000 loopback sockets");
         return;
