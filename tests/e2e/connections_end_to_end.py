@@ -39,8 +39,9 @@ def run_cli(*arguments):
 class WinePorts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # A name relative to the working directory, which Wine shares with the test.
         report = os.path.join(WORKDIR, "ports.txt")
-        cls.child = subprocess.Popen(["wine", CHILD, "--listen", report], env=ENV, cwd=WORKDIR,
+        cls.child = subprocess.Popen(["wine", CHILD, "--listen", "ports.txt"], env=ENV, cwd=WORKDIR,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 120
         while not (os.path.exists(report) and os.path.getsize(report) > 0):
