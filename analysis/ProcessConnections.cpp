@@ -54,6 +54,14 @@ ProcessTcpRates tcpRatesOf(const SystemSnapshot& snapshot, std::uint32_t pid) {
     return {MetricValue<std::uint64_t>::of(found->receivedBytesPerSec), MetricValue<std::uint64_t>::of(found->sentBytesPerSec)};
 }
 
+std::string unattributedNote(const std::vector<ConnectionInfo>& connections) {
+    const auto hidden = std::count_if(connections.begin(), connections.end(), [](const ConnectionInfo& socket) {
+        return socket.pid.status == MetricStatus::PermissionDenied;
+    });
+    if (hidden == 0) return {};
+    return std::to_string(hidden) + (hidden == 1 ? " socket" : " sockets") + " of other users' processes not attributed";
+}
+
 ConnectionsOfProcess listeningFirst(ConnectionsOfProcess connections) {
     std::stable_sort(connections.begin(), connections.end(), [](const ConnectionInfo* a, const ConnectionInfo* b) {
         const bool aListens = isListening(*a), bListens = isListening(*b);

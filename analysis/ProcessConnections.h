@@ -21,6 +21,10 @@ std::unordered_map<std::uint32_t, ConnectionsOfProcess> connectionsByPid(const s
 // "3 TCP (2 established, 1 listening), 1 UDP"; "no sockets" for none.
 std::string connectionSummary(const ConnectionsOfProcess& connections);
 
+// "3 sockets of other users' processes not attributed": the sockets held by
+// processes this user may not look into; empty when there are none.
+std::string unattributedNote(const std::vector<ConnectionInfo>& connections);
+
 // Listening sockets first (by port), then the rest in list order.
 ConnectionsOfProcess listeningFirst(ConnectionsOfProcess connections);
 

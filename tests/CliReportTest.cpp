@@ -294,3 +294,67 @@ TEST(CliReportTest, APartialProcessListSaysSo) {
 
 }  // namespace
 }  // namespace vtl::cli
+
+namespace vtl::cli {
+namespace {
+
+ConnectionInfo socketOn(std::uint16_t port, TransportProtocol protocol, TcpState state, MetricValue<std::uint32_t> owner) {
+    ConnectionInfo socket;
+    socket.protocol = protocol;
+    socket.state = state;
+    socket.local.address = {127, 0, 0, 1};
+    socket.local.port = port;
+    socket.pid = owner;
+    return socket;
+}
+
+// Which process holds which port: every socket waiting for peers by port,
+// each with its owner or why it has none, and the sockets of other users'
+// processes counted; JSON gives each process its sockets.
+TEST(CliReportTest, ListeningSocketsWithTheirOwners) {
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    const auto pid = [](std::uint32_t value) { return MetricValue<std::uint32_t>::of(value); };
+    const auto missing = [](MetricStatus why) { return MetricValue<std::uint32_t>::missing(why); };
+    ConnectionInfo connected = socketOn(51514, TransportProtocol::Tcp, TcpState::Established, pid(4242));
+    connected.remote.address = {127, 0, 0, 1};
+    connected.remote.port = 8080;
+    snapshot.connections = {
+        socketOn(8080, TransportProtocol::Tcp, TcpState::Listen, pid(4242)),
+        connected,
+        socketOn(53, TransportProtocol::Udp, TcpState::None, missing(MetricStatus::Unavailable)),
+        socketOn(22, TransportProtocol::Tcp, TcpState::Listen, missing(MetricStatus::PermissionDenied)),
+        socketOn(40000, TransportProtocol::Tcp, TcpState::Established, missing(MetricStatus::PermissionDenied)),
+    };
+    std::ostringstream out;
+    writeTextReport(out, snapshot, {});
+    const std::string text = out.str();
+    const std::string expected = "Listening: 3\n"
+                                 "  (2 sockets of other users' processes not attributed)\n"
+                                 "     port  protocol  address                 process\n"
+                                 "       22  TCP       127.0.0.1               (another user's process)\n"
+                                 "       53  UDP       127.0.0.1               (owner not known)\n"
+                                 "     8080  TCP       127.0.0.1               caf\xc3\xa9.exe (pid 4242)\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    const nlohmann::json& sockets = object["processes"][0]["connections"];
+    ASSERT_EQ(sockets.size(), 2u);
+    EXPECT_EQ(sockets[0], nlohmann::json::parse(R"({"protocol":"TCP","local":"127.0.0.1:8080","remote":"0.0.0.0:0",
+                                                     "state":"listening"})"));
+    EXPECT_EQ(sockets[1]["remote"], "127.0.0.1:8080");
+    EXPECT_EQ(object["unownedConnections"].size(), 3u);
+    EXPECT_EQ(object["unownedConnections"][1]["owner"], "Permission denied");
+    EXPECT_EQ(object["processes"][0]["tcpOnlyApproxReceivedBytesPerSec"], "Not supported");
+
+    // A socket list that could not be read is said so, not taken for no sockets.
+    snapshot.connections.clear();
+    snapshot.connectionsStatus = MetricStatus::ProviderError;
+    std::ostringstream failed;
+    writeTextReport(failed, snapshot, {});
+    EXPECT_NE(failed.str().find("Listening: Provider error\n"), std::string::npos);
+    const nlohmann::json unread = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    EXPECT_EQ(unread["processes"][0]["connections"], "Provider error");
+}
+
+}  // namespace
+}  // namespace vtl::cli

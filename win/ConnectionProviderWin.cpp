@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include <cstddef>
 #include <string>
 
 #include "core/Logger.h"
@@ -12,6 +13,13 @@
 
 namespace vtl::win {
 namespace {
+
+// The row layouts parseOwnerPidTable reads, as the system's headers give them.
+static_assert(sizeof(MIB_TCPROW_OWNER_PID) == 24 && offsetof(MIB_TCPROW_OWNER_PID, dwOwningPid) == 20);
+static_assert(sizeof(MIB_TCP6ROW_OWNER_PID) == 56 && offsetof(MIB_TCP6ROW_OWNER_PID, dwState) == 48);
+static_assert(sizeof(MIB_UDPROW_OWNER_PID) == 12 && offsetof(MIB_UDPROW_OWNER_PID, dwOwningPid) == 8);
+static_assert(sizeof(MIB_UDP6ROW_OWNER_PID) == 28 && offsetof(MIB_UDP6ROW_OWNER_PID, dwLocalPort) == 20);
+static_assert(offsetof(MIB_TCP6TABLE_OWNER_PID, table) == 4 && offsetof(MIB_UDP6TABLE_OWNER_PID, table) == 4);
 
 // Tables grow between the sizing call and the read on a busy machine; a few
 // tries with the size each failed call asks for are enough.

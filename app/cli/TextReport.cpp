@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/ProcessConnections.h"
 #include "analysis/TopProcesses.h"
 #include "core/EndpointText.h"
 #include "app/cli/CliFormat.h"
@@ -125,6 +126,7 @@ void writeListening(std::ostream& out, const SystemSnapshot& snapshot) {
         return a->local.port < b->local.port;
     });
     out << "Listening: " << formatListCount(listening.size(), snapshot.connectionsStatus) << '\n';
+    if (const std::string note = unattributedNote(snapshot.connections); !note.empty()) out << "  (" << note << ")\n";
     if (listening.empty()) return;
     std::unordered_map<std::uint32_t, const ProcessInfo*> byPid;
     for (const ProcessInfo& process : snapshot.processes) byPid.emplace(process.pid, &process);
