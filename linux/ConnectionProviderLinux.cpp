@@ -31,7 +31,11 @@ struct DiagRequest {
     inet_diag_req_v2 request;
 };
 
-bool refusedByPolicy(int error) { return error == EACCES || error == EPERM || error == EPROTONOSUPPORT; }
+// Netlink refused (a sandbox), or the kernel has no sock_diag handler for
+// these families (ENOENT when the inet_diag module is missing).
+bool refusedByPolicy(int error) {
+    return error == EACCES || error == EPERM || error == EPROTONOSUPPORT || error == ENOENT || error == EOPNOTSUPP;
+}
 
 }  // namespace
 
