@@ -42,6 +42,16 @@ public:
     // process may refuse. Where terminate already ends a process outright,
     // killing is the same thing.
     virtual ActionResult kill(std::uint32_t pid, std::int64_t creationTime) { return terminate(pid, creationTime); }
+    // Stop every thread of the process, or let them all run again; the same
+    // check of `creationTime` guards them. Resume also frees a process that
+    // is only partly suspended.
+    virtual ActionResult suspend(std::uint32_t pid, std::int64_t creationTime) = 0;
+    virtual ActionResult resume(std::uint32_t pid, std::int64_t creationTime) = 0;
+    // What the detail panel shows and offers for the process; read on the UI
+    // thread when the panel opens, so it must stay quick (no waiting).
+    virtual ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) = 0;
+    virtual ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) = 0;
+    virtual ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) = 0;
     virtual MetricStatus lastEnumerationStatus() const = 0;
     // Whether the list returned last, when it was read, holds every process
     // (Available) or why some are missing: PermissionDenied where the system

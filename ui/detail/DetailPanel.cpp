@@ -9,7 +9,8 @@ namespace vtl {
 namespace {
 
 DetailPanelWriter openPanel(IDrawSurface& surface, DetailState& detail, float width, float height) {
-    detail.detailPanel = {(width - 620) / 2, (height - 380) / 2, (width + 620) / 2, (height + 380) / 2};
+    detail.detailPanel = {(width - kDetailPanelWidth) / 2, (height - kDetailPanelHeight) / 2,
+                          (width + kDetailPanelWidth) / 2, (height + kDetailPanelHeight) / 2};
     surface.fillRect(detail.detailPanel, PaletteSlot::Background);
     surface.outlineRect(detail.detailPanel, PaletteSlot::Border, 2.0f);
     return DetailPanelWriter(surface, detail);
@@ -48,6 +49,19 @@ const ServiceActionSet& actionsOf(const ServiceInfo& service, std::uint64_t snap
     return asked.actions;
 }
 
+const ProcessControls& controlsOf(const ProcessInfo& process, std::uint64_t snapshotSequence,
+                                  ProcessControlsAsked& asked, IProcessProvider* processes) {
+    if (!asked.known || asked.pid != process.pid || asked.created != process.creationTime ||
+        asked.snapshotSequence != snapshotSequence) {
+        asked.controls = processes ? processes->readControls(process.pid, process.creationTime) : ProcessControls{};
+        asked.pid = process.pid;
+        asked.created = process.creationTime;
+        asked.snapshotSequence = snapshotSequence;
+        asked.known = true;
+    }
+    return asked.controls;
+}
+
 // A panel opened on a pid before any snapshot shown had it follows the
 // first process found with that pid, and from then on only that one.
 void adoptProcess(const SystemSnapshot& snapshot, DetailState& detail) {
@@ -60,14 +74,15 @@ void adoptProcess(const SystemSnapshot& snapshot, DetailState& detail) {
 }  // namespace
 
 bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const SystemSnapshot& snapshot,
-                     DetailState& detail, IServiceProvider* services) {
+                     DetailState& detail, IServiceProvider* services, IProcessProvider* processes) {
     switch (detail.detailKind) {
     case DetailKind::None: return true;
     case DetailKind::Process:
         if (!detail.detailProcessKnown) adoptProcess(snapshot, detail);
         if (const ProcessInfo* process = findSameProcess(snapshot, detail.detailPid, detail.detailCreated)) {
             DetailPanelWriter out = openPanel(surface, detail, width, height);
-            describeProcess(out, *process, snapshot, detail.offerKill);
+            describeProcess(out, *process, snapshot, detail.offerKill,
+                            controlsOf(*process, snapshot.sequence, detail.processControls, processes));
             finishPanel(surface, detail);
             return true;
         }

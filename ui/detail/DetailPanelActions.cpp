@@ -23,8 +23,10 @@ void runConfirmed(DetailState& detail, ActionWorker& actions, const std::string&
     actions.submit(std::move(work), [&detail, item](const ActionResult& result) {
         auto& working = detail.workingItems;
         working.erase(std::find(working.begin(), working.end(), item));
-        // The action may have changed what the service offers.
+        // The action may have changed what the service offers, or the
+        // process's priority and processors.
         detail.serviceActions.known = false;
+        detail.processControls.known = false;
         if (detailItemKey(detail) == item) {
             detail.detailMessage = shownUtf16(result.message);
             if (result.stillRunning) detail.offerKill = true;
@@ -61,25 +63,53 @@ std::u16string processLabel(const ProcessInfo& process) {
 // longer the one with the pid. The provider checks the creation time once
 // more against the system itself, since the snapshot may be a second behind.
 std::shared_ptr<const SystemSnapshot> stillRunning(const DetailActionContext& context, std::uint32_t pid,
-                                                   std::int64_t created) {
+                                                   std::int64_t created, std::string_view notDone = "terminated") {
     auto now = context.latest();
     if (now && findSameProcess(*now, pid, created) != nullptr) return now;
-    context.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
+    context.detail.detailMessage = toUtf16(processNoLongerRunning(pid, notDone).message);
     return nullptr;
 }
 
-// Asks "<verb> notepad.exe (4242)? <consequence>"; Confirm calls `end` on
-// the process, once more checked to be the one the user chose.
-using EndCall = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
-void askToEnd(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence, EndCall end) {
+// Asks "<before>notepad.exe (4242)<after>"; Confirm makes `call` on the
+// process, once more checked to be the one the user chose; if it is not,
+// the panel says nothing was `notDone` ("terminated", "changed").
+using ProcessCall = std::function<ActionResult(IProcessProvider& provider, std::uint32_t pid, std::int64_t created)>;
+void askAboutProcess(const DetailActionContext& context, const std::u16string& before, const std::u16string& after,
+                     const char* notDone, ProcessCall call) {
     const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr) return;
-    askConfirmation(context.confirmation, verb + (u" " + processLabel(*shown.process)) + u"? " + consequence,
+    askConfirmation(context.confirmation, before + processLabel(*shown.process) + after,
                     [context, provider = shown.provider, pid = shown.process->pid,
-                     created = shown.process->creationTime, item = detailItemKey(context.detail), end] {
-                        if (!stillRunning(context, pid, created)) return;
+                     created = shown.process->creationTime, item = detailItemKey(context.detail), notDone, call] {
+                        if (!stillRunning(context, pid, created, notDone)) return;
                         runConfirmed(context.detail, context.actions, item,
-                                     [provider, pid, created, end] { return ((*provider).*end)(pid, created); });
+                                     [provider, pid, created, call] { return call(*provider, pid, created); });
+                    });
+}
+
+using ProcessOperation = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
+void askToCall(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence,
+               const char* notDone, ProcessOperation operation) {
+    askAboutProcess(context, verb + std::u16string(u" "), u"? " + std::u16string(consequence), notDone,
+                    [operation](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return (provider.*operation)(pid, created);
+                    });
+}
+
+// A control the process refuses (Vantrel itself, a process the system cannot
+// run without) is not asked about: the panel says why at once.
+bool refused(DetailState& detail, const std::string& refusal) {
+    if (refusal.empty()) return false;
+    detail.detailMessage = shownUtf16(refusal);
+    return true;
+}
+
+void askPriority(const DetailActionContext& context, PriorityClass priority) {
+    if (refused(context.detail, context.detail.processControls.controls.changeRefusal)) return;
+    const std::u16string name = asciiToUtf16(priorityClassName(priority));
+    askAboutProcess(context, u"Give ", u" " + name + u" priority?", "changed",
+                    [priority](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return provider.setPriority(pid, created, priority);
                     });
 }
 
@@ -167,11 +197,20 @@ void performDetailAction(const DetailActionContext& context, int button) {
     switch (detail.detailKind) {
     case DetailKind::Process:
         if (label == u"Terminate process") {
-            askToEnd(context, u"End", u"The process will be killed.", &IProcessProvider::terminate);
+            askToCall(context, u"End", u"The process will be killed.", "terminated", &IProcessProvider::terminate);
         } else if (label == u"End process tree") {
             askToEndTree(context);
         } else if (label == u"Kill") {
-            askToEnd(context, u"Kill", u"It ends at once, without saving its work.", &IProcessProvider::kill);
+            askToCall(context, u"Kill", u"It ends at once, without saving its work.", "terminated",
+                      &IProcessProvider::kill);
+        } else if (label == u"Suspend") {
+            if (refused(detail, detail.processControls.controls.suspendRefusal)) break;
+            askToCall(context, u"Suspend", u"It stops responding until it is resumed.", "changed",
+                      &IProcessProvider::suspend);
+        } else if (label == u"Resume") {
+            askToCall(context, u"Resume", u"It runs again from where it stopped.", "changed", &IProcessProvider::resume);
+        } else if (const std::optional<PriorityClass> priority = priorityClassNamed(toUtf8(label))) {
+            askPriority(context, *priority);
         } else {
             revealProcessFile(context);
         }

@@ -30,10 +30,34 @@ const ServiceInfo* owningService(const ProcessInfo& process, const SystemSnapsho
     return nullptr;
 }
 
+std::u16string priorityLine(const ProcessControls& controls) {
+    if (!controls.priority.available()) return u"Priority: " + asciiToUtf16(metricStatusName(controls.priority.status));
+    std::u16string line = u"Priority: " + asciiToUtf16(priorityClassName(controls.priority.value));
+    if (controls.nice.available()) line += formatBounded<32>("  (nice %d)", controls.nice.value);
+    return line;
+}
+
+std::u16string processorsLine(const ProcessControls& controls) {
+    if (controls.affinityStatus != MetricStatus::Available) {
+        return u"Processors: " + asciiToUtf16(metricStatusName(controls.affinityStatus));
+    }
+    return u"Processors: " + asciiToUtf16(affinityText(controls.affinity));
+}
+
+// Each class a button, lowest first, wide enough for its name.
+void priorityButtons(DetailPanelWriter& out) {
+    constexpr float widths[] = {56, 110, 70, 110, 56, 86};
+    float offset = 0;
+    for (std::size_t i = 0; i < std::size(kPriorityClasses); ++i) {
+        out.button(asciiToUtf16(priorityClassName(kPriorityClasses[i])), offset, widths[i], 2);
+        offset += widths[i] + 8;
+    }
+}
+
 }  // namespace
 
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
-                     bool offerKill) {
+                     bool offerKill, const ProcessControls& controls) {
     out.title(formatBounded<320>("PROCESS: %s   (pid %u)", process.name.c_str(), process.pid));
     out.line(u"Path: " + orUnavailable(process.imagePath));
     out.line(parentLine(process, snapshot));
@@ -50,10 +74,18 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
         out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",
                  PaletteSlot::TextDim);
     }
+    const bool running = process.suspension == ProcessSuspension::Running;
+    out.line(u"State: " + asciiToUtf16(suspensionName(process.suspension)),
+             running ? PaletteSlot::Text : PaletteSlot::Warning);
+    out.line(priorityLine(controls));
+    out.line(processorsLine(controls));
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
     if (offerKill) out.button(u"Kill", 504, 80);
+    // Resume stays offered while any thread is suspended, so nothing is left stuck.
+    out.button(running ? u"Suspend" : u"Resume", 0, 100, 1);
+    priorityButtons(out);
 }
 
 }  // namespace vtl

@@ -10,7 +10,7 @@ namespace vtl {
 // offers for it.
 // `offerKill` adds "Kill" to its buttons.
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
-                     bool offerKill);
+                     bool offerKill, const ProcessControls& controls);
 void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions);
 void describeStartupItem(DetailPanelWriter& out, const StartupItem& item);
 

@@ -17,10 +17,10 @@ void DetailPanelWriter::line(std::u16string_view text, PaletteSlot slot) {
     y_ += 20;
 }
 
-void DetailPanelWriter::button(std::u16string label, float offset, float width) {
+void DetailPanelWriter::button(std::u16string label, float offset, float width, int row) {
     auto count = static_cast<std::size_t>(detail_.detailButtonCount);
     if (count >= detail_.detailButtons.size()) return;
-    const float bottom = detail_.detailPanel.bottom;
+    const float bottom = detail_.detailPanel.bottom - kDetailButtonRowStep * static_cast<float>(row);
     detail_.detailButtons[count] = {{x_ + offset, bottom - 48, x_ + offset + width, bottom - 20}, std::move(label)};
     ++detail_.detailButtonCount;
 }

@@ -8,6 +8,11 @@
 
 namespace vtl {
 
+// The panel's size, and the distance from one row of buttons to the next.
+inline constexpr float kDetailPanelWidth = 620;
+inline constexpr float kDetailPanelHeight = 460;
+inline constexpr float kDetailButtonRowStep = 36;
+
 // Writes the detail panel top to bottom: a title, then one line after
 // another, and collects the action buttons of the bottom row into the state,
 // where the click that follows finds them.
@@ -17,9 +22,10 @@ public:
 
     void title(std::u16string_view text);
     void line(std::u16string_view text, PaletteSlot slot = PaletteSlot::Text);
-    // A button on the bottom row, `offset` right of where the text starts;
-    // beyond the fourth nothing is added.
-    void button(std::u16string label, float offset, float width);
+    // A button `offset` right of where the text starts, on the bottom row or
+    // `row` rows above it; once the state's buttons are all used nothing is
+    // added.
+    void button(std::u16string label, float offset, float width, int row = 0);
 
 private:
     IDrawSurface& surface_;

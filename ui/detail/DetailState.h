@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ActionResult.h"
+#include "core/ProcessControl.h"
 #include "ui/draw/Geometry.h"
 #include "ui/layout/Pages.h"
 
@@ -25,6 +26,16 @@ struct ServiceActionsAsked {
     std::string service;
     std::uint64_t snapshotSequence = 0;
     ServiceActionSet actions;
+};
+
+// What the process provider said of the shown process's controls: asked
+// when the panel opens, after each action and at most once per new snapshot.
+struct ProcessControlsAsked {
+    bool known = false;
+    std::uint32_t pid = 0;
+    std::int64_t created = 0;
+    std::uint64_t snapshotSequence = 0;
+    ProcessControls controls;
 };
 
 // The detail panel: which item it shows, the message of its last action, and
@@ -47,9 +58,11 @@ struct DetailState {
     // (detailItemKey). The panel of such an item shows "Working...".
     std::vector<std::string> workingItems;
     ServiceActionsAsked serviceActions;
+    ProcessControlsAsked processControls;
     RectF detailPanel;
     RectF detailClose;
-    std::array<DetailButton, 4> detailButtons{};
+    // Three rows: ending the process, suspending it, its priority classes.
+    std::array<DetailButton, 12> detailButtons{};
     int detailButtonCount = 0;
 };
 
