@@ -135,12 +135,15 @@ class NativeWindowEndToEnd(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="vtl-controls-")
         child_exe = os.path.join(folder, CONTROLLED_NAME)
         shutil.copy(shutil.which("sleep"), child_exe)
-        child = subprocess.Popen([child_exe, "600"], stdin=subprocess.DEVNULL)
+        # Both without CAP_SYS_NICE, as a user's session runs them, even when
+        # the test runs as root: a priority may be lowered but not raised. (The
+        # kernel lets a program change the nice value only of processes with
+        # no capability it lacks itself.)
+        unprivileged = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"]
+        child = subprocess.Popen(unprivileged + [child_exe, "600"], stdin=subprocess.DEVNULL)
         try:
             app = self.window("native-window-controls")
-            # Without CAP_SYS_NICE, as a user's session runs it, even when the
-            # test runs as root: a priority may be lowered but not raised.
-            app.command = lambda: ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice", EXE]
+            app.command = lambda: unprivileged + [app.exe]
             with app:
                 app.wait_status(r"snapshot #\d+", timeout=60)
                 panel = Panel(*app.client_size())
@@ -152,7 +155,13 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 title = lambda: plain(app.read_text(panel.text_left, panel.top + 12, 540, 30))  # noqa: E731
                 wait_until(lambda: plain(CONTROLLED_NAME) in title(), 30, 0.5, "the child's panel")
                 app.screenshot("controls-panel")
-                message = lambda: plain(app.read_text(panel.text_left, panel.bottom - 76, 560, 26))  # noqa: E731
+                message = lambda: plain(app.read_text(panel.text_left, panel.message_top(3), 560, 26))  # noqa: E731
+
+                def panel_lines():
+                    """The panel's lines below its title, each read alone."""
+                    shot = app.screenshot("panel-lines", keep=False)
+                    return [plain(app.read_text(panel.text_left, panel.top + 44 + 20 * line, 560, 22, shot))
+                            for line in range(12)]
 
                 def ask(button, question):
                     app.click(*button)
@@ -163,8 +172,8 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 ask(panel.button(0, row=1), f"Suspend {CONTROLLED_NAME} (")
                 wait_until(lambda: proc_stat(child.pid)[0] == "T", 30, 0.2, "the child to stop")
                 wait_until(lambda: "suspended" in message(), 30, 0.3, "the message Process ... suspended")
-                wait_until(lambda: "state suspended" in plain(app.read_text(panel.text_left, panel.top + 40, 560, 260)),
-                           30, 0.5, "the panel's State: Suspended")
+                app.screenshot("controls-suspended-message")
+                wait_until(lambda: "state suspended" in panel_lines(), 30, 0.5, "the panel's State: Suspended")
                 app.screenshot("controls-suspended")
                 app.key("Escape")
                 wait_until(lambda: "suspended" in name_cell(), 30, 0.5, "the row reading Suspended")
@@ -176,20 +185,19 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 wait_until(lambda: proc_stat(child.pid)[0] != "T", 30, 0.2, "the child to run again")
 
                 ask(panel.priority_button("Below normal"), f"Give {CONTROLLED_NAME} (")
-                wait_until(lambda: proc_stat(child.pid)[1] == 10, 30, 0.2, "nice 10")
-                wait_until(lambda: "priority below normal nice 10" in plain(
-                    app.read_text(panel.text_left, panel.top + 40, 560, 260)), 30, 0.5, "Priority: Below normal")
+                wait_until(lambda: "priority set to below normal" in message(), 30, 0.3, "the priority message")
+                self.assertEqual(proc_stat(child.pid)[1], 10, "nice 10")
+                wait_until(lambda: "priority below normal nice 10" in panel_lines(), 30, 0.5, "Priority: Below normal")
 
                 ask(panel.priority_button("Normal"), f"Give {CONTROLLED_NAME} (")
                 wait_until(lambda: "raising priority needs administrator rights" in message(), 30, 0.3,
                            "the refusal to raise")
                 self.assertEqual(proc_stat(child.pid)[1], 10, "the priority stays lowered")
                 app.screenshot("controls-raise-refused")
+                done = "".join(line for line in app.stderr_lines() if "by user action" in line)
+                for what in ("suspended", "resumed", "priority set to Below normal"):
+                    self.assertIn(f"INFO processes: Process {child.pid} {what} by user action", done)
                 self.assertEqual(app.close()[0], 0)
-            done = [line for line in app.stderr_lines() if "by user action" in line]
-            for what in ("suspended", "resumed", "priority set to Below normal"):
-                self.assertIn(f"INFO processes: Process {child.pid} {what} by user action",
-                              "\n".join(done), what)
         finally:
             child.kill()
             child.wait(timeout=30)

@@ -74,7 +74,7 @@ class ProcessControlsEndToEnd(unittest.TestCase):
         return self.app.read_text(184, TABLE_TOP, 290, LIST_ROW, shot)
 
     def message(self):
-        return plain(self.app.read_text(self.panel.text_left, self.panel.bottom - 76, 560, 26))
+        return plain(self.app.read_text(self.panel.text_left, self.panel.message_top(3), 560, 26))
 
     def ask(self, button, question):
         self.app.click(*button)

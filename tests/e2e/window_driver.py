@@ -67,6 +67,11 @@ class Panel:
         the bottom row, or of the row `row` rows above it."""
         return self.text_left + 122 * index + 40, self.bottom - 34 - self.ROW_STEP * row
 
+    def message_top(self, rows=1):
+        """Top of the line for an action's result, above `rows` rows of buttons
+        (a process panel has three)."""
+        return self.bottom - 48 - self.ROW_STEP * (rows - 1) - 28
+
     def priority_button(self, name):
         """Centre of a process panel's button for the priority class `name`."""
         offset, width = self.PRIORITY_BUTTONS[name]

@@ -515,7 +515,9 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
         const DrawCall* message = frame.findText(c.message);
         ASSERT_NE(message, nullptr) << c.message;
         EXPECT_EQ(message->utf8(), c.message);
-        EXPECT_EQ(message->rect, (RectF{296, 536, 884, 558}));
+        // Above the highest row of buttons: a process panel has three.
+        const float rowsTop = c.kind == DetailKind::Process ? priorityRowTop : buttonTop;
+        EXPECT_EQ(message->rect, (RectF{296, rowsTop - 26, 884, rowsTop - 4}));
         EXPECT_EQ(message->style, TextStyle::Small);
         EXPECT_EQ(message->slot, PaletteSlot::TextDim);
     }
@@ -905,9 +907,14 @@ TEST_F(DetailPanel, SuspendAndResumeAskAndTheListFollows) {
     show(content);
     clickConfirm();
     EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 suspended");
-    // The next enumeration shows it suspended; the panel offers Resume.
+    // The next enumeration shows it suspended; the panel offers Resume. The
+    // message sits between the last line and the highest row of buttons.
     content.processes = registry.fakes.processes.processes;
-    EXPECT_NE(show(content).findText("State: Suspended"), nullptr);
+    const DrawList& suspended = show(content);
+    EXPECT_NE(suspended.findText("State: Suspended"), nullptr);
+    ASSERT_NE(suspended.findText("Process 4242 suspended"), nullptr);
+    EXPECT_EQ(suspended.findText("Process 4242 suspended")->rect, (RectF{296, priorityRowTop - 26, 884, priorityRowTop - 4}));
+    EXPECT_LE(suspended.findText("Processors:")->rect.bottom, priorityRowTop - 26);
     clickButton(u"Resume");
     EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Resume tool.exe (4242)? It runs again from where it stopped.");
     show(content);

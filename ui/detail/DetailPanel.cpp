@@ -1,5 +1,7 @@
 #include "ui/detail/DetailPanel.h"
 
+#include <algorithm>
+
 #include "ui/detail/DetailItemLookup.h"
 #include "ui/detail/DetailPanelSections.h"
 #include "ui/draw/Graphics.h"
@@ -22,7 +24,12 @@ void finishPanel(IDrawSurface& surface, DetailState& detail) {
     const bool working = detailItemWorking(detail);
     const std::u16string message = working ? std::u16string(u"Working...") : detail.detailMessage;
     if (!message.empty()) {
-        surface.drawText(message, {x, panel.bottom - 74, panel.right - 16, panel.bottom - 52}, TextStyle::Small,
+        // Just above the highest row of buttons, where the eye is after a click.
+        float buttonsTop = panel.bottom - 48;
+        for (int i = 0; i < detail.detailButtonCount; ++i) {
+            buttonsTop = std::min(buttonsTop, detail.detailButtons[static_cast<std::size_t>(i)].rect.top);
+        }
+        surface.drawText(message, {x, buttonsTop - 26, panel.right - 16, buttonsTop - 4}, TextStyle::Small,
                          PaletteSlot::TextDim);
     }
     detail.detailClose = {panel.right - 46, panel.top + 8, panel.right - 12, panel.top + 30};
