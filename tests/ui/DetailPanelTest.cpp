@@ -238,7 +238,7 @@ TEST_F(DetailPanel, ProcessLines) {
     EXPECT_EQ(frame.findText("Owning service")->slot, PaletteSlot::TextDim);
     EXPECT_EQ(f.ui.state.detail.detailPanel, panelRect);
     EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 158, 888, 180}));
-    ASSERT_EQ(buttons().size(), 10u);
+    ASSERT_EQ(buttons().size(), 11u);
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
     EXPECT_EQ(buttons()[0].rect, (RectF{296, 562, 446, 590}));
     EXPECT_EQ(buttons()[1].label, u"End process tree");
@@ -247,11 +247,13 @@ TEST_F(DetailPanel, ProcessLines) {
     EXPECT_EQ(buttons()[2].rect, (RectF{620, 562, 788, 590}));
     EXPECT_EQ(buttons()[3].label, u"Suspend");
     EXPECT_EQ(buttons()[3].rect, (RectF{296, 526, 396, 554}));
+    EXPECT_EQ(buttons()[4].label, u"Processors...");
+    EXPECT_EQ(buttons()[4].rect, (RectF{408, 526, 538, 554}));
     const std::u16string classes[] = {u"Low", u"Below normal", u"Normal", u"Above normal", u"High", u"Realtime"};
     float left = textLeft;
     const std::vector<DetailButton> drawn = buttons();
     for (std::size_t i = 0; i < 6; ++i) {
-        const DetailButton& priority = drawn[4 + i];
+        const DetailButton& priority = drawn[5 + i];
         EXPECT_EQ(priority.label, classes[i]);
         EXPECT_EQ(priority.rect.left, left);
         EXPECT_EQ(priority.rect.top, priorityRowTop);
@@ -259,7 +261,7 @@ TEST_F(DetailPanel, ProcessLines) {
         EXPECT_LE(static_cast<float>(priority.label.size()) * 13.0f * 0.6f + 16, priority.rect.width());
         left = priority.rect.right + 8;
     }
-    EXPECT_LE(drawn[9].rect.right, panelRect.right - 16);
+    EXPECT_LE(drawn[10].rect.right, panelRect.right - 16);
     EXPECT_EQ(frame.findText("Open file location")->slot, PaletteSlot::Accent);
 }
 
@@ -274,7 +276,7 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         EXPECT_EQ(lines[1], "Path: (unavailable)");
         EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
         EXPECT_EQ(lines[3], "User: (unavailable)   Session: Unavailable");
-        ASSERT_EQ(buttons().size(), 9u);
+        ASSERT_EQ(buttons().size(), 10u);
         EXPECT_EQ(buttons()[0].label, u"Terminate process");
         EXPECT_EQ(buttons()[1].label, u"End process tree");
     }
@@ -935,6 +937,48 @@ TEST_F(DetailPanel, APriorityClassIsAskedAboutAndTheControlsAreReadAgain) {
     EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 priority set to Below normal");
     // The same snapshot, drawn again: the controls are asked anew after an action.
     EXPECT_NE(f.paint().findText("Priority: Below normal"), nullptr);
+}
+
+TEST_F(DetailPanel, TheProcessorChooserTogglesAppliesAndRefusesNone) {
+    registry.fakes.processes.processes = {process(4242, "tool.exe")};
+    ProcessControls& controls = registry.fakes.processes.controls;
+    controls.affinity = ProcessorSet(20, true);
+    controls.affinityStatus = MetricStatus::Available;
+    const SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    clickButton(u"Processors...");
+    const DrawList& chooser = show(content);
+    // Twenty toggles in two rows of sixteen and four, above All, Apply and Cancel.
+    ASSERT_EQ(buttons().size(), 23u);
+    EXPECT_EQ(buttons()[0].label, u"0");
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, buttonTop - 72, 328, buttonTop - 44}));
+    EXPECT_EQ(buttons()[16].rect, (RectF{296, buttonTop - 36, 328, buttonTop - 8}));
+    EXPECT_LE(buttons()[15].rect.right, panelRect.right - 16);
+    EXPECT_EQ(buttons()[20].label, u"All");
+    EXPECT_EQ(buttons()[20].rect.top, buttonTop);
+    EXPECT_LE(chooser.findText("Processors: All 20")->rect.bottom, buttonTop - 72 - 26) << "room for the message";
+
+    // Every processor off: Apply is refused and asks nothing.
+    for (int i = 0; i < 20; ++i) clickButton(asciiToUtf16(std::to_string(i)).c_str());
+    show(content);
+    EXPECT_FALSE(buttons()[3].on);
+    clickButton(u"Apply");
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"A process needs at least one processor to run on");
+
+    // 0 to 3 and 8 back on, then Apply asks and the provider gets them.
+    for (const char16_t* on : {u"0", u"1", u"2", u"3", u"8"}) clickButton(on);
+    show(content);
+    EXPECT_TRUE(buttons()[8].on);
+    EXPECT_EQ(show(content).findText("3")->slot, PaletteSlot::Accent);
+    clickButton(u"Apply");
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Let tool.exe (4242) run on processors 0-3, 8?");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.setAffinity 4242 0-3, 8"}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 processors set to 0-3, 8");
+    // The chooser closed; the panel reads the new set.
+    EXPECT_NE(show(content).findText("Processors: 0-3, 8"), nullptr);
+    EXPECT_EQ(buttons()[0].label, u"Terminate process");
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ void finishPanel(IDrawSurface& surface, DetailState& detail) {
     DrawLabel(surface, u"X", detail.detailClose, 12, TextStyle::Body, PaletteSlot::Text);
     for (int i = 0; i < detail.detailButtonCount; ++i) {
         const DetailButton& button = detail.detailButtons[static_cast<std::size_t>(i)];
-        surface.fillRect(button.rect, PaletteSlot::Panel);
+        surface.fillRect(button.rect, button.on ? PaletteSlot::Panel : PaletteSlot::Background);
         surface.outlineRect(button.rect, PaletteSlot::Border, 1.0f);
         // Disabled while the item's action runs: dimmed, and clicks pass by.
         DrawLabel(surface, button.label, button.rect, 8, TextStyle::Body,
-                  working ? PaletteSlot::TextDim : PaletteSlot::Accent);
+                  working || !button.on ? PaletteSlot::TextDim : PaletteSlot::Accent);
     }
 }
 
@@ -88,8 +88,13 @@ bool DrawDetailPanel(IDrawSurface& surface, float width, float height, const Sys
         if (!detail.detailProcessKnown) adoptProcess(snapshot, detail);
         if (const ProcessInfo* process = findSameProcess(snapshot, detail.detailPid, detail.detailCreated)) {
             DetailPanelWriter out = openPanel(surface, detail, width, height);
-            describeProcess(out, *process, snapshot, detail.offerKill,
-                            controlsOf(*process, snapshot.sequence, detail.processControls, processes));
+            const ProcessControls& controls = controlsOf(*process, snapshot.sequence, detail.processControls, processes);
+            describeProcess(out, *process, snapshot, controls);
+            if (detail.processorChooser.open) {
+                describeProcessorChooser(out, detail.processorChooser.chosen);
+            } else {
+                describeProcessButtons(out, *process, detail.offerKill);
+            }
             finishPanel(surface, detail);
             return true;
         }

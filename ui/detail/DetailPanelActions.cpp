@@ -182,6 +182,43 @@ void askStartupToggle(const DetailActionContext& context, bool enable) {
                     });
 }
 
+void openProcessorChooser(DetailState& detail) {
+    const ProcessControls& controls = detail.processControls.controls;
+    if (refused(detail, controls.changeRefusal)) return;
+    if (controls.affinityStatus != MetricStatus::Available) {
+        detail.detailMessage = u"The processors of this process could not be read";
+        return;
+    }
+    detail.processorChooser = {true, controls.affinity};
+    detail.detailMessage.clear();
+}
+
+// "All", "Apply", "Cancel" or a processor's number; false for another label.
+bool chooseProcessors(const DetailActionContext& context, const std::u16string& label) {
+    ProcessorChooser& chooser = context.detail.processorChooser;
+    if (!chooser.open) return false;
+    if (label == u"All") {
+        chooser.chosen.assign(chooser.chosen.size(), true);
+    } else if (label == u"Cancel") {
+        chooser.open = false;
+    } else if (label == u"Apply") {
+        if (std::find(chooser.chosen.begin(), chooser.chosen.end(), true) == chooser.chosen.end()) {
+            context.detail.detailMessage = u"A process needs at least one processor to run on";
+            return true;
+        }
+        chooser.open = false;
+        askAboutProcess(context, u"Let ", u" run on processors " + asciiToUtf16(affinityText(chooser.chosen)) + u"?",
+                        "changed", [chosen = chooser.chosen](IProcessProvider& provider, std::uint32_t pid,
+                                                             std::int64_t created) {
+                            return provider.setAffinity(pid, created, chosen);
+                        });
+    } else {
+        const std::size_t processor = std::stoul(toUtf8(label));
+        if (processor < chooser.chosen.size()) chooser.chosen[processor] = !chooser.chosen[processor];
+    }
+    return true;
+}
+
 }  // namespace
 
 void askConfirmation(ConfirmationState& confirmation, std::u16string text, std::function<void()> action) {
@@ -196,7 +233,10 @@ void performDetailAction(const DetailActionContext& context, int button) {
     const std::u16string label = detail.detailButtons[static_cast<std::size_t>(button)].label;
     switch (detail.detailKind) {
     case DetailKind::Process:
-        if (label == u"Terminate process") {
+        if (chooseProcessors(context, label)) break;
+        if (label == u"Processors...") {
+            openProcessorChooser(detail);
+        } else if (label == u"Terminate process") {
             askToCall(context, u"End", u"The process will be killed.", "terminated", &IProcessProvider::terminate);
         } else if (label == u"End process tree") {
             askToEndTree(context);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "ui/detail/DetailItemLookup.h"
@@ -57,7 +58,7 @@ void priorityButtons(DetailPanelWriter& out) {
 }  // namespace
 
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
-                     bool offerKill, const ProcessControls& controls) {
+                     const ProcessControls& controls) {
     out.title(formatBounded<320>("PROCESS: %s   (pid %u)", process.name.c_str(), process.pid));
     out.line(u"Path: " + orUnavailable(process.imagePath));
     out.line(parentLine(process, snapshot));
@@ -79,13 +80,31 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
              running ? PaletteSlot::Text : PaletteSlot::Warning);
     out.line(priorityLine(controls));
     out.line(processorsLine(controls));
+}
+
+void describeProcessButtons(DetailPanelWriter& out, const ProcessInfo& process, bool offerKill) {
+    const bool running = process.suspension == ProcessSuspension::Running;
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
     if (offerKill) out.button(u"Kill", 504, 80);
     // Resume stays offered while any thread is suspended, so nothing is left stuck.
     out.button(running ? u"Suspend" : u"Resume", 0, 100, 1);
+    out.button(u"Processors...", 112, 130, 1);
     priorityButtons(out);
+}
+
+void describeProcessorChooser(DetailPanelWriter& out, const ProcessorSet& chosen) {
+    constexpr std::size_t perRow = 16;
+    const std::size_t shown = std::min<std::size_t>(chosen.size(), kChooserProcessors);
+    const std::size_t rows = (shown + perRow - 1) / perRow;
+    for (std::size_t i = 0; i < shown; ++i) {
+        out.button(asciiToUtf16(std::to_string(i)), static_cast<float>(i % perRow) * 36, 32,
+                   static_cast<int>(rows - i / perRow), chosen[i]);
+    }
+    out.button(u"All", 0, 60);
+    out.button(u"Apply", 72, 80);
+    out.button(u"Cancel", 164, 80);
 }
 
 }  // namespace vtl

@@ -8,9 +8,14 @@ namespace vtl {
 
 // What the detail panel says about each kind of item, and the buttons it
 // offers for it.
-// `offerKill` adds "Kill" to its buttons.
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
-                     bool offerKill, const ProcessControls& controls);
+                     const ProcessControls& controls);
+// Its three rows of buttons; `offerKill` adds "Kill".
+void describeProcessButtons(DetailPanelWriter& out, const ProcessInfo& process, bool offerKill);
+inline constexpr std::size_t kChooserProcessors = 64;
+// In their place, one toggle per processor (the first 64), lit when chosen,
+// with "All", "Apply" and "Cancel" below them.
+void describeProcessorChooser(DetailPanelWriter& out, const ProcessorSet& chosen);
 void describeService(DetailPanelWriter& out, const ServiceInfo& service, const ServiceActionSet& actions);
 void describeStartupItem(DetailPanelWriter& out, const StartupItem& item);
 

@@ -17,11 +17,11 @@ void DetailPanelWriter::line(std::u16string_view text, PaletteSlot slot) {
     y_ += 20;
 }
 
-void DetailPanelWriter::button(std::u16string label, float offset, float width, int row) {
+void DetailPanelWriter::button(std::u16string label, float offset, float width, int row, bool on) {
     auto count = static_cast<std::size_t>(detail_.detailButtonCount);
     if (count >= detail_.detailButtons.size()) return;
     const float bottom = detail_.detailPanel.bottom - kDetailButtonRowStep * static_cast<float>(row);
-    detail_.detailButtons[count] = {{x_ + offset, bottom - 48, x_ + offset + width, bottom - 20}, std::move(label)};
+    detail_.detailButtons[count] = {{x_ + offset, bottom - 48, x_ + offset + width, bottom - 20}, std::move(label), on};
     ++detail_.detailButtonCount;
 }
 

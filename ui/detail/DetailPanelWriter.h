@@ -25,7 +25,7 @@ public:
     // A button `offset` right of where the text starts, on the bottom row or
     // `row` rows above it; once the state's buttons are all used nothing is
     // added.
-    void button(std::u16string label, float offset, float width, int row = 0);
+    void button(std::u16string label, float offset, float width, int row = 0, bool on = true);
 
 private:
     IDrawSurface& surface_;

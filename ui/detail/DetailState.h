@@ -16,6 +16,14 @@ namespace vtl {
 struct DetailButton {
     RectF rect;
     std::u16string label;
+    // Drawn dimmed when off: a processor the chooser leaves out.
+    bool on = true;
+};
+
+// The processors a process may use, as the chooser has them before Apply.
+struct ProcessorChooser {
+    bool open = false;
+    ProcessorSet chosen;
 };
 
 // Which actions the shown service offers, as the service manager last said.
@@ -61,8 +69,10 @@ struct DetailState {
     ProcessControlsAsked processControls;
     RectF detailPanel;
     RectF detailClose;
-    // Three rows: ending the process, suspending it, its priority classes.
-    std::array<DetailButton, 12> detailButtons{};
+    ProcessorChooser processorChooser;
+    // Three rows: ending the process, suspending it, its priority classes;
+    // or the processor chooser's toggles (64 at most) and its three buttons.
+    std::array<DetailButton, 67> detailButtons{};
     int detailButtonCount = 0;
 };
 
