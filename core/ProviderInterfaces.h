@@ -42,11 +42,10 @@ public:
     // process may refuse. Where terminate already ends a process outright,
     // killing is the same thing.
     virtual ActionResult kill(std::uint32_t pid, std::int64_t creationTime) { return terminate(pid, creationTime); }
-    // Stop every thread of the process, or let them all run again; the same
-    // check of `creationTime` guards them. Resume also frees a process that
-    // is only partly suspended.
-    virtual ActionResult suspend(std::uint32_t pid, std::int64_t creationTime) = 0;
-    virtual ActionResult resume(std::uint32_t pid, std::int64_t creationTime) = 0;
+    // Stops every thread of the process (`suspended`), or lets them all run
+    // again, which also frees a process that is only partly suspended; the
+    // same check of `creationTime` guards it.
+    virtual ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) = 0;
     // What the detail panel shows and offers for the process; read on the UI
     // thread when the panel opens, so it must stay quick (no waiting).
     virtual ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) = 0;

@@ -59,15 +59,8 @@ std::vector<int> ProcessProviderLinux::threadsOf(std::uint32_t pid) const {
     return threads;
 }
 
-ActionResult ProcessProviderLinux::suspend(std::uint32_t pid, std::int64_t creationTime) {
-    return stopOrContinue(pid, creationTime, true);
-}
-
-ActionResult ProcessProviderLinux::resume(std::uint32_t pid, std::int64_t creationTime) {
-    return stopOrContinue(pid, creationTime, false);
-}
-
-ActionResult ProcessProviderLinux::stopOrContinue(std::uint32_t pid, std::int64_t creationTime, bool stopping) {
+// SIGSTOP or SIGCONT, after the refusals.
+ActionResult ProcessProviderLinux::setSuspended(std::uint32_t pid, std::int64_t creationTime, bool stopping) {
     const ControlAction action = stopping ? ControlAction::Suspend : ControlAction::Resume;
     const std::optional<ProcPidStat> stat = pid <= static_cast<std::uint32_t>(INT_MAX) ? statOf(pid) : std::nullopt;
     if (pid == 0 || !stat || state_.creationTime(*stat) != creationTime) return processNoLongerRunning(pid, "changed");

@@ -41,8 +41,7 @@ public:
     // The process controls (ProcessControlLinux.cpp), on the action worker;
     // readControls on the UI thread. Like terminate they read only the proc
     // root and the clock rate.
-    ActionResult suspend(std::uint32_t pid, std::int64_t creationTime) override;
-    ActionResult resume(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
     ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
     ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
     ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
@@ -75,8 +74,6 @@ private:
     // `signal` to `pid` if it is still that process, then, with `awaitEnd`,
     // the wait for it to end.
     SignalOutcome signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime, int signal, bool awaitEnd) const;
-    // SIGSTOP or SIGCONT, after the refusals.
-    ActionResult stopOrContinue(std::uint32_t pid, std::int64_t creationTime, bool stopping);
     // The thread ids of the process (its "task" folder); empty when gone.
     std::vector<int> threadsOf(std::uint32_t pid) const;
     ActionResult end(std::uint32_t pid, std::int64_t creationTime, EndSignal signal);

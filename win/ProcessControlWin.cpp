@@ -76,15 +76,7 @@ ActionResult callFailure(const char* call, DWORD error, ControlAction action) {
 
 }  // namespace
 
-ActionResult ProcessProviderWin::suspend(std::uint32_t pid, std::int64_t creationTime) {
-    return suspendOrResume(pid, creationTime, true);
-}
-
-ActionResult ProcessProviderWin::resume(std::uint32_t pid, std::int64_t creationTime) {
-    return suspendOrResume(pid, creationTime, false);
-}
-
-ActionResult ProcessProviderWin::suspendOrResume(std::uint32_t pid, std::int64_t creationTime, bool suspending) {
+ActionResult ProcessProviderWin::setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspending) {
     const ControlAction action = suspending ? ControlAction::Suspend : ControlAction::Resume;
     const NtProcessRoutineFn routine = suspending ? ntSuspendProcess() : ntResumeProcess();
     if (routine == nullptr) return {false, false, "This system does not offer suspending processes"};

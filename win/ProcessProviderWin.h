@@ -25,8 +25,7 @@ public:
 
     std::vector<ProcessInfo> enumerate() override;
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
-    ActionResult suspend(std::uint32_t pid, std::int64_t creationTime) override;
-    ActionResult resume(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
     ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
     ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
     ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
@@ -39,7 +38,6 @@ public:
     std::uint64_t imagePathOpens() const { return imagePathOpens_; }
 
 private:
-    static ActionResult suspendOrResume(std::uint32_t pid, std::int64_t creationTime, bool suspending);
     SessionUsers readSessionUsers() const;
     GpuSumsByPid readGpuSums();
     std::string readImagePath(std::uint32_t pid);

@@ -93,21 +93,14 @@ std::optional<ActionResult> FakeProcessProvider::refusal(const std::string& call
     return std::nullopt;
 }
 
-ActionResult FakeProcessProvider::control(const std::string& call, std::uint32_t pid, std::int64_t creationTime,
-                                          const char* doing, std::string done, ProcessSuspension after) {
-    if (std::optional<ActionResult> refused = refusal(call, pid, creationTime, doing)) return *refused;
-    find(pid, creationTime)->suspension = after;
-    return {true, false, "Process " + std::to_string(pid) + " " + done};
-}
-
-ActionResult FakeProcessProvider::suspend(std::uint32_t pid, std::int64_t creationTime) {
-    return control("suspend " + std::to_string(pid), pid, creationTime, "suspending", "suspended",
-                   ProcessSuspension::Suspended);
-}
-
-ActionResult FakeProcessProvider::resume(std::uint32_t pid, std::int64_t creationTime) {
-    return control("resume " + std::to_string(pid), pid, creationTime, "resuming", "resumed",
-                   ProcessSuspension::Running);
+ActionResult FakeProcessProvider::setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) {
+    const std::string call = (suspended ? "suspend " : "resume ") + std::to_string(pid);
+    if (std::optional<ActionResult> refused =
+            refusal(call, pid, creationTime, suspended ? "suspending" : "resuming")) {
+        return *refused;
+    }
+    find(pid, creationTime)->suspension = suspended ? ProcessSuspension::Suspended : ProcessSuspension::Running;
+    return {true, false, "Process " + std::to_string(pid) + (suspended ? " suspended" : " resumed")};
 }
 
 ProcessControls FakeProcessProvider::readControls(std::uint32_t pid, std::int64_t) {

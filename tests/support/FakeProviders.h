@@ -52,8 +52,7 @@ public:
     ActionResult kill(std::uint32_t pid, std::int64_t creationTime) override;
     // The controls act on `processes` the same way: a process that is gone or
     // denied is left as it was; suspend and resume change its suspension.
-    ActionResult suspend(std::uint32_t pid, std::int64_t creationTime) override;
-    ActionResult resume(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
     ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
     ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
     ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
@@ -77,8 +76,7 @@ private:
     // nullopt when the call may go ahead.
     std::optional<ActionResult> refusal(const std::string& call, std::uint32_t pid, std::int64_t creationTime,
                                         const char* doing);
-    ActionResult control(const std::string& call, std::uint32_t pid, std::int64_t creationTime, const char* doing,
-                         std::string done, ProcessSuspension after);
+
     CallLog& calls_;
 };
 

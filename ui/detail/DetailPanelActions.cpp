@@ -87,12 +87,20 @@ void askAboutProcess(const DetailActionContext& context, const std::u16string& b
                     });
 }
 
-using ProcessOperation = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
-void askToCall(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence,
-               const char* notDone, ProcessOperation operation) {
-    askAboutProcess(context, verb + std::u16string(u" "), u"? " + std::u16string(consequence), notDone,
-                    [operation](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
-                        return (provider.*operation)(pid, created);
+// Asks "<verb> notepad.exe (4242)? <consequence>" before `end`.
+using EndCall = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
+void askToEnd(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence, EndCall end) {
+    askAboutProcess(context, verb + std::u16string(u" "), u"? " + std::u16string(consequence), "terminated",
+                    [end](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return (provider.*end)(pid, created);
+                    });
+}
+
+void askToSuspend(const DetailActionContext& context, bool suspend) {
+    askAboutProcess(context, suspend ? u"Suspend " : u"Resume ",
+                    suspend ? u"? It stops responding until it is resumed." : u"? It runs again from where it stopped.",
+                    "changed", [suspend](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return provider.setSuspended(pid, created, suspend);
                     });
 }
 
@@ -237,18 +245,16 @@ void performDetailAction(const DetailActionContext& context, int button) {
         if (label == u"Processors...") {
             openProcessorChooser(detail);
         } else if (label == u"Terminate process") {
-            askToCall(context, u"End", u"The process will be killed.", "terminated", &IProcessProvider::terminate);
+            askToEnd(context, u"End", u"The process will be killed.", &IProcessProvider::terminate);
         } else if (label == u"End process tree") {
             askToEndTree(context);
         } else if (label == u"Kill") {
-            askToCall(context, u"Kill", u"It ends at once, without saving its work.", "terminated",
-                      &IProcessProvider::kill);
+            askToEnd(context, u"Kill", u"It ends at once, without saving its work.", &IProcessProvider::kill);
         } else if (label == u"Suspend") {
             if (refused(detail, detail.processControls.controls.suspendRefusal)) break;
-            askToCall(context, u"Suspend", u"It stops responding until it is resumed.", "changed",
-                      &IProcessProvider::suspend);
+            askToSuspend(context, true);
         } else if (label == u"Resume") {
-            askToCall(context, u"Resume", u"It runs again from where it stopped.", "changed", &IProcessProvider::resume);
+            askToSuspend(context, false);
         } else if (const std::optional<PriorityClass> priority = priorityClassNamed(toUtf8(label))) {
             askPriority(context, *priority);
         } else {
