@@ -125,8 +125,23 @@ class ProcessControlsEndToEnd(unittest.TestCase):
                    "the child to read Below normal as its class")
         app.screenshot("counter-below-normal")
 
+        # Pinned to processor 0 through the chooser: every other processor's
+        # toggle off, then Apply; the child reads its own mask.
+        app.click(self.panel.text_left + 112 + 65, self.panel.bottom - 34 - Panel.ROW_STEP)  # Processors...
+        processors = os.cpu_count()
+        bottom_row = (self.panel.text_left, self.panel.bottom - 48, 260, 28)
+        wait_until(lambda: plain(app.read_text(*bottom_row)).startswith("all"), 30, 0.5, "the chooser")
+        app.screenshot("counter-chooser")
+        for processor in range(1, min(processors, 16)):
+            app.click(self.panel.text_left + 36 * processor + 16, self.panel.bottom - 34 - Panel.ROW_STEP)
+        self.ask((self.panel.text_left + 72 + 40, self.panel.bottom - 34), f"Let {CHILD_NAME} (")
+        wait_until(lambda: "processors set to 0" in self.message(), 30, 0.3, "the processors message")
+        wait_until(lambda: self.counter.read() and self.counter.read()[2] == 1, 10, 0.1,
+                   "the child to read mask 0x1 as its own")
+        app.screenshot("counter-pinned")
+
         lines = [line for line in app.stderr_lines() if "by user action" in line]
-        for done in ("suspended", "resumed", "priority set to Below normal"):
+        for done in ("suspended", "resumed", "priority set to Below normal", "processors set to 0"):
             self.assertEqual(len([line for line in lines if re.search(rf"INFO processes: Process \d+ {done} by", line)]),
                              1, (done, lines))
 
