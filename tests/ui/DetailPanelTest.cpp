@@ -981,5 +981,47 @@ TEST_F(DetailPanel, TheProcessorChooserTogglesAppliesAndRefusesNone) {
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
 }
 
+// Ctrl+C with a panel open copies its title and lines, one a line, with the
+// names that others control through the display rule: no raw control
+// character or direction override leaves the window.
+TEST_F(DetailPanel, CtrlCCopiesThePanelsTextWithHostileNamesDefused) {
+    std::vector<std::u16string> copied;
+    f.ui.platform.copyText = [&copied](const std::u16string& text) {
+        copied.push_back(text);
+        return true;
+    };
+    ProcessInfo hostile = process(4242, "evil\nInsights: 9\x1b[2J\xE2\x80\xAE" "exe.txt", 0, "C:\\x\\\tpath");
+    hostile.user = "bob\r\nroot";
+    showProcessPanel(hostile);
+    f.ui.KeyDown(keys::C, true);
+    ASSERT_EQ(copied.size(), 1u);
+    const std::u16string& text = copied[0];
+    std::vector<std::u16string> lines;
+    for (std::size_t start = 0, end; (end = text.find(u'\n', start)) != std::u16string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 7u) << "title, path, parent, user, state, priority, processors";
+    EXPECT_EQ(lines[0].substr(0, 13), u"PROCESS: evil");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 13), u"   (pid 4242)");
+    EXPECT_EQ(lines[4], u"State: Running");
+    for (const char16_t unit : text) {
+        EXPECT_FALSE((unit < 0x20 && unit != u'\n') || unit == 0x7F || unit == 0x202E) << int(unit);
+    }
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Copied the panel's text");
+
+    // Without a clipboard, or with one that refuses, the panel says so.
+    f.ui.platform.copyText = nullptr;
+    f.ui.KeyDown(keys::C, true);
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not copy to the clipboard");
+    // With no panel open nothing is copied.
+    f.ui.platform.copyText = [&copied](const std::u16string& more) {
+        copied.push_back(more);
+        return true;
+    };
+    f.ui.KeyDown(keys::Escape, false);
+    f.ui.KeyDown(keys::C, true);
+    EXPECT_EQ(copied.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vtl

@@ -28,6 +28,8 @@ public:
     void button(std::u16string label, float offset, float width, int row = 0, bool on = true);
 
 private:
+    void copyable(std::u16string_view text);
+
     IDrawSurface& surface_;
     DetailState& detail_;
     float x_;

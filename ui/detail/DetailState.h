@@ -59,6 +59,9 @@ struct DetailState {
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;
+    // What the panel's title and lines said in its last frame, one line each,
+    // in the form shown (names through the display rule): what Ctrl+C copies.
+    std::u16string panelText;
     // The process's last terminate found it still running (it ignored the
     // request to end): the panel offers to kill it.
     bool offerKill = false;
