@@ -194,6 +194,16 @@ class NativeWindowEndToEnd(unittest.TestCase):
                            "the refusal to raise")
                 self.assertEqual(proc_stat(child.pid)[1], 10, "the priority stays lowered")
                 app.screenshot("controls-raise-refused")
+
+                # The processor chooser opens in place of the rows of buttons
+                # and Cancel closes it again.
+                app.click(panel.text_left + 112 + 65, panel.bottom - 34 - Panel.ROW_STEP)  # Processors...
+                bottom_row = (panel.text_left, panel.bottom - 48, 260, 28)
+                wait_until(lambda: plain(app.read_text(*bottom_row)).startswith("all"), 30, 0.5, "the chooser")
+                app.screenshot("controls-processor-chooser")
+                app.click(panel.text_left + 164 + 40, panel.bottom - 34)  # Cancel
+                wait_until(lambda: plain(app.read_text(*bottom_row)).startswith("terminate"), 30, 0.5,
+                           "the panel's buttons again")
                 done = "".join(line for line in app.stderr_lines() if "by user action" in line)
                 for what in ("suspended", "resumed", "priority set to Below normal"):
                     self.assertIn(f"INFO processes: Process {child.pid} {what} by user action", done)
