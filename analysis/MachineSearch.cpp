@@ -51,6 +51,9 @@ SearchHit makeHit(const SystemSnapshot& snapshot, const Candidate& found) {
             const ProcessInfo& process = snapshot.processes[found.index];
             hit.key = std::to_string(process.pid);
             hit.subtitle = "process - pid " + hit.key;
+            if (process.suspension != ProcessSuspension::Running) {
+                hit.subtitle += " - " + std::string(suspensionName(process.suspension));
+            }
             if (!process.imagePath.empty()) hit.subtitle += " - " + process.imagePath;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vtl {
 
@@ -19,10 +20,11 @@ struct ActionResult {
     bool stillRunning = false;
 };
 
-// A terminate whose pid is gone, or now names a process started later than
-// the one the user chose: nothing was done.
-inline ActionResult processNoLongerRunning(std::uint32_t pid) {
-    return {false, false, "Process " + std::to_string(pid) + " is no longer running; nothing was terminated", true};
+// An action whose pid is gone, or now names a process started later than
+// the one the user chose: nothing was done ("terminated", "changed").
+inline ActionResult processNoLongerRunning(std::uint32_t pid, std::string_view notDone = "terminated") {
+    return {false, false,
+            "Process " + std::to_string(pid) + " is no longer running; nothing was " + std::string(notDone), true};
 }
 
 // Which service actions to offer; all false offers none.

@@ -18,4 +18,7 @@ char32_t foldCase(char32_t code);
 // are kept as they are. The folded form is never longer than the text.
 void appendFolded(std::string_view utf8, std::string& out);
 
+// Equal but for the letter case of ASCII letters, as file names on Windows are.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace vtl

@@ -43,6 +43,15 @@ public:
     // process may refuse. Where terminate already ends a process outright,
     // killing is the same thing.
     virtual ActionResult kill(std::uint32_t pid, std::int64_t creationTime) { return terminate(pid, creationTime); }
+    // Stops every thread of the process (`suspended`), or lets them all run
+    // again, which also frees a process that is only partly suspended; the
+    // same check of `creationTime` guards it.
+    virtual ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) = 0;
+    // What the detail panel shows and offers for the process; read on the UI
+    // thread when the panel opens, so it must stay quick (no waiting).
+    virtual ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) = 0;
+    virtual ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) = 0;
+    virtual ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) = 0;
     virtual MetricStatus lastEnumerationStatus() const = 0;
     // Whether the list returned last, when it was read, holds every process
     // (Available) or why some are missing: PermissionDenied where the system

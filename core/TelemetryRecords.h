@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MetricValue.h"
+#include "core/ProcessControl.h"
 
 // The records the providers return. Plain values; a default-constructed
 // record is "not measured": every MetricValue Unavailable, numbers zero,
@@ -137,6 +138,7 @@ struct ProcessInfo {
     MetricValue<double> gpuPercent;
     MetricValue<std::uint32_t> threadCount;
     bool hasThreads = false;
+    ProcessSuspension suspension = ProcessSuspension::Running;
 };
 
 struct ServiceInfo {

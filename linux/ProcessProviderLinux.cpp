@@ -167,7 +167,7 @@ bool ProcessProviderLinux::waitUntilEnded(std::uint32_t pid, std::int64_t creati
 }
 
 ProcessProviderLinux::SignalOutcome ProcessProviderLinux::signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime,
-                                                                           int signal) const {
+                                                                           int signal, bool awaitEnd) const {
     const auto id = static_cast<pid_t>(pid);
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
     // A pidfd holds on to the process it names: once its start time checks
@@ -177,7 +177,7 @@ ProcessProviderLinux::SignalOutcome ProcessProviderLinux::signalIfStartedAt(std:
     if (pidfd >= 0) {
         SignalOutcome outcome{startedAt(pid, creationTime) ? 0 : ESRCH, false};
         if (outcome.error == 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) != 0) outcome.error = errno;
-        if (outcome.error == 0) {
+        if (outcome.error == 0 && awaitEnd) {
             pollfd ended{pidfd, POLLIN, 0};
             int ready = 0;
             do {
@@ -197,7 +197,7 @@ ProcessProviderLinux::SignalOutcome ProcessProviderLinux::signalIfStartedAt(std:
     // the time between them for the pid to be handed on.
     if (!startedAt(pid, creationTime)) return {ESRCH, false};
     if (::kill(id, signal) != 0) return {errno, false};
-    return {0, waitUntilEnded(pid, creationTime)};
+    return {0, awaitEnd && waitUntilEnded(pid, creationTime)};
 }
 
 ActionResult ProcessProviderLinux::end(std::uint32_t pid, std::int64_t creationTime, EndSignal signal) {
@@ -205,7 +205,7 @@ ActionResult ProcessProviderLinux::end(std::uint32_t pid, std::int64_t creationT
     // process id is neither, so those never reach it.
     if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return processNoLongerRunning(pid);
     const bool killing = signal == EndSignal::Kill;
-    const SignalOutcome outcome = signalIfStartedAt(pid, creationTime, killing ? SIGKILL : SIGTERM);
+    const SignalOutcome outcome = signalIfStartedAt(pid, creationTime, killing ? SIGKILL : SIGTERM, true);
     if (outcome.error == ESRCH) return processNoLongerRunning(pid);
     ActionResult result = endResult(pid, outcome.error, signal, outcome.ended);
     if (result.success) {

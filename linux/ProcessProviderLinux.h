@@ -38,6 +38,13 @@ public:
     // sample state.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     ActionResult kill(std::uint32_t pid, std::int64_t creationTime) override;
+    // The process controls (ProcessControlLinux.cpp), on the action worker;
+    // readControls on the UI thread. Like terminate they read only the proc
+    // root and the clock rate.
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
+    ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
+    ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
     MetricStatus lastEnumerationCompleteness() const override { return completeness_; }
 
@@ -64,8 +71,11 @@ private:
     bool endedSince(std::uint32_t pid, std::int64_t creationTime) const;
     // Polls endedSince for up to the end wait, where no pidfd can be waited on.
     bool waitUntilEnded(std::uint32_t pid, std::int64_t creationTime) const;
-    // `signal` to `pid` if it is still that process, then the wait for it to end.
-    SignalOutcome signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime, int signal) const;
+    // `signal` to `pid` if it is still that process, then, with `awaitEnd`,
+    // the wait for it to end.
+    SignalOutcome signalIfStartedAt(std::uint32_t pid, std::int64_t creationTime, int signal, bool awaitEnd) const;
+    // The thread ids of the process (its "task" folder); empty when gone.
+    std::vector<int> threadsOf(std::uint32_t pid) const;
     ActionResult end(std::uint32_t pid, std::int64_t creationTime, EndSignal signal);
 
     LinuxSources sources_;

@@ -160,7 +160,9 @@ TEST(CliReportTest, SummaryTotalsNameTheStatusTheirDevicesShare) {
 }
 
 TEST(CliReportTest, JsonCarriesStatusNamesInsteadOfNumbers) {
-    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(partlyMeasuredSnapshot(), {})));
+    SystemSnapshot snapshot = partlyMeasuredSnapshot();
+    snapshot.processes[0].suspension = ProcessSuspension::Suspended;
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
     EXPECT_EQ(object["sequence"], 12);
     EXPECT_EQ(object["cpu"]["utilization"], 12.345);
     EXPECT_EQ(object["cpu"]["cores"][1]["utilization"], "Stale");
@@ -169,6 +171,7 @@ TEST(CliReportTest, JsonCarriesStatusNamesInsteadOfNumbers) {
     EXPECT_EQ(object["network"][0]["rxBytesPerSec"], 1536);
     EXPECT_EQ(object["network"][0]["addresses"][0], "127.0.0.1");
     EXPECT_EQ(object["processes"][0]["name"], "caf\xc3\xa9.exe");
+    EXPECT_EQ(object["processes"][0]["state"], "Suspended");
     EXPECT_EQ(object["npu"]["utilization"], "Unavailable");
     EXPECT_TRUE(object["insights"].is_array());
 }

@@ -255,5 +255,20 @@ TEST(MachineSearchTest, LowerAsciiChangesOnlyAToZ) {
     EXPECT_EQ(lowerAscii("C:\\Program Files\\\xC3\x89T\xC3\x89.EXE"), "c:\\program files\\\xC3\x89t\xC3\x89.exe");
 }
 
+TEST(MachineSearchTest, ASuspendedProcessSaysSoInItsHit) {
+    SystemSnapshot snapshot = fixtureSnapshot();
+    for (ProcessInfo& process : snapshot.processes) {
+        if (process.pid == 200) process.suspension = ProcessSuspension::Suspended;
+        if (process.pid == 300) process.suspension = ProcessSuspension::PartlySuspended;
+    }
+    const std::vector<SearchHit> hits = searchMachine(snapshot, "svc.exe", 50);
+    std::vector<std::string> subtitles;
+    for (const SearchHit& hit : hits) {
+        if (hit.kind == Kind::ProcessHit) subtitles.push_back(hit.subtitle);
+    }
+    EXPECT_EQ(subtitles, (std::vector<std::string>{"process - pid 200 - Suspended - C:\\Tools\\svc.exe",
+                                                   "process - pid 300 - Partly suspended - D:\\Apps\\mysvc.exe"}));
+}
+
 }  // namespace
 }  // namespace vtl

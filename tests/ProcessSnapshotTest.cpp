@@ -108,6 +108,47 @@ TEST(ProcessSnapshotTest, WalksTheChainSkippingTheIdleProcess) {
     EXPECT_EQ(entries[1].writeTransferBytes, 1'024u);
 }
 
+// Writes the state and wait reason of thread `index` of the entry at `entryOffset`.
+void setThread(std::vector<unsigned char>& bytes, std::size_t entryOffset, std::size_t index, std::uint32_t state,
+               std::uint32_t reason) {
+    NativeThreadEntry thread{};
+    thread.threadState = state;
+    thread.waitReason = reason;
+    std::memcpy(bytes.data() + entryOffset + sizeof(NativeProcessEntry) + index * sizeof thread, &thread, sizeof thread);
+}
+
+TEST(ProcessSnapshotTest, CountsTheThreadsWaitingBecauseTheyAreSuspended) {
+    constexpr std::uint32_t waiting = 5, running = 2, suspended = 5, wrSuspended = 18, userRequest = 6;
+    SnapshotBuilder builder;
+    std::vector<unsigned char> bytes = builder.build({
+        {10, u"all.exe", 2, 1, 0, 0, 0, 0, 0},
+        {11, u"some.exe", 3, 1, 0, 0, 0, 0, 0},
+        {12, u"none.exe", 2, 1, 0, 0, 0, 0, 0},
+    });
+    const std::size_t second = sizeof(NativeProcessEntry) + 2 * sizeof(NativeThreadEntry);
+    const std::size_t third = second + sizeof(NativeProcessEntry) + 3 * sizeof(NativeThreadEntry);
+    setThread(bytes, 0, 0, waiting, suspended);
+    setThread(bytes, 0, 1, waiting, wrSuspended);
+    setThread(bytes, second, 0, waiting, suspended);
+    setThread(bytes, second, 1, waiting, userRequest);
+    setThread(bytes, second, 2, running, suspended);  // the reason means nothing while running
+    setThread(bytes, third, 0, waiting, userRequest);
+    setThread(bytes, third, 1, running, 0);
+
+    const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(bytes.data(), bytes.size());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].suspendedThreads, 2u);
+    EXPECT_EQ(entries[1].suspendedThreads, 1u);
+    EXPECT_EQ(entries[2].suspendedThreads, 0u);
+
+    // A thread count beyond the room before the next entry reads only what is there.
+    NativeProcessEntry first{};
+    std::memcpy(&first, bytes.data(), sizeof first);
+    first.threadCount = 40;
+    std::memcpy(bytes.data(), &first, sizeof first);
+    EXPECT_EQ(walkProcessSnapshot(bytes.data(), bytes.size())[0].suspendedThreads, 2u);
+}
+
 TEST(ProcessSnapshotTest, NullImageNameGivesAnEmptyName) {
     SnapshotBuilder builder;
     const std::vector<unsigned char> bytes = builder.build({

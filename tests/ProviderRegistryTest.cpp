@@ -11,6 +11,10 @@ public:
     ~CountedProcessProvider() override { --alive_; }
     std::vector<ProcessInfo> enumerate() override { return {}; }
     ActionResult terminate(std::uint32_t, std::int64_t) override { return {}; }
+    ActionResult setSuspended(std::uint32_t, std::int64_t, bool) override { return {}; }
+    ProcessControls readControls(std::uint32_t, std::int64_t) override { return {}; }
+    ActionResult setPriority(std::uint32_t, std::int64_t, PriorityClass) override { return {}; }
+    ActionResult setAffinity(std::uint32_t, std::int64_t, const ProcessorSet&) override { return {}; }
     MetricStatus lastEnumerationStatus() const override { return MetricStatus::Available; }
 
 private:

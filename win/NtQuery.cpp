@@ -4,13 +4,29 @@
 
 namespace vtl::win {
 
+namespace {
+
+template <typename Routine>
+Routine ntdllRoutine(const char* name) {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr) return Routine{};
+    return reinterpret_cast<Routine>(reinterpret_cast<void*>(GetProcAddress(ntdll, name)));
+}
+
+}  // namespace
+
 NtQuerySystemInformationFn ntQuerySystemInformation() {
-    static const NtQuerySystemInformationFn routine = [] {
-        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-        if (ntdll == nullptr) return NtQuerySystemInformationFn{};
-        return reinterpret_cast<NtQuerySystemInformationFn>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
-    }();
+    static const auto routine = ntdllRoutine<NtQuerySystemInformationFn>("NtQuerySystemInformation");
+    return routine;
+}
+
+NtProcessRoutineFn ntSuspendProcess() {
+    static const auto routine = ntdllRoutine<NtProcessRoutineFn>("NtSuspendProcess");
+    return routine;
+}
+
+NtProcessRoutineFn ntResumeProcess() {
+    static const auto routine = ntdllRoutine<NtProcessRoutineFn>("NtResumeProcess");
     return routine;
 }
 

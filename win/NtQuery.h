@@ -14,6 +14,12 @@ using NtQuerySystemInformationFn = long(__stdcall*)(std::uint32_t informationCla
 // Looked up once per process; null when ntdll does not export it.
 NtQuerySystemInformationFn ntQuerySystemInformation();
 
+// ntdll's NtSuspendProcess and NtResumeProcess, which take a process handle
+// and return an NTSTATUS; each looked up once, null when not exported.
+using NtProcessRoutineFn = long(__stdcall*)(void* process);
+NtProcessRoutineFn ntSuspendProcess();
+NtProcessRoutineFn ntResumeProcess();
+
 // The routine bound to one information class; empty when ntdll does not
 // export the routine.
 NativeInformationQuery nativeInformationQuery(std::uint32_t informationClass);

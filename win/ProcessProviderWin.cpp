@@ -10,7 +10,9 @@
 #include "core/ActionEventQueue.h"
 #include "core/Logger.h"
 #include "sampling/DecimalText.h"
+#include "sampling/ProcessControlRules.h"
 #include "win/NtQuery.h"
+#include "win/OpenedProcess.h"
 #include "win/TextConversion.h"
 #include "win/portable/SessionUserText.h"
 #include "win/portable/SteadyClock.h"
@@ -59,20 +61,6 @@ bool querySessionText(DWORD sessionId, WTS_INFO_CLASS what, std::string& text) {
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-constexpr std::int64_t ticksFrom1601To1970 = 116'444'736'000'000'000;
-
-std::int64_t ticksSince1970(std::int64_t ticksSince1601) { return ticksSince1601 - ticksFrom1601To1970; }
-
-// Whether the opened process is the one that started at `creationTime`
-// (ticks since 1970); a handle whose times cannot be read is not trusted.
-bool startedAt(HANDLE process, std::int64_t creationTime) {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return false;
-    const auto since1601 = static_cast<std::int64_t>((static_cast<std::uint64_t>(created.dwHighDateTime) << 32) |
-                                                     created.dwLowDateTime);
-    return ticksSince1970(since1601) == creationTime;
 }
 
 }  // namespace
@@ -153,35 +141,22 @@ std::vector<ProcessInfo> ProcessProviderWin::enumerate() {
 }
 
 ActionResult ProcessProviderWin::terminate(std::uint32_t pid, std::int64_t creationTime) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    DWORD error = ERROR_ACCESS_DENIED;
-    if (process == nullptr) {
-        error = GetLastError();
-        // No process has this id any more.
-        if (error == ERROR_INVALID_PARAMETER) return processNoLongerRunning(pid);
-        if (error != ERROR_ACCESS_DENIED) {
-            return {false, false,
-                    "Could not open process " + sampling::decimalUnsigned32(pid) + " (error " + sampling::decimalUnsigned32(error) + ")"};
-        }
-    } else {
-        // The handle holds the process: the one checked here is the one ended.
-        if (!startedAt(process, creationTime)) {
-            CloseHandle(process);
-            return processNoLongerRunning(pid);
-        }
-        const BOOL terminated = TerminateProcess(process, 1);
-        error = GetLastError();
-        CloseHandle(process);
-        if (terminated) {
+    const OpenedProcess process(pid, PROCESS_TERMINATE, creationTime);
+    if (process.gone()) return processNoLongerRunning(pid);
+    DWORD error = process.error();
+    if (process.handle() != nullptr) {
+        if (TerminateProcess(process.handle(), 1)) {
             std::string text = "Process " + sampling::decimalUnsigned32(pid) + " terminated by user action";
             Logger::instance().log(LogLevel::INFO, "processes", text);
             ActionEventQueue::instance().push(ActionEvent{0, "processes", std::move(text)});
             return {true, false, "Process " + sampling::decimalUnsigned32(pid) + " terminated"};
         }
+        error = GetLastError();
         if (error != ERROR_ACCESS_DENIED) {
             return {false, false, "TerminateProcess failed (error " + sampling::decimalUnsigned32(error) + ")"};
         }
     }
+    if (error != ERROR_ACCESS_DENIED) return sampling::couldNotOpenProcess(pid, error);
     return {false, true, "Access denied: terminating this process requires elevation"};
 }
 

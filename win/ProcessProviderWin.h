@@ -10,9 +10,10 @@
 
 // Processes from one native snapshot per enumeration, measured against the
 // previous one. `enumerate` runs only on the collector thread and is the only
-// user of the state below; `terminate` runs on the UI thread, possibly during
-// an enumeration, and touches none of it (the event queue it pushes onto has
-// its own lock).
+// user of the state below. `terminate` and the process controls
+// (ProcessControlWin.cpp) run on the action worker, `readControls` on the UI
+// thread, possibly during an enumeration; they touch none of it (the event
+// queue they push onto has its own lock).
 
 namespace vtl::win {
 
@@ -24,6 +25,10 @@ public:
 
     std::vector<ProcessInfo> enumerate() override;
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
+    ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
+    ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
     MetricStatus lastEnumerationStatus() const override { return status_; }
     ~ProcessProviderWin() override = default;
 

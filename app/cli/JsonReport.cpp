@@ -86,7 +86,8 @@ json processJson(const ProcessInfo& process) {
             {"ioReadBytes", metric(process.ioReadBytes)},
             {"ioWriteBytes", metric(process.ioWriteBytes)},
             {"gpuPercent", metric(process.gpuPercent)},
-            {"threadCount", metric(process.threadCount)}};
+            {"threadCount", metric(process.threadCount)},
+            {"state", suspensionName(process.suspension)}};
 }
 
 json connectionJson(const ConnectionInfo& socket) {

@@ -1,5 +1,6 @@
 #include "app/gtk/PlatformServicesLinux.h"
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "app/gtk/RendererChoice.h"
 #include "linux/FileText.h"
 #include "linux/portable/HostText.h"
+#include "ui/text/TextUtf16.h"
 
 namespace vtl::gtk {
 
@@ -90,8 +92,21 @@ bool revealFile(const std::string& utf8Path) {
     return !folderUri.empty() && openFolder(folderUri);
 }
 
+bool copyText(const std::u16string& text) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) return false;
+    gdk_clipboard_set_text(gdk_display_get_clipboard(display), toUtf8(text).c_str());
+    return true;
+}
+
 }  // namespace
 
-PlatformServices linuxPlatformServices() { return {&hostName, &osVersion, &uptimeMs, &revealFile}; }
+PlatformServices linuxPlatformServices() {
+    return {.computerName = &hostName,
+            .osVersionText = &osVersion,
+            .uptimeMs = &uptimeMs,
+            .revealFile = &revealFile,
+            .copyText = &copyText};
+}
 
 }  // namespace vtl::gtk

@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "app/shell/WindowsVersionName.h"
 #include "win/TextConversion.h"
 
@@ -47,11 +49,32 @@ bool revealFile(const std::string& utf8Path) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+// As Unicode text with Windows' line ends, owned by the window that has the
+// keyboard (the clipboard refuses data from no window).
+bool copyText(const std::u16string& text) {
+    std::wstring lines;
+    for (const char16_t unit : text) {
+        if (unit == u'\n') lines += L'\r';
+        lines += static_cast<wchar_t>(unit);
+    }
+    if (!OpenClipboard(GetActiveWindow())) return false;
+    bool copied = false;
+    const std::size_t bytes = (lines.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = EmptyClipboard() ? GlobalAlloc(GMEM_MOVEABLE, bytes) : nullptr) {
+        std::memcpy(GlobalLock(memory), lines.c_str(), bytes);
+        GlobalUnlock(memory);
+        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!copied) GlobalFree(memory);
+    }
+    CloseClipboard();
+    return copied;
+}
+
 }  // namespace
 
 PlatformServices windowsPlatformServices() {
     return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile,
-            "Explorer"};
+            "Explorer", copyText};
 }
 
 }  // namespace vtl::win

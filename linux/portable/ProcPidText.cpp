@@ -5,6 +5,7 @@
 
 #include "linux/portable/TextFields.h"
 #include "sampling/DecimalText.h"
+#include "sampling/ProcessControlRules.h"
 
 namespace vtl::lnx {
 
@@ -20,7 +21,7 @@ std::optional<ProcPidStat> parseProcPidStat(std::string_view stat) {
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
     const std::optional<std::uint64_t> pid = unsignedFrom(stat.substr(0, open));
     // After the name: state(3) ppid(4) pgrp session tty tpgid flags minflt
-    // cminflt majflt cmajflt utime(14) stime(15) cutime cstime priority nice
+    // cminflt majflt cmajflt utime(14) stime(15) cutime cstime priority nice(19)
     // num_threads(20) itrealvalue starttime(22) vsize rss(24).
     const std::vector<std::string_view> fields = columns(stat.substr(close + 1));
     if (!pid || *pid > UINT32_MAX || fields.size() < 22) return std::nullopt;
@@ -31,7 +32,9 @@ std::optional<ProcPidStat> parseProcPidStat(std::string_view stat) {
     const auto threads = field(20);
     const auto start = field(22);
     const auto resident = field(24);
-    if (!parent || !userTicks || !systemTicks || !threads || !start || !resident) return std::nullopt;
+    const auto flags = field(9);
+    const std::optional<std::int64_t> nice = signedFrom(fields[19 - 3]);
+    if (!parent || !userTicks || !systemTicks || !threads || !start || !resident || !flags || !nice) return std::nullopt;
     ProcPidStat result;
     result.pid = static_cast<std::uint32_t>(*pid);
     result.parentPid = static_cast<std::uint32_t>(*parent);
@@ -41,6 +44,9 @@ std::optional<ProcPidStat> parseProcPidStat(std::string_view stat) {
     result.threadCount = static_cast<std::uint32_t>(*threads);
     result.startTicks = *start;
     result.residentPages = *resident;
+    result.nice = static_cast<std::int32_t>(*nice);
+    // PF_KTHREAD of the task flags.
+    result.kernelThread = (*flags & 0x00200000u) != 0;
     return result;
 }
 
@@ -73,6 +79,26 @@ std::string processName(const std::string& comm, std::string_view imagePath) {
     return comm;
 }
 
+PriorityClass priorityFromNice(std::int32_t nice) {
+    if (nice >= 15) return PriorityClass::Low;
+    if (nice >= 1) return PriorityClass::BelowNormal;
+    if (nice == 0) return PriorityClass::Normal;
+    if (nice >= -9) return PriorityClass::AboveNormal;
+    return PriorityClass::High;
+}
+
+std::int32_t niceFor(PriorityClass priority) {
+    switch (priority) {
+    case PriorityClass::Low: return 19;
+    case PriorityClass::BelowNormal: return 10;
+    case PriorityClass::AboveNormal: return -5;
+    case PriorityClass::High: return -10;
+    case PriorityClass::Realtime: return -20;
+    case PriorityClass::Normal: break;
+    }
+    return 0;
+}
+
 ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ended) {
     const std::string id = sampling::decimalUnsigned32(pid);
     const bool killing = signal == EndSignal::Kill;
@@ -82,10 +108,7 @@ ActionResult endResult(std::uint32_t pid, int error, EndSignal signal, bool ende
             if (killing) return {false, false, "Process " + id + " was killed but has not ended yet"};
             return {false, false, "Process " + id + " is still running: it did not end when asked", false, true};
         case EPERM: return {false, true, "Access denied: terminating this process requires elevation"};
-        default:
-            return {false, false,
-                    "Could not open process " + id + " (error " + sampling::decimalUnsigned32(static_cast<std::uint32_t>(error)) +
-                        ")"};
+        default: return sampling::couldNotOpenProcess(pid, static_cast<std::uint32_t>(error));
     }
 }
 

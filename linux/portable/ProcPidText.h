@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/ActionResult.h"
+#include "core/ProcessControl.h"
 
 // The per-process files of procfs: /proc/[pid]/stat, status and io.
 
@@ -20,6 +21,8 @@ struct ProcPidStat {
     std::uint32_t threadCount = 0;
     std::uint64_t startTicks = 0;   // start time after boot, in clock ticks
     std::uint64_t residentPages = 0;
+    std::int32_t nice = 0;          // -20 (most favoured) to 19
+    bool kernelThread = false;      // the kernel's own thread, not a program
 };
 
 // The name is everything between the first "(" and the last ")", since a
@@ -40,6 +43,13 @@ std::optional<IoCounters> parseProcPidIo(std::string_view io);
 // executable's file name continues it ("gnome-shell-cal" for
 // "gnome-shell-calendar-server"); the file name when the kernel gave none.
 std::string processName(const std::string& comm, std::string_view imagePath);
+
+// The Windows-like class of a nice value: 15 and above Low, 1 to 14 Below
+// normal, 0 Normal, -1 to -9 Above normal, -10 and below High.
+PriorityClass priorityFromNice(std::int32_t nice);
+// The nice value a class is set as: Low 19, Below normal 10, Normal 0, Above
+// normal -5, High -10, Realtime -20 (the most a nice value gives).
+std::int32_t niceFor(PriorityClass priority);
 
 // Asking a process to end (SIGTERM), which it may catch or ignore, or
 // killing it (SIGKILL), which it cannot.

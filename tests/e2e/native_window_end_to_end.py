@@ -24,10 +24,18 @@ EXE, STAND_IN, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 GREEN = {"panel": "102410", "highlight": "1A3D1A"}
 AMBER_BACKGROUND = "140D05"
 CHILD_NAME = "aaa-vtl-child"  # sorts first by name; fits the kernel's 15-character command name
+CONTROLLED_NAME = "aaa-vtl-ctl"
 TABLE_TOP = 60
 NAME_HEADER = (200, 50)
 ROW = 20
 LIST_LEFT, LIST_TOP = 180, 10
+
+
+def proc_stat(pid):
+    """The state letter and the nice value of /proc/PID/stat."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return fields[0], int(fields[16])
 
 
 def tab_probe(index):
@@ -146,6 +154,88 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 wait_until(lambda: any(wanted in line for line in lines()), 30, 1.0, "the listening line")
                 app.screenshot("port-panel")
                 self.assertEqual(app.close()[0], 0)
+
+    def test_a_child_is_suspended_resumed_and_lowered_but_not_raised(self):
+        folder = tempfile.mkdtemp(prefix="vtl-controls-")
+        child_exe = os.path.join(folder, CONTROLLED_NAME)
+        shutil.copy(shutil.which("sleep"), child_exe)
+        # Both without CAP_SYS_NICE, as a user's session runs them, even when
+        # the test runs as root: a priority may be lowered but not raised. (The
+        # kernel lets a program change the nice value only of processes with
+        # no capability it lacks itself.)
+        unprivileged = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"]
+        child = subprocess.Popen(unprivileged + [child_exe, "600"], stdin=subprocess.DEVNULL)
+        try:
+            app = self.window("native-window-controls")
+            app.command = lambda: unprivileged + [app.exe]
+            with app:
+                app.wait_status(r"snapshot #\d+", timeout=60)
+                panel = Panel(*app.client_size())
+                self.open_page(app, 3)
+                app.click(*NAME_HEADER)
+                name_cell = lambda: plain(app.read_text(184, TABLE_TOP, 290, ROW))  # noqa: E731
+                wait_until(lambda: plain(CONTROLLED_NAME) in name_cell(), 60, 0.5, "the child on the first row")
+                app.click(400, TABLE_TOP + ROW // 2)
+                title = lambda: plain(app.read_text(panel.text_left, panel.top + 12, 540, 30))  # noqa: E731
+                wait_until(lambda: plain(CONTROLLED_NAME) in title(), 30, 0.5, "the child's panel")
+                app.screenshot("controls-panel")
+                message = lambda: plain(app.read_text(panel.text_left, panel.message_top(3), 560, 26))  # noqa: E731
+
+                def panel_lines():
+                    """The panel's lines below its title, each read alone."""
+                    shot = app.screenshot("panel-lines", keep=False)
+                    return [plain(app.read_text(panel.text_left, panel.top + 44 + 20 * line, 560, 22, shot))
+                            for line in range(12)]
+
+                def ask(button, question):
+                    app.click(*button)
+                    wait_until(lambda: plain(question) in plain(
+                        app.read_text(panel.dialog_left + 14, panel.dialog_top + 12, 412, 24)), 30, 0.5, question)
+                    app.click(*panel.confirm)
+
+                ask(panel.button(0, row=1), f"Suspend {CONTROLLED_NAME} (")
+                wait_until(lambda: proc_stat(child.pid)[0] == "T", 30, 0.2, "the child to stop")
+                wait_until(lambda: "suspended" in message(), 30, 0.3, "the message Process ... suspended")
+                app.screenshot("controls-suspended-message")
+                wait_until(lambda: "state suspended" in panel_lines(), 30, 0.5, "the panel's State: Suspended")
+                app.screenshot("controls-suspended")
+                app.key("Escape")
+                wait_until(lambda: "suspended" in name_cell(), 30, 0.5, "the row reading Suspended")
+                app.screenshot("controls-row-suspended")
+
+                app.click(400, TABLE_TOP + ROW // 2)
+                wait_until(lambda: plain(CONTROLLED_NAME) in title(), 30, 0.5, "the child's panel again")
+                ask(panel.button(0, row=1), f"Resume {CONTROLLED_NAME} (")
+                wait_until(lambda: proc_stat(child.pid)[0] != "T", 30, 0.2, "the child to run again")
+
+                ask(panel.priority_button("Below normal"), f"Give {CONTROLLED_NAME} (")
+                wait_until(lambda: "priority set to below normal" in message(), 30, 0.3, "the priority message")
+                self.assertEqual(proc_stat(child.pid)[1], 10, "nice 10")
+                wait_until(lambda: "priority below normal nice 10" in panel_lines(), 30, 0.5, "Priority: Below normal")
+
+                ask(panel.priority_button("Normal"), f"Give {CONTROLLED_NAME} (")
+                wait_until(lambda: "raising priority needs administrator rights" in message(), 30, 0.3,
+                           "the refusal to raise")
+                self.assertEqual(proc_stat(child.pid)[1], 10, "the priority stays lowered")
+                app.screenshot("controls-raise-refused")
+
+                # The processor chooser opens in place of the rows of buttons
+                # and Cancel closes it again.
+                app.click(panel.text_left + 112 + 65, panel.bottom - 34 - Panel.ROW_STEP)  # Processors...
+                bottom_row = (panel.text_left, panel.bottom - 48, 260, 28)
+                wait_until(lambda: plain(app.read_text(*bottom_row)).startswith("all"), 30, 0.5, "the chooser")
+                app.screenshot("controls-processor-chooser")
+                app.click(panel.text_left + 164 + 40, panel.bottom - 34)  # Cancel
+                wait_until(lambda: plain(app.read_text(*bottom_row)).startswith("terminate"), 30, 0.5,
+                           "the panel's buttons again")
+                done = "".join(line for line in app.stderr_lines() if "by user action" in line)
+                for what in ("suspended", "resumed", "priority set to Below normal"):
+                    self.assertIn(f"INFO processes: Process {child.pid} {what} by user action", done)
+                self.assertEqual(app.close()[0], 0)
+        finally:
+            child.kill()
+            child.wait(timeout=30)
+            shutil.rmtree(folder, ignore_errors=True)
 
     def test_a_service_is_started_from_its_panel(self):
         stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

@@ -10,7 +10,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import VantrelWindow, VirtualDisplay, tab_centre, wait_until  # noqa: E402
+from window_driver import Panel, VantrelWindow, VirtualDisplay, tab_centre, wait_until  # noqa: E402
 
 EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -80,9 +80,9 @@ class PagesEndToEnd(unittest.TestCase):
             app.screenshot("search-spool")
             app.click(400, 60)
             app.wait_pixel(*tab_probe(3), GREEN["highlight"])  # the Services tab
-            # The detail panel is 620 x 380, centred; its heading starts 16, 14 inside.
-            width, height = app.client_size()
-            title = ((width - 620) // 2 + 16, (height - 380) // 2 + 13, 540, 26)
+            # The detail panel is centred; its heading starts 16, 14 inside.
+            panel = Panel(*app.client_size())
+            title = (panel.text_left, panel.top + 13, 540, 26)
             wait_until(lambda: "servicespooler" in letters(app.read_text(*title)), 30, what="the Spooler panel")
             app.screenshot("services-spooler-panel")
             self.assertEqual(app.close()[0], 0)

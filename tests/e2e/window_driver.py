@@ -49,16 +49,33 @@ def plain(text):
 class Panel:
     """The detail panel and the confirmation dialog, centred in the client."""
 
+    WIDTH, HEIGHT = 620, 460
+    ROW_STEP = 36  # from one row of buttons to the one above
+    # A process panel's priority classes, left to right: (offset, width).
+    PRIORITY_BUTTONS = {"Low": (0, 56), "Below normal": (64, 110), "Normal": (182, 70), "Above normal": (260, 110),
+                        "High": (378, 56), "Realtime": (442, 86)}
+
     def __init__(self, width, height):
-        self.left, self.top = (width - 620) // 2, (height - 380) // 2
-        self.right, self.bottom = self.left + 620, self.top + 380
+        self.left, self.top = (width - self.WIDTH) // 2, (height - self.HEIGHT) // 2
+        self.right, self.bottom = self.left + self.WIDTH, self.top + self.HEIGHT
         self.text_left = self.left + 16
         self.dialog_left, self.dialog_top = (width - 440) // 2, (height - 150) // 2
         self.confirm = (self.dialog_left + 100, self.dialog_top + 150 - 34)
 
-    def button(self, index):
-        """Centre of the action button in bottom-row position `index` (x, x+122, ...)."""
-        return self.text_left + 122 * index + 40, self.bottom - 34
+    def button(self, index, row=0):
+        """Centre of the action button in position `index` (x, x+122, ...) of
+        the bottom row, or of the row `row` rows above it."""
+        return self.text_left + 122 * index + 40, self.bottom - 34 - self.ROW_STEP * row
+
+    def message_top(self, rows=1):
+        """Top of the line for an action's result, above `rows` rows of buttons
+        (a process panel has three)."""
+        return self.bottom - 48 - self.ROW_STEP * (rows - 1) - 28
+
+    def priority_button(self, name):
+        """Centre of a process panel's button for the priority class `name`."""
+        offset, width = self.PRIORITY_BUTTONS[name]
+        return self.text_left + offset + width // 2, self.bottom - 34 - 2 * self.ROW_STEP
 
 
 class Timeout(AssertionError):

@@ -24,6 +24,8 @@ TEST(ProcPidTextTest, StatFields) {
     EXPECT_EQ(stat->threadCount, 27u);
     EXPECT_EQ(stat->startTicks, 912004u);
     EXPECT_EQ(stat->residentPages, 98304u);
+    EXPECT_EQ(stat->nice, 0);
+    EXPECT_FALSE(stat->kernelThread);
 
     const auto odd = parseProcPidStat("7 (a) b (c)) R 1 7 7 0 -1 0 0 0 0 0 5 6 0 0 20 0 1 0 100 0 12 0\n");
     ASSERT_TRUE(odd.has_value());
@@ -32,6 +34,39 @@ TEST(ProcPidTextTest, StatFields) {
     for (const char* broken : {"", "12 (x", "12 (x) S 1 2", "x (y) S 1 1 1 0 -1 0 0 0 0 0 5 6 0 0 20 0 1 0 100 0 12 0"}) {
         EXPECT_FALSE(parseProcPidStat(broken).has_value()) << broken;
     }
+}
+
+// A kernel worker (PF_KTHREAD in its flags) and a stopped process at nice 10.
+TEST(ProcPidTextTest, KernelThreadsStoppedProcessesAndNiceValues) {
+    const auto worker = parseProcPidStat("55 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 9 0 0 20 0 1 0 40 0 0 0\n");
+    ASSERT_TRUE(worker.has_value());
+    EXPECT_TRUE(worker->kernelThread);
+    const auto stopped = parseProcPidStat("900 (counter) T 1 900 900 0 -1 4194304 0 0 0 0 3 1 0 0 30 10 1 0 70 0 5 0\n");
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_EQ(stopped->state, 'T');
+    EXPECT_EQ(stopped->nice, 10);
+    EXPECT_FALSE(stopped->kernelThread);
+    const auto raised = parseProcPidStat("901 (x) S 1 901 901 0 -1 0 0 0 0 0 3 1 0 0 0 -20 1 0 70 0 5 0\n");
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->nice, -20);
+}
+
+TEST(ProcPidTextTest, NiceValuesAndPriorityClassesBothWays) {
+    const struct {
+        std::int32_t nice;
+        PriorityClass priority;
+    } read[] = {{19, PriorityClass::Low},          {15, PriorityClass::Low},         {14, PriorityClass::BelowNormal},
+                {1, PriorityClass::BelowNormal},   {0, PriorityClass::Normal},       {-1, PriorityClass::AboveNormal},
+                {-9, PriorityClass::AboveNormal},  {-10, PriorityClass::High},       {-20, PriorityClass::High}};
+    for (const auto& c : read) EXPECT_EQ(priorityFromNice(c.nice), c.priority) << c.nice;
+    // Each class set as a nice value reads back as the same class.
+    for (const PriorityClass priority : kPriorityClasses) {
+        if (priority != PriorityClass::Realtime) {
+            EXPECT_EQ(priorityFromNice(niceFor(priority)), priority);
+        }
+    }
+    EXPECT_EQ(niceFor(PriorityClass::BelowNormal), 10);
+    EXPECT_EQ(niceFor(PriorityClass::Realtime), -20);
 }
 
 TEST(ProcPidTextTest, StatusAndIo) {
@@ -143,6 +178,21 @@ TEST(ProcPidTextTest, SampleAcrossTwoEnumerations) {
     EXPECT_EQ(later[1].ioReadBytes.status, MetricStatus::PermissionDenied);
     EXPECT_EQ(later[2].cpuPercent.status, MetricStatus::Unavailable);
     EXPECT_EQ(later[2].ioReadBytes.status, MetricStatus::Unavailable);
+}
+
+// SIGSTOP (or Ctrl+Z) leaves a process in state T: the list shows it
+// suspended; a traced or sleeping one is running.
+TEST(ProcPidTextTest, AStoppedProcessReadsSuspended) {
+    ProcessSampleStateLinux state(100, 4096);
+    std::vector<ProcessReading> readings = {reading(10, 5, 7, std::nullopt), reading(11, 5, 7, std::nullopt),
+                                            reading(12, 5, 7, std::nullopt)};
+    readings[0].stat.state = 'T';
+    readings[1].stat.state = 't';
+    readings[2].stat.state = 'S';
+    const auto records = state.measure(readings, 1);
+    EXPECT_EQ(records[0].suspension, ProcessSuspension::Suspended);
+    EXPECT_EQ(records[1].suspension, ProcessSuspension::Running);
+    EXPECT_EQ(records[2].suspension, ProcessSuspension::Running);
 }
 
 }  // namespace

@@ -76,6 +76,58 @@ ActionResult FakeProcessProvider::kill(std::uint32_t pid, std::int64_t creationT
     return end("kill", pid, creationTime);
 }
 
+ProcessInfo* FakeProcessProvider::find(std::uint32_t pid, std::int64_t creationTime) {
+    const auto found = std::find_if(processes.begin(), processes.end(), [&](const ProcessInfo& process) {
+        return process.pid == pid && process.creationTime == creationTime;
+    });
+    return found == processes.end() ? nullptr : &*found;
+}
+
+std::optional<ActionResult> FakeProcessProvider::refusal(const std::string& call, std::uint32_t pid,
+                                                         std::int64_t creationTime, const char* doing) {
+    calls_.push_back("processes." + call);
+    if (find(pid, creationTime) == nullptr) return processNoLongerRunning(pid, "changed");
+    if (std::find(deniedPids.begin(), deniedPids.end(), pid) != deniedPids.end()) {
+        return ActionResult{false, true, std::string("Access denied: ") + doing + " this process requires elevation"};
+    }
+    return std::nullopt;
+}
+
+ActionResult FakeProcessProvider::setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) {
+    const std::string call = (suspended ? "suspend " : "resume ") + std::to_string(pid);
+    if (std::optional<ActionResult> refused =
+            refusal(call, pid, creationTime, suspended ? "suspending" : "resuming")) {
+        return *refused;
+    }
+    find(pid, creationTime)->suspension = suspended ? ProcessSuspension::Suspended : ProcessSuspension::Running;
+    return {true, false, "Process " + std::to_string(pid) + (suspended ? " suspended" : " resumed")};
+}
+
+ProcessControls FakeProcessProvider::readControls(std::uint32_t pid, std::int64_t) {
+    calls_.push_back("processes.readControls " + std::to_string(pid));
+    return controls;
+}
+
+ActionResult FakeProcessProvider::setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) {
+    const std::string name(priorityClassName(priority));
+    if (std::optional<ActionResult> refused =
+            refusal("setPriority " + std::to_string(pid) + " " + name, pid, creationTime, "changing the priority of")) {
+        return *refused;
+    }
+    controls.priority = MetricValue<PriorityClass>::of(priority);
+    return {true, false, "Process " + std::to_string(pid) + " priority set to " + name};
+}
+
+ActionResult FakeProcessProvider::setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) {
+    const std::string text = affinityText(allowed);
+    if (std::optional<ActionResult> refused = refusal("setAffinity " + std::to_string(pid) + " " + text, pid,
+                                                      creationTime, "changing the processors of")) {
+        return *refused;
+    }
+    controls.affinity = allowed;
+    return {true, false, "Process " + std::to_string(pid) + " processors set to " + text};
+}
+
 std::vector<ServiceInfo> FakeServiceProvider::enumerate() {
     calls_.push_back("services.enumerate");
     return services;

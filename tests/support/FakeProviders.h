@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     // creation time matches, as the real providers do.
     ActionResult terminate(std::uint32_t pid, std::int64_t creationTime) override;
     ActionResult kill(std::uint32_t pid, std::int64_t creationTime) override;
+    // The controls act on `processes` the same way: a process that is gone or
+    // denied is left as it was; suspend and resume change its suspension.
+    ActionResult setSuspended(std::uint32_t pid, std::int64_t creationTime, bool suspended) override;
+    ProcessControls readControls(std::uint32_t pid, std::int64_t creationTime) override;
+    ActionResult setPriority(std::uint32_t pid, std::int64_t creationTime, PriorityClass priority) override;
+    ActionResult setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) override;
     MetricStatus lastEnumerationStatus() const override { return status; }
     MetricStatus lastEnumerationCompleteness() const override { return completeness; }
     std::vector<ProcessInfo> processes;
@@ -58,9 +65,18 @@ public:
     std::vector<std::uint32_t> deniedPids;
     // Processes that ignore terminate, as a shell ignores SIGTERM: only kill ends them.
     std::vector<std::uint32_t> ignoresTerminate;
+    // What readControls answers for every process.
+    ProcessControls controls;
 
 private:
     ActionResult end(const char* call, std::uint32_t pid, std::int64_t creationTime);
+    // The running process `pid` started at `creationTime`, or null.
+    ProcessInfo* find(std::uint32_t pid, std::int64_t creationTime);
+    // Logs the call; the result of a process that is gone or denied, or
+    // nullopt when the call may go ahead.
+    std::optional<ActionResult> refusal(const std::string& call, std::uint32_t pid, std::int64_t creationTime,
+                                        const char* doing);
+
     CallLog& calls_;
 };
 

@@ -20,11 +20,14 @@ namespace {
 using testing::UiFixture;
 using Kind = DrawCall::Kind;
 
-// The default window (1180 x 760) centres the panel at 280..900 x 190..570
+// The default window (1180 x 760) centres the panel at 280..900 x 150..610
 // and the dialog at 370..810 x 305..455.
-constexpr RectF panelRect{280, 190, 900, 570};
+constexpr RectF panelRect{280, 150, 900, 610};
 constexpr float textLeft = 296;
-constexpr float buttonTop = 522;
+constexpr float buttonTop = 562;
+// The rows of buttons above the bottom one: suspending, then priority.
+constexpr float suspendRowTop = buttonTop - 36;
+constexpr float priorityRowTop = buttonTop - 72;
 
 // The registry lends the fakes for one test and gets its providers back.
 class RegistryFakes {
@@ -49,7 +52,10 @@ public:
     std::vector<std::string> actions() const {
         std::vector<std::string> acting;
         std::copy_if(fakes.calls.begin(), fakes.calls.end(), std::back_inserter(acting),
-                     [](const std::string& call) { return call.find("queryActions") == std::string::npos; });
+                     [](const std::string& call) {
+                         return call.find("queryActions") == std::string::npos &&
+                                call.find("readControls") == std::string::npos;
+                     });
         return acting;
     }
 
@@ -100,7 +106,7 @@ struct DetailPanel : ::testing::Test {
     static std::vector<std::string> panelLines(const DrawList& frame) {
         std::vector<std::string> lines;
         for (const DrawCall* text : frame.ofKind(Kind::Text)) {
-            if (text->rect.left == textLeft && text->rect.top < buttonTop - 52) lines.push_back(text->utf8());
+            if (text->rect.left == textLeft && text->rect.top < priorityRowTop) lines.push_back(text->utf8());
         }
         return lines;
     }
@@ -217,24 +223,46 @@ TEST_F(DetailPanel, ProcessLines) {
         "Threads: 9",
         "Disk: 2.0 KiB/s read, -- written",
         "Owning service: ToolSvc  (click-through on the Services page)",
+        "State: Running",
+        "Priority: Unavailable",
+        "Processors: Unavailable",
         "Network: Unavailable",
     };
     EXPECT_EQ(panelLines(frame), expected);
     const DrawCall* title = frame.findText("PROCESS:");
-    EXPECT_EQ(title->rect, (RectF{296, 204, 840, 228}));
+    EXPECT_EQ(title->rect, (RectF{296, 164, 840, 188}));
     EXPECT_EQ(title->style, TextStyle::Heading);
     EXPECT_EQ(title->slot, PaletteSlot::Accent);
-    EXPECT_EQ(frame.findText("Path:")->rect, (RectF{296, 236, 884, 256}));
+    EXPECT_EQ(frame.findText("Path:")->rect, (RectF{296, 196, 884, 216}));
+    // The last line ends above the priority row.
+    EXPECT_LE(frame.findText("Processors:")->rect.bottom, priorityRowTop);
     EXPECT_EQ(frame.findText("Owning service")->slot, PaletteSlot::TextDim);
     EXPECT_EQ(f.ui.state.detail.detailPanel, panelRect);
-    EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 198, 888, 220}));
-    ASSERT_EQ(buttons().size(), 3u);
+    EXPECT_EQ(f.ui.state.detail.detailClose, (RectF{854, 158, 888, 180}));
+    ASSERT_EQ(buttons().size(), 11u);
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
-    EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, 562, 446, 590}));
     EXPECT_EQ(buttons()[1].label, u"End process tree");
-    EXPECT_EQ(buttons()[1].rect, (RectF{458, 522, 608, 550}));
+    EXPECT_EQ(buttons()[1].rect, (RectF{458, 562, 608, 590}));
     EXPECT_EQ(buttons()[2].label, u"Open file location");
-    EXPECT_EQ(buttons()[2].rect, (RectF{620, 522, 788, 550}));
+    EXPECT_EQ(buttons()[2].rect, (RectF{620, 562, 788, 590}));
+    EXPECT_EQ(buttons()[3].label, u"Suspend");
+    EXPECT_EQ(buttons()[3].rect, (RectF{296, 526, 396, 554}));
+    EXPECT_EQ(buttons()[4].label, u"Processors...");
+    EXPECT_EQ(buttons()[4].rect, (RectF{408, 526, 538, 554}));
+    const std::u16string classes[] = {u"Low", u"Below normal", u"Normal", u"Above normal", u"High", u"Realtime"};
+    float left = textLeft;
+    const std::vector<DetailButton> drawn = buttons();
+    for (std::size_t i = 0; i < 6; ++i) {
+        const DetailButton& priority = drawn[5 + i];
+        EXPECT_EQ(priority.label, classes[i]);
+        EXPECT_EQ(priority.rect.left, left);
+        EXPECT_EQ(priority.rect.top, priorityRowTop);
+        // Each label fits its button, and the row fits the panel.
+        EXPECT_LE(static_cast<float>(priority.label.size()) * 13.0f * 0.6f + 16, priority.rect.width());
+        left = priority.rect.right + 8;
+    }
+    EXPECT_LE(drawn[10].rect.right, panelRect.right - 16);
     EXPECT_EQ(frame.findText("Open file location")->slot, PaletteSlot::Accent);
 }
 
@@ -245,11 +273,11 @@ TEST_F(DetailPanel, ProcessWithoutPathUserOrParent) {
         f.ui.OpenProcessDetail(pid);
         const DrawList& frame = show(content);
         std::vector<std::string> lines = panelLines(frame);
-        ASSERT_EQ(lines.size(), 5u);
+        ASSERT_EQ(lines.size(), 8u);
         EXPECT_EQ(lines[1], "Path: (unavailable)");
         EXPECT_EQ(lines[2], pid == 77 ? "Parent: 0 (not running)" : "Parent: 999 (not running)");
         EXPECT_EQ(lines[3], "User: (unavailable)   Session: Unavailable");
-        ASSERT_EQ(buttons().size(), 2u);
+        ASSERT_EQ(buttons().size(), 10u);
         EXPECT_EQ(buttons()[0].label, u"Terminate process");
         EXPECT_EQ(buttons()[1].label, u"End process tree");
     }
@@ -370,7 +398,7 @@ TEST_F(DetailPanel, ServiceActionsOffered) {
         for (std::size_t i = 0; i < offered.size(); ++i) {
             EXPECT_EQ(offered[i].label, c.labels[i]) << c.name;
             const float left = textLeft + 122 * static_cast<float>(i);
-            EXPECT_EQ(offered[i].rect, (RectF{left, 522, left + 110, 550})) << c.name;
+            EXPECT_EQ(offered[i].rect, (RectF{left, 562, left + 110, 590})) << c.name;
         }
     }
     EXPECT_EQ(registry.fakes.calls.back(), "services.queryActions Spooler");
@@ -461,7 +489,7 @@ TEST_F(DetailPanel, StartupItemStateAndButton) {
     EXPECT_EQ(enabled.findText("State: enabled")->slot, PaletteSlot::Good);
     ASSERT_EQ(buttons().size(), 1u);
     EXPECT_EQ(buttons()[0].label, u"Disable");
-    EXPECT_EQ(buttons()[0].rect, (RectF{296, 522, 446, 550}));
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, 562, 446, 590}));
 
     f.ui.OpenStartupDetail("HKCU\\Run\\Off");
     const DrawList& disabled = show(content);
@@ -561,7 +589,9 @@ TEST_F(DetailPanel, ConfirmCallsTheProviderOnceAndShowsItsMessage) {
         const DrawCall* message = frame.findText(c.message);
         ASSERT_NE(message, nullptr) << c.message;
         EXPECT_EQ(message->utf8(), c.message);
-        EXPECT_EQ(message->rect, (RectF{296, 496, 884, 518}));
+        // Above the highest row of buttons: a process panel has three.
+        const float rowsTop = c.kind == DetailKind::Process ? priorityRowTop : buttonTop;
+        EXPECT_EQ(message->rect, (RectF{296, rowsTop - 26, 884, rowsTop - 4}));
         EXPECT_EQ(message->style, TextStyle::Small);
         EXPECT_EQ(message->slot, PaletteSlot::TextDim);
     }
@@ -831,7 +861,7 @@ TEST_F(DetailPanel, ClicksBesideTheButtonsAreIgnoredWhileOpen) {
     showProcessPanel(process(4242, "tool.exe"));
     f.ui.Click(50, 50);  // the Performance tab, behind the panel's modality
     EXPECT_EQ(f.ui.state.navigation.page, Page::Summary);
-    f.ui.Click(870, 205);
+    f.ui.Click(870, 165);  // the close box
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);
 }
 
@@ -858,6 +888,211 @@ TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
     EXPECT_EQ(fetches, 1);
     EXPECT_NE(recorder->findText("PROCESS: first.exe"), nullptr);
     EXPECT_EQ(recorder->findText("second.exe"), nullptr);
+}
+
+TEST_F(DetailPanel, ProcessControlsShowWhatTheProviderReads) {
+    ProcessInfo shown = process(4242, "tool.exe");
+    shown.suspension = ProcessSuspension::PartlySuspended;
+    registry.fakes.processes.controls.priority = MetricValue<PriorityClass>::of(PriorityClass::BelowNormal);
+    registry.fakes.processes.controls.nice = MetricValue<std::int32_t>::of(10);
+    registry.fakes.processes.controls.affinity = {true, true, true, true, false, false, false, false, true};
+    registry.fakes.processes.controls.affinityStatus = MetricStatus::Available;
+    showProcessPanel(shown);
+    const DrawList& frame = f.paint();
+    ASSERT_NE(frame.findText("State: Partly suspended"), nullptr);
+    EXPECT_EQ(frame.findText("State: Partly suspended")->slot, PaletteSlot::Warning);
+    EXPECT_NE(frame.findText("Priority: Below normal  (nice 10)"), nullptr);
+    EXPECT_NE(frame.findText("Processors: 0-3, 8"), nullptr);
+    // A process with any thread suspended is offered Resume, never Suspend.
+    EXPECT_EQ(buttons()[2].label, u"Resume");
+    EXPECT_EQ(buttons()[2].rect.top, suspendRowTop);
+}
+
+// Each control, against each way it can be refused: by the rule for the
+// process (no question asked, nothing called) or by what the system answers
+// after Confirm.
+TEST_F(DetailPanel, ControlRefusals) {
+    struct Case {
+        const char* name;
+        std::string suspendRefusal;
+        std::string changeRefusal;
+        std::vector<ProcessInfo> system;  // the fake's processes at Confirm
+        std::vector<std::uint32_t> denied;
+    } cases[] = {
+        {"self", "Vantrel does not suspend itself: its window would stop answering", "", {process(4242, "tool.exe")}, {}},
+        {"critical", "csrss.exe (4242) is one the system cannot run without, so it is not suspended from here",
+         "csrss.exe (4242) is one the system cannot run without, so it is not changed from here",
+         {process(4242, "tool.exe")}, {}},
+        {"pid reused", "", "", {process(4242, "tool.exe", 0, "", laterStart)}, {}},
+        {"gone", "", "", {}, {}},
+        {"permission denied", "", "", {process(4242, "tool.exe")}, {4242}},
+    };
+    const struct {
+        const char16_t* button;
+        const char* call;
+        const char* denial;
+        const char* done;
+        bool change;
+    } controls[] = {
+        {u"Suspend", "processes.suspend 4242", "Access denied: suspending this process requires elevation",
+         "Process 4242 suspended", false},
+        {u"Below normal", "processes.setPriority 4242 Below normal",
+         "Access denied: changing the priority of this process requires elevation",
+         "Process 4242 priority set to Below normal", true},
+    };
+    for (const auto& control : controls) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            registry.fakes.calls.clear();
+            registry.fakes.processes.processes = c.system;
+            registry.fakes.processes.deniedPids = c.denied;
+            registry.fakes.processes.controls.suspendRefusal = c.suspendRefusal;
+            registry.fakes.processes.controls.changeRefusal = c.changeRefusal;
+            const SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+            clickButton(control.button);
+            const std::string& refusal = control.change ? c.changeRefusal : c.suspendRefusal;
+            if (!refusal.empty()) {
+                EXPECT_FALSE(f.ui.state.confirmation.confirmPending) << "a refusal asks nothing";
+                EXPECT_EQ(f.ui.state.detail.detailMessage, toUtf16(refusal));
+                EXPECT_TRUE(registry.actions().empty());
+                continue;
+            }
+            ASSERT_TRUE(f.ui.state.confirmation.confirmPending);
+            show(content);
+            clickConfirm();
+            EXPECT_EQ(registry.actions(), (std::vector<std::string>{control.call}));
+            const bool running = std::any_of(c.system.begin(), c.system.end(), [](const ProcessInfo& p) {
+                return p.pid == 4242 && p.creationTime == firstStart;
+            });
+            const char* expected = !running            ? "Process 4242 is no longer running; nothing was changed"
+                                   : !c.denied.empty() ? control.denial
+                                                       : control.done;
+            EXPECT_EQ(f.ui.state.detail.detailMessage, toUtf16(expected));
+        }
+    }
+}
+
+TEST_F(DetailPanel, SuspendAndResumeAskAndTheListFollows) {
+    registry.fakes.processes.processes = {process(4242, "tool.exe")};
+    SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    clickButton(u"Suspend");
+    EXPECT_EQ(f.ui.state.confirmation.confirmText,
+              u"Suspend tool.exe (4242)? It stops responding until it is resumed.");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 suspended");
+    // The next enumeration shows it suspended; the panel offers Resume. The
+    // message sits between the last line and the highest row of buttons.
+    content.processes = registry.fakes.processes.processes;
+    const DrawList& suspended = show(content);
+    EXPECT_NE(suspended.findText("State: Suspended"), nullptr);
+    ASSERT_NE(suspended.findText("Process 4242 suspended"), nullptr);
+    EXPECT_EQ(suspended.findText("Process 4242 suspended")->rect, (RectF{296, priorityRowTop - 26, 884, priorityRowTop - 4}));
+    EXPECT_LE(suspended.findText("Processors:")->rect.bottom, priorityRowTop - 26);
+    clickButton(u"Resume");
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Resume tool.exe (4242)? It runs again from where it stopped.");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.suspend 4242", "processes.resume 4242"}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 resumed");
+}
+
+TEST_F(DetailPanel, APriorityClassIsAskedAboutAndTheControlsAreReadAgain) {
+    registry.fakes.processes.processes = {process(4242, "tool.exe")};
+    registry.fakes.processes.controls.priority = MetricValue<PriorityClass>::of(PriorityClass::Normal);
+    const SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    EXPECT_NE(f.paint().findText("Priority: Normal"), nullptr);
+    clickButton(u"Below normal");
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Give tool.exe (4242) Below normal priority?");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 priority set to Below normal");
+    // The same snapshot, drawn again: the controls are asked anew after an action.
+    EXPECT_NE(f.paint().findText("Priority: Below normal"), nullptr);
+}
+
+TEST_F(DetailPanel, TheProcessorChooserTogglesAppliesAndRefusesNone) {
+    registry.fakes.processes.processes = {process(4242, "tool.exe")};
+    ProcessControls& controls = registry.fakes.processes.controls;
+    controls.affinity = ProcessorSet(20, true);
+    controls.affinityStatus = MetricStatus::Available;
+    const SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    clickButton(u"Processors...");
+    const DrawList& chooser = show(content);
+    // Twenty toggles in two rows of sixteen and four, above All, Apply and Cancel.
+    ASSERT_EQ(buttons().size(), 23u);
+    EXPECT_EQ(buttons()[0].label, u"0");
+    EXPECT_EQ(buttons()[0].rect, (RectF{296, buttonTop - 72, 328, buttonTop - 44}));
+    EXPECT_EQ(buttons()[16].rect, (RectF{296, buttonTop - 36, 328, buttonTop - 8}));
+    EXPECT_LE(buttons()[15].rect.right, panelRect.right - 16);
+    EXPECT_EQ(buttons()[20].label, u"All");
+    EXPECT_EQ(buttons()[20].rect.top, buttonTop);
+    EXPECT_LE(chooser.findText("Processors: All 20")->rect.bottom, buttonTop - 72 - 26) << "room for the message";
+
+    // Every processor off: Apply is refused and asks nothing.
+    for (int i = 0; i < 20; ++i) clickButton(asciiToUtf16(std::to_string(i)).c_str());
+    show(content);
+    EXPECT_FALSE(buttons()[3].on);
+    clickButton(u"Apply");
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"A process needs at least one processor to run on");
+
+    // 0 to 3 and 8 back on, then Apply asks and the provider gets them.
+    for (const char16_t* on : {u"0", u"1", u"2", u"3", u"8"}) clickButton(on);
+    show(content);
+    EXPECT_TRUE(buttons()[8].on);
+    EXPECT_EQ(show(content).findText("3")->slot, PaletteSlot::Accent);
+    clickButton(u"Apply");
+    EXPECT_EQ(f.ui.state.confirmation.confirmText, u"Let tool.exe (4242) run on processors 0-3, 8?");
+    show(content);
+    clickConfirm();
+    EXPECT_EQ(registry.actions(), (std::vector<std::string>{"processes.setAffinity 4242 0-3, 8"}));
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Process 4242 processors set to 0-3, 8");
+    // The chooser closed; the panel reads the new set.
+    EXPECT_NE(show(content).findText("Processors: 0-3, 8"), nullptr);
+    EXPECT_EQ(buttons()[0].label, u"Terminate process");
+}
+
+// Ctrl+C with a panel open copies its title and lines, one a line, with the
+// names that others control through the display rule: no raw control
+// character or direction override leaves the window.
+TEST_F(DetailPanel, CtrlCCopiesThePanelsTextWithHostileNamesDefused) {
+    std::vector<std::u16string> copied;
+    f.ui.platform.copyText = [&copied](const std::u16string& text) {
+        copied.push_back(text);
+        return true;
+    };
+    ProcessInfo hostile = process(4242, "evil\nInsights: 9\x1b[2J\xE2\x80\xAE" "exe.txt", 0, "C:\\x\\\tpath");
+    hostile.user = "bob\r\nroot";
+    showProcessPanel(hostile);
+    f.ui.KeyDown(keys::C, true);
+    ASSERT_EQ(copied.size(), 1u);
+    const std::u16string& text = copied[0];
+    std::vector<std::u16string> lines;
+    for (std::size_t start = 0, end; (end = text.find(u'\n', start)) != std::u16string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 7u) << "title, path, parent, user, state, priority, processors";
+    EXPECT_EQ(lines[0].substr(0, 13), u"PROCESS: evil");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 13), u"   (pid 4242)");
+    EXPECT_EQ(lines[4], u"State: Running");
+    for (const char16_t unit : text) {
+        EXPECT_FALSE((unit < 0x20 && unit != u'\n') || unit == 0x7F || unit == 0x202E) << int(unit);
+    }
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Copied the panel's text");
+
+    // Without a clipboard, or with one that refuses, the panel says so.
+    f.ui.platform.copyText = nullptr;
+    f.ui.KeyDown(keys::C, true);
+    EXPECT_EQ(f.ui.state.detail.detailMessage, u"Could not copy to the clipboard");
+    // With no panel open nothing is copied.
+    f.ui.platform.copyText = [&copied](const std::u16string& more) {
+        copied.push_back(more);
+        return true;
+    };
+    f.ui.KeyDown(keys::Escape, false);
+    f.ui.KeyDown(keys::C, true);
+    EXPECT_EQ(copied.size(), 1u);
 }
 
 }  // namespace

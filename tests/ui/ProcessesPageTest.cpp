@@ -298,6 +298,7 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
     full.ioReadBytes = MetricValue<std::uint64_t>::of(2048);
     full.ioWriteBytes = MetricValue<std::uint64_t>::of(3072);
     full.threadCount = MetricValue<std::uint32_t>::of(12);
+    full.suspension = ProcessSuspension::Suspended;
     ProcessInfo bare = process(7, "");
     bare.ioWriteBytes = MetricValue<std::uint64_t>::of(4096);
     f.ui.state.processTable.sortColumn = 1;
@@ -310,7 +311,7 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
         PaletteSlot slot;
     };
     const std::vector<Expected> rows[] = {
-        {{"full.exe", 0, PaletteSlot::Text},
+        {{"full.exe  [Suspended]", 0, PaletteSlot::Text},
          {"4242", 1, PaletteSlot::TextDim},
          {"  3.5", 2, PaletteSlot::Text},
          {"1.5 MiB", 3, PaletteSlot::Text},

@@ -225,6 +225,52 @@ TEST(ProcessProviderWinTest, TerminatingAMissingProcessTerminatesNothing) {
     EXPECT_TRUE(ActionEventQueue::instance().drain().empty());
 }
 
+// The panel's controls on a child of the test: suspended (every thread
+// waiting as suspended in the next snapshot) and resumed, given a class and
+// a processor, each read back; and the refusals that need no child.
+TEST(ProcessProviderWinTest, SuspendsResumesAndChangesAChild) {
+    ActionEventQueue::instance().drain();
+    ProcessProviderWin provider;
+    ChildProcess child(idleChildPath());
+    ASSERT_TRUE(child.started());
+    const ProcessInfo* listed = findProcess(provider.enumerate(), child.pid());
+    ASSERT_NE(listed, nullptr);
+    const std::int64_t created = listed->creationTime;
+    const std::string id = std::to_string(child.pid());
+
+    EXPECT_EQ(provider.setSuspended(child.pid(), created, true).message, "Process " + id + " suspended");
+    const std::vector<ProcessInfo> whileSuspended = provider.enumerate();
+    EXPECT_EQ(findProcess(whileSuspended, child.pid())->suspension, ProcessSuspension::Suspended);
+    EXPECT_EQ(provider.setSuspended(child.pid(), created, false).message, "Process " + id + " resumed");
+    EXPECT_EQ(findProcess(provider.enumerate(), child.pid())->suspension, ProcessSuspension::Running);
+
+    ProcessControls controls = provider.readControls(child.pid(), created);
+    EXPECT_EQ(controls.suspendRefusal, "");
+    EXPECT_EQ(controls.priority.value, PriorityClass::Normal);
+    ASSERT_EQ(controls.affinityStatus, MetricStatus::Available);
+    EXPECT_EQ(controls.nice.status, MetricStatus::NotSupported);
+    EXPECT_TRUE(provider.setPriority(child.pid(), created, PriorityClass::BelowNormal).success);
+    ProcessorSet first(controls.affinity.size());
+    first[0] = true;
+    EXPECT_EQ(provider.setAffinity(child.pid(), created, first).message, "Process " + id + " processors set to 0");
+    controls = provider.readControls(child.pid(), created);
+    EXPECT_EQ(controls.priority.value, PriorityClass::BelowNormal);
+    EXPECT_EQ(controls.affinity, first);
+    EXPECT_FALSE(provider.setAffinity(child.pid(), created, ProcessorSet(first.size())).success) << "none";
+    EXPECT_EQ(ActionEventQueue::instance().drain().size(), 4u);
+
+    // The pid with another creation time, and this program itself.
+    EXPECT_EQ(provider.setSuspended(child.pid(), created + 1, true).message,
+              "Process " + id + " is no longer running; nothing was changed");
+    const std::uint32_t self = GetCurrentProcessId();
+    const ProcessInfo* own = findProcess(provider.enumerate(), self);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(provider.setSuspended(self, own->creationTime, true).message,
+              "Vantrel does not suspend itself: its window would stop answering");
+    EXPECT_EQ(provider.readControls(self, own->creationTime).suspendRefusal,
+              "Vantrel does not suspend itself: its window would stop answering");
+}
+
 TEST(ProcessProviderWinTest, NonAsciiPathComesBackAsUtf8) {
     TempDirectory directory(L"vtl-proc-\u00fc");
     ASSERT_TRUE(directory.created());

@@ -23,8 +23,10 @@ void runConfirmed(DetailState& detail, ActionWorker& actions, const std::string&
     actions.submit(std::move(work), [&detail, item](const ActionResult& result) {
         auto& working = detail.workingItems;
         working.erase(std::find(working.begin(), working.end(), item));
-        // The action may have changed what the service offers.
+        // The action may have changed what the service offers, or the
+        // process's priority and processors.
         detail.serviceActions.known = false;
+        detail.processControls.known = false;
         if (detailItemKey(detail) == item) {
             detail.detailMessage = shownUtf16(result.message);
             if (result.stillRunning) detail.offerKill = true;
@@ -61,25 +63,61 @@ std::u16string processLabel(const ProcessInfo& process) {
 // longer the one with the pid. The provider checks the creation time once
 // more against the system itself, since the snapshot may be a second behind.
 std::shared_ptr<const SystemSnapshot> stillRunning(const DetailActionContext& context, std::uint32_t pid,
-                                                   std::int64_t created) {
+                                                   std::int64_t created, std::string_view notDone = "terminated") {
     auto now = context.latest();
     if (now && findSameProcess(*now, pid, created) != nullptr) return now;
-    context.detail.detailMessage = toUtf16(processNoLongerRunning(pid).message);
+    context.detail.detailMessage = toUtf16(processNoLongerRunning(pid, notDone).message);
     return nullptr;
 }
 
-// Asks "<verb> notepad.exe (4242)? <consequence>"; Confirm calls `end` on
-// the process, once more checked to be the one the user chose.
-using EndCall = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
-void askToEnd(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence, EndCall end) {
+// Asks "<before>notepad.exe (4242)<after>"; Confirm makes `call` on the
+// process, once more checked to be the one the user chose; if it is not,
+// the panel says nothing was `notDone` ("terminated", "changed").
+using ProcessCall = std::function<ActionResult(IProcessProvider& provider, std::uint32_t pid, std::int64_t created)>;
+void askAboutProcess(const DetailActionContext& context, const std::u16string& before, const std::u16string& after,
+                     const char* notDone, ProcessCall call) {
     const ShownProcess shown = shownProcess(context);
     if (shown.process == nullptr) return;
-    askConfirmation(context.confirmation, verb + (u" " + processLabel(*shown.process)) + u"? " + consequence,
+    askConfirmation(context.confirmation, before + processLabel(*shown.process) + after,
                     [context, provider = shown.provider, pid = shown.process->pid,
-                     created = shown.process->creationTime, item = detailItemKey(context.detail), end] {
-                        if (!stillRunning(context, pid, created)) return;
+                     created = shown.process->creationTime, item = detailItemKey(context.detail), notDone, call] {
+                        if (!stillRunning(context, pid, created, notDone)) return;
                         runConfirmed(context.detail, context.actions, item,
-                                     [provider, pid, created, end] { return ((*provider).*end)(pid, created); });
+                                     [provider, pid, created, call] { return call(*provider, pid, created); });
+                    });
+}
+
+// Asks "<verb> notepad.exe (4242)? <consequence>" before `end`.
+using EndCall = ActionResult (IProcessProvider::*)(std::uint32_t pid, std::int64_t creationTime);
+void askToEnd(const DetailActionContext& context, const char16_t* verb, const char16_t* consequence, EndCall end) {
+    askAboutProcess(context, verb + std::u16string(u" "), u"? " + std::u16string(consequence), "terminated",
+                    [end](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return (provider.*end)(pid, created);
+                    });
+}
+
+void askToSuspend(const DetailActionContext& context, bool suspend) {
+    askAboutProcess(context, suspend ? u"Suspend " : u"Resume ",
+                    suspend ? u"? It stops responding until it is resumed." : u"? It runs again from where it stopped.",
+                    "changed", [suspend](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return provider.setSuspended(pid, created, suspend);
+                    });
+}
+
+// A control the process refuses (Vantrel itself, a process the system cannot
+// run without) is not asked about: the panel says why at once.
+bool refused(DetailState& detail, const std::string& refusal) {
+    if (refusal.empty()) return false;
+    detail.detailMessage = shownUtf16(refusal);
+    return true;
+}
+
+void askPriority(const DetailActionContext& context, PriorityClass priority) {
+    if (refused(context.detail, context.detail.processControls.controls.changeRefusal)) return;
+    const std::u16string name = asciiToUtf16(priorityClassName(priority));
+    askAboutProcess(context, u"Give ", u" " + name + u" priority?", "changed",
+                    [priority](IProcessProvider& provider, std::uint32_t pid, std::int64_t created) {
+                        return provider.setPriority(pid, created, priority);
                     });
 }
 
@@ -152,6 +190,43 @@ void askStartupToggle(const DetailActionContext& context, bool enable) {
                     });
 }
 
+void openProcessorChooser(DetailState& detail) {
+    const ProcessControls& controls = detail.processControls.controls;
+    if (refused(detail, controls.changeRefusal)) return;
+    if (controls.affinityStatus != MetricStatus::Available) {
+        detail.detailMessage = u"The processors of this process could not be read";
+        return;
+    }
+    detail.processorChooser = {true, controls.affinity};
+    detail.detailMessage.clear();
+}
+
+// "All", "Apply", "Cancel" or a processor's number; false for another label.
+bool chooseProcessors(const DetailActionContext& context, const std::u16string& label) {
+    ProcessorChooser& chooser = context.detail.processorChooser;
+    if (!chooser.open) return false;
+    if (label == u"All") {
+        chooser.chosen.assign(chooser.chosen.size(), true);
+    } else if (label == u"Cancel") {
+        chooser.open = false;
+    } else if (label == u"Apply") {
+        if (std::find(chooser.chosen.begin(), chooser.chosen.end(), true) == chooser.chosen.end()) {
+            context.detail.detailMessage = u"A process needs at least one processor to run on";
+            return true;
+        }
+        chooser.open = false;
+        askAboutProcess(context, u"Let ", u" run on processors " + asciiToUtf16(affinityText(chooser.chosen)) + u"?",
+                        "changed", [chosen = chooser.chosen](IProcessProvider& provider, std::uint32_t pid,
+                                                             std::int64_t created) {
+                            return provider.setAffinity(pid, created, chosen);
+                        });
+    } else {
+        const std::size_t processor = std::stoul(toUtf8(label));
+        if (processor < chooser.chosen.size()) chooser.chosen[processor] = !chooser.chosen[processor];
+    }
+    return true;
+}
+
 }  // namespace
 
 void askConfirmation(ConfirmationState& confirmation, std::u16string text, std::function<void()> action) {
@@ -166,12 +241,22 @@ void performDetailAction(const DetailActionContext& context, int button) {
     const std::u16string label = detail.detailButtons[static_cast<std::size_t>(button)].label;
     switch (detail.detailKind) {
     case DetailKind::Process:
-        if (label == u"Terminate process") {
+        if (chooseProcessors(context, label)) break;
+        if (label == u"Processors...") {
+            openProcessorChooser(detail);
+        } else if (label == u"Terminate process") {
             askToEnd(context, u"End", u"The process will be killed.", &IProcessProvider::terminate);
         } else if (label == u"End process tree") {
             askToEndTree(context);
         } else if (label == u"Kill") {
             askToEnd(context, u"Kill", u"It ends at once, without saving its work.", &IProcessProvider::kill);
+        } else if (label == u"Suspend") {
+            if (refused(detail, detail.processControls.controls.suspendRefusal)) break;
+            askToSuspend(context, true);
+        } else if (label == u"Resume") {
+            askToSuspend(context, false);
+        } else if (const std::optional<PriorityClass> priority = priorityClassNamed(toUtf8(label))) {
+            askPriority(context, *priority);
         } else {
             revealProcessFile(context);
         }

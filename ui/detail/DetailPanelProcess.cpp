@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "ui/detail/DetailItemLookup.h"
@@ -30,10 +31,34 @@ const ServiceInfo* owningService(const ProcessInfo& process, const SystemSnapsho
     return nullptr;
 }
 
+std::u16string priorityLine(const ProcessControls& controls) {
+    if (!controls.priority.available()) return u"Priority: " + asciiToUtf16(metricStatusName(controls.priority.status));
+    std::u16string line = u"Priority: " + asciiToUtf16(priorityClassName(controls.priority.value));
+    if (controls.nice.available()) line += formatBounded<32>("  (nice %d)", controls.nice.value);
+    return line;
+}
+
+std::u16string processorsLine(const ProcessControls& controls) {
+    if (controls.affinityStatus != MetricStatus::Available) {
+        return u"Processors: " + asciiToUtf16(metricStatusName(controls.affinityStatus));
+    }
+    return u"Processors: " + asciiToUtf16(affinityText(controls.affinity));
+}
+
+// Each class a button, lowest first, wide enough for its name.
+void priorityButtons(DetailPanelWriter& out) {
+    constexpr float widths[] = {56, 110, 70, 110, 56, 86};
+    float offset = 0;
+    for (std::size_t i = 0; i < std::size(kPriorityClasses); ++i) {
+        out.button(asciiToUtf16(priorityClassName(kPriorityClasses[i])), offset, widths[i], 2);
+        offset += widths[i] + 8;
+    }
+}
+
 }  // namespace
 
 void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const SystemSnapshot& snapshot,
-                     bool offerKill) {
+                     const ProcessControls& controls) {
     out.title(formatBounded<320>("PROCESS: %s   (pid %u)", process.name.c_str(), process.pid));
     out.line(u"Path: " + orUnavailable(process.imagePath));
     out.line(parentLine(process, snapshot));
@@ -50,11 +75,52 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
         out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",
                  PaletteSlot::TextDim);
     }
+    const bool running = process.suspension == ProcessSuspension::Running;
+    out.line(u"State: " + asciiToUtf16(suspensionName(process.suspension)),
+             running ? PaletteSlot::Text : PaletteSlot::Warning);
+    out.line(priorityLine(controls));
+    out.line(processorsLine(controls));
     describeNetwork(out, process, snapshot);
+}
+
+void describeProcessButtons(DetailPanelWriter& out, const ProcessInfo& process, bool offerKill) {
+    const bool running = process.suspension == ProcessSuspension::Running;
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
     if (offerKill) out.button(u"Kill", 504, 80);
+    // Resume stays offered while any thread is suspended, so nothing is left stuck.
+    out.button(running ? u"Suspend" : u"Resume", 0, 100, 1);
+    out.button(u"Processors...", 112, 130, 1);
+    priorityButtons(out);
+}
+
+namespace {
+
+constexpr std::size_t kTogglesPerRow = 16;
+
+std::size_t toggleRows(const ProcessorSet& chosen) {
+    const std::size_t shown = std::min<std::size_t>(chosen.size(), kChooserProcessors);
+    return (shown + kTogglesPerRow - 1) / kTogglesPerRow;
+}
+
+}  // namespace
+
+int processButtonRows(bool chooserOpen, const ProcessorSet& chosen) {
+    return chooserOpen ? static_cast<int>(toggleRows(chosen)) + 1 : 3;
+}
+
+void describeProcessorChooser(DetailPanelWriter& out, const ProcessorSet& chosen) {
+    constexpr std::size_t perRow = kTogglesPerRow;
+    const std::size_t shown = std::min<std::size_t>(chosen.size(), kChooserProcessors);
+    const std::size_t rows = toggleRows(chosen);
+    for (std::size_t i = 0; i < shown; ++i) {
+        out.button(asciiToUtf16(std::to_string(i)), static_cast<float>(i % perRow) * 36, 32,
+                   static_cast<int>(rows - i / perRow), chosen[i]);
+    }
+    out.button(u"All", 0, 60);
+    out.button(u"Apply", 72, 80);
+    out.button(u"Cancel", 164, 80);
 }
 
 }  // namespace vtl

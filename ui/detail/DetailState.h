@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ActionResult.h"
+#include "core/ProcessControl.h"
 #include "ui/draw/Geometry.h"
 #include "ui/layout/Pages.h"
 #include "ui/pages/ScrollRange.h"
@@ -16,6 +17,14 @@ namespace vtl {
 struct DetailButton {
     RectF rect;
     std::u16string label;
+    // Drawn dimmed when off: a processor the chooser leaves out.
+    bool on = true;
+};
+
+// The processors a process may use, as the chooser has them before Apply.
+struct ProcessorChooser {
+    bool open = false;
+    ProcessorSet chosen;
 };
 
 // Which actions the shown service offers, as the service manager last said.
@@ -26,6 +35,16 @@ struct ServiceActionsAsked {
     std::string service;
     std::uint64_t snapshotSequence = 0;
     ServiceActionSet actions;
+};
+
+// What the process provider said of the shown process's controls: asked
+// when the panel opens, after each action and at most once per new snapshot.
+struct ProcessControlsAsked {
+    bool known = false;
+    std::uint32_t pid = 0;
+    std::int64_t created = 0;
+    std::uint64_t snapshotSequence = 0;
+    ProcessControls controls;
 };
 
 // The detail panel: which item it shows, the message of its last action, and
@@ -41,6 +60,9 @@ struct DetailState {
     std::string detailService;
     std::string detailStartup;
     std::u16string detailMessage;
+    // What the panel's title and lines said in its last frame, one line each,
+    // in the form shown (names through the display rule): what Ctrl+C copies.
+    std::u16string panelText;
     // The process's last terminate found it still running (it ignored the
     // request to end): the panel offers to kill it.
     bool offerKill = false;
@@ -52,9 +74,13 @@ struct DetailState {
     // the last frame drew it, and how far it is scrolled.
     RectF detailList;
     ScrollState detailListScroll;
+    ProcessControlsAsked processControls;
     RectF detailPanel;
     RectF detailClose;
-    std::array<DetailButton, 4> detailButtons{};
+    ProcessorChooser processorChooser;
+    // Three rows: ending the process, suspending it, its priority classes;
+    // or the processor chooser's toggles (64 at most) and its three buttons.
+    std::array<DetailButton, 67> detailButtons{};
     int detailButtonCount = 0;
 };
 

@@ -45,12 +45,22 @@ bool Ui::DisplayKey(unsigned key) {
     return false;
 }
 
+void Ui::CopyPanelText() {
+    if (state.detail.detailKind == DetailKind::None || state.detail.panelText.empty()) return;
+    const bool copied = platform.copyText && platform.copyText(state.detail.panelText);
+    state.detail.detailMessage = copied ? u"Copied the panel's text" : u"Could not copy to the clipboard";
+}
+
 void Ui::KeyDown(unsigned key, bool ctrl) {
     frameWanted_ = true;
     if (!ctrl && DisplayKey(key)) return;
     if (ctrl && key == keys::T) {
         renderer.ApplyTheme(static_cast<Theme>((static_cast<int>(renderer.theme()) + 1) % 4));
         renderer.notifyThemeChanged();
+        return;
+    }
+    if (ctrl && key == keys::C) {
+        CopyPanelText();
         return;
     }
     if (ctrl && key == keys::F) {

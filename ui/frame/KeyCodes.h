@@ -13,6 +13,7 @@ inline constexpr unsigned Up = 0x26;
 inline constexpr unsigned Down = 0x28;
 inline constexpr unsigned Digit1 = 0x31;
 inline constexpr unsigned Digit9 = 0x39;
+inline constexpr unsigned C = 0x43;
 inline constexpr unsigned F = 0x46;
 inline constexpr unsigned T = 0x54;
 inline constexpr unsigned F5 = 0x74;

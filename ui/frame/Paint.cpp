@@ -165,7 +165,8 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
 void Ui::DrawDetailPanel(const SystemSnapshot& snapshot) {
     IRenderBackend& backend = *renderer.backend();
     if (vtl::DrawDetailPanel(renderer.surface(), backend.width(), backend.height(), snapshot, state.detail,
-                             ProviderRegistry::instance().services.get())) {
+                             ProviderRegistry::instance().services.get(),
+                             ProviderRegistry::instance().processes.get())) {
         return;
     }
     // The item is gone: the panel closes, and a question asked about it must

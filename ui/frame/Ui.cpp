@@ -27,6 +27,8 @@ void Ui::OpenProcessDetail(std::uint32_t pid) {
     state.detail.detailCreated = process ? process->creationTime : 0;
     state.detail.offerKill = false;
     state.detail.detailListScroll = {};
+    state.detail.processControls.known = false;
+    state.detail.processorChooser.open = false;
     state.detail.detailService.clear();
     state.detail.detailStartup.clear();
     state.detail.detailMessage.clear();

@@ -18,6 +18,9 @@ struct PlatformServices {
     std::function<bool(const std::string& utf8Path)> revealFile;
     // What the results of revealFile call it: "Explorer" on Windows.
     std::string fileManagerName = "the file manager";
+    // Puts the text (lines ending in "\n") on the clipboard as Unicode text;
+    // false when that failed.
+    std::function<bool(const std::u16string& text)> copyText;
 };
 
 }  // namespace vtl

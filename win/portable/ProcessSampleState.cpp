@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sampling/ProcessControlRules.h"
 #include "sampling/ProcessUsage.h"
 
 namespace vtl::win {
@@ -27,6 +28,7 @@ std::vector<ProcessInfo> ProcessSampleState::measure(const std::vector<ProcessSn
         if (const auto user = sessionUsers.find(entry.sessionId); user != sessionUsers.end()) info.user = user->second;
         info.threadCount = MetricValue<std::uint32_t>::of(entry.threadCount);
         info.hasThreads = entry.threadCount != 0;
+        info.suspension = sampling::suspensionFromThreads(entry.threadCount, entry.suspendedThreads);
         info.workingSetBytes = MetricValue<std::uint64_t>::of(entry.workingSetBytes);
 
         const auto before = previous.find(entry.pid);

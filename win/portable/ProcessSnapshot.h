@@ -80,6 +80,28 @@ static_assert(offsetof(NativeProcessEntry, readTransferBytes) == 0xE8);
 static_assert(offsetof(NativeProcessEntry, writeTransferBytes) == 0xF0);
 static_assert(sizeof(NativeProcessEntry) == 0x100);
 
+// One of the thread entries that follow each process entry.
+struct NativeThreadEntry {
+    std::int64_t kernelTime;
+    std::int64_t userTime;
+    std::int64_t createTime;
+    std::uint32_t waitTime;
+    std::uint32_t padding1;
+    std::uint64_t startAddress;
+    std::uint64_t processId;
+    std::uint64_t threadId;
+    std::int32_t priority;
+    std::int32_t basePriority;
+    std::uint32_t contextSwitches;
+    std::uint32_t threadState;  // 5: waiting
+    std::uint32_t waitReason;   // 5 or 18: suspended
+    std::uint32_t padding2;
+};
+
+static_assert(offsetof(NativeThreadEntry, threadState) == 0x44);
+static_assert(offsetof(NativeThreadEntry, waitReason) == 0x48);
+static_assert(sizeof(NativeThreadEntry) == 0x50);
+
 // What the provider takes from one entry. `imageName` points into the
 // snapshot buffer and lives as long as it does.
 struct ProcessSnapshotEntry {
@@ -87,6 +109,9 @@ struct ProcessSnapshotEntry {
     std::uint32_t parentPid = 0;
     std::uint32_t sessionId = 0;
     std::uint32_t threadCount = 0;
+    // Threads waiting because they are suspended, among the entries that lie
+    // wholly inside the entry's room in the buffer.
+    std::uint32_t suspendedThreads = 0;
     std::int64_t createTime = 0;
     std::uint64_t userTime = 0;
     std::uint64_t kernelTime = 0;

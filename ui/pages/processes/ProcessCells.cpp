@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/text/FormatBounded.h"
+#include "ui/text/TextUtf16.h"
 #include "ui/text/Formatters.h"
 #include "ui/text/TextCut.h"
 
@@ -17,6 +18,10 @@ std::u16string nameCell(const ProcessInfo& process, int depth) {
     std::u16string text(2 * static_cast<std::size_t>(std::min(depth, deepestIndent)), u' ');
     const std::u16string name = cutUtf16(shownUtf16(process.name, longestName), longestName);
     text += name.empty() ? u"<unknown>" : name;
+    // Where a stopped process would otherwise pass for an idle one.
+    if (process.suspension != ProcessSuspension::Running) {
+        text += u"  [" + asciiToUtf16(suspensionName(process.suspension)) + u"]";
+    }
     return text;
 }
 
