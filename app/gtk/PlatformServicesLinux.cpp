@@ -92,6 +92,9 @@ bool revealFile(const std::string& utf8Path) {
 
 }  // namespace
 
-PlatformServices linuxPlatformServices() { return {&hostName, &osVersion, &uptimeMs, &revealFile}; }
+PlatformServices linuxPlatformServices() {
+    // Alerts: the desktop's notifications, once the window is up.
+    return {&hostName, &osVersion, &uptimeMs, &revealFile, "the file manager", {}};
+}
 
 }  // namespace vtl::gtk

@@ -51,7 +51,7 @@ bool revealFile(const std::string& utf8Path) {
 
 PlatformServices windowsPlatformServices() {
     return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile,
-            "Explorer"};
+            "Explorer", {}};  // alerts: the notification area, once the window has one
 }
 
 }  // namespace vtl::win

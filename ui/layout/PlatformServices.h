@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "analysis/AlertGate.h"
+
 namespace vtl {
 
 // What the pages ask of the operating system itself, provided by the shell
@@ -18,6 +20,9 @@ struct PlatformServices {
     std::function<bool(const std::string& utf8Path)> revealFile;
     // What the results of revealFile call it: "Explorer" on Windows.
     std::string fileManagerName = "the file manager";
+    // Shows an alert on the desktop (a balloon by the clock, a desktop
+    // notification): empty when shown, otherwise why not.
+    std::function<std::string(const Alert&)> notify;
 };
 
 }  // namespace vtl
