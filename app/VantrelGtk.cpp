@@ -11,8 +11,10 @@
 #include <future>
 #include <thread>
 
+#include "analysis/AlertCentre.h"
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
+#include "app/gtk/DesktopAlertsGtk.h"
 #include "app/gtk/PlatformServicesLinux.h"
 #include "app/gtk/RendererChoice.h"
 #include "app/gtk/VantrelWindowGtk.h"
@@ -54,6 +56,12 @@ void activate(GtkApplication* application, gpointer data) {
     }
     session->initialised = true;
     ui.platform = vtl::gtk::linuxPlatformServices();
+    vtl::AlertCentre::instance().setSettings(vtl::alertSettingsFor(session->config));
+    ui.alertLevelChosen = [session](vtl::AlertLevel level) {
+        session->config.alerts = level;
+        session->config.save(configPath);
+    };
+    vtl::gtk::startDesktopAlerts(application, ui);
     vtl::gtk::buildVantrelWindow(application, *session->backend, {session->config.updateIntervalMs});
 }
 

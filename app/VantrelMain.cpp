@@ -11,11 +11,13 @@
 #include <exception>
 #include <memory>
 
+#include "analysis/AlertCentre.h"
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "app/shell/ClientAreaSize.h"
 #include "app/shell/CrashRecord.h"
 #include "app/shell/PlatformServicesWin.h"
+#include "app/shell/TrayShellWin.h"
 #include "app/shell/WindowProcedure.h"
 #include "core/AppConfig.h"
 #include "core/Collector.h"
@@ -109,6 +111,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
     ui.platform = vtl::win::windowsPlatformServices();
     ui.setUpdateIntervalMs(config.updateIntervalMs);
+    vtl::AlertCentre::instance().setSettings(vtl::alertSettingsFor(config));
+    ui.alertLevelChosen = [&config](vtl::AlertLevel level) {
+        config.alerts = level;
+        config.save(configPath);
+    };
+    vtl::win::startTray(window, ui, config.closeToTray);
 
     const vtl::DomainRates rates = vtl::domainRatesFor(config);
     vtl::CollectorThreadArgs collectorArgs{&rates, vtl::processWideCollectorSinks(GetCurrentProcessId())};

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "analysis/AlertCentre.h"
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
@@ -60,8 +61,9 @@ void BM_PublishingPass(benchmark::State& state) {
     HistoryStore history;
     ActionEventQueue events;
     InsightEngine insights;
+    AlertCentre alerts;
     HistoryRecorder recorder(history);
-    InsightEvaluator evaluator(insights);
+    InsightEvaluator evaluator(insights, alerts);
     Collector collector({&fakes.metrics, &fakes.processes, &fakes.services, &fakes.startup, &fakes.users},
                         everySamplingSlot(), {&slot, &recorder, &events, &evaluator});
     std::int64_t now = 1'000'000'000;

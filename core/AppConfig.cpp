@@ -28,6 +28,8 @@ constexpr NumericKey kNumericKeys[] = {
     {"thermalSampleHz", &AppConfig::thermalSampleHz, 1, 2},
     {"historyRetentionDays", &AppConfig::historyRetentionDays, 1, 90},
     {"updateIntervalMs", &AppConfig::updateIntervalMs, 250, 10'000},
+    {"alertAfter", &AppConfig::alertAfter, 1, 60},
+    {"alertRearm", &AppConfig::alertRearm, 1, 720},
 };
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -60,6 +62,14 @@ Theme themeFromName(const std::string& name) {
     if (name == "white") return Theme::White;
     if (name == "blue") return Theme::Blue;
     return Theme::GreenPhosphor;
+}
+
+// Exactly "true" or "false"; anything else keeps the default.
+void readSwitch(const std::map<std::string, std::string>& values, const char* key, bool& member) {
+    if (const auto found = values.find(key); found != values.end()) {
+        if (found->second == "true") member = true;
+        if (found->second == "false") member = false;
+    }
 }
 
 }  // namespace
@@ -102,9 +112,10 @@ AppConfig readConfig(std::istream& in) {
     if (const auto found = values.find("theme"); found != values.end()) {
         config.theme = themeFromName(found->second);
     }
-    if (const auto found = values.find("reducedMotion"); found != values.end()) {
-        if (found->second == "true") config.reducedMotion = true;
-        if (found->second == "false") config.reducedMotion = false;
+    readSwitch(values, "reducedMotion", config.reducedMotion);
+    readSwitch(values, "closeToTray", config.closeToTray);
+    if (const auto found = values.find("alerts"); found != values.end()) {
+        config.alerts = alertLevelFromName(found->second);
     }
     return config;
 }
@@ -132,6 +143,8 @@ bool AppConfig::save(const std::string& path) const {
         out << "theme=" << themeName(theme) << '\n';
         for (const NumericKey& numeric : kNumericKeys) out << numeric.key << '=' << this->*numeric.member << '\n';
         out << "reducedMotion=" << (reducedMotion ? "true" : "false") << '\n';
+        out << "alerts=" << alertLevelName(alerts) << '\n';
+        out << "closeToTray=" << (closeToTray ? "true" : "false") << '\n';
         out.close();
         written = !out.fail();
     }

@@ -4,9 +4,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/AlertLevel.h"
+
 // The user's settings and their file, "vantrel.cfg": lines of key=value read
 // once at start-up and rewritten in full at start-up and on each theme
-// change. Only the UI thread touches them.
+// change (the theme, the alert level). Only the UI thread touches them.
 
 namespace vtl {
 
@@ -31,8 +33,15 @@ struct AppConfig {
     // and animates nothing, so nothing reads it today; it stays so that the
     // user's choice survives in the file.
     bool reducedMotion = false;
+    // Which insights become alerts, after how many evaluations in a row, and
+    // how many quiet evaluations before the same finding may alert again.
+    AlertLevel alerts = AlertLevel::Off;
+    std::int32_t alertAfter = 3;   // 1 to 60
+    std::int32_t alertRearm = 12;  // 1 to 720
+    // Closing the window hides it beside the clock; the monitor keeps running.
+    bool closeToTray = false;
 
-    // Writes the eleven lines of the file. The old file is replaced only once the
+    // Writes the fifteen lines of the file. The old file is replaced only once the
     // new one is complete, so a failed write leaves it as it was. True when
     // the new file is in place.
     bool save(const std::string& path) const;

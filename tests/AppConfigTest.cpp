@@ -17,7 +17,8 @@ void PrintTo(const AppConfig& c, std::ostream* out) {
     *out << "{theme " << themeName(c.theme) << " (" << int(c.theme) << "), cpu " << c.cpuSampleHz << ", memory "
          << c.memorySampleHz << ", disk " << c.diskSampleHz << ", network " << c.networkSampleHz << ", process "
          << c.processSampleHz << ", thermal " << c.thermalSampleHz << ", days " << c.historyRetentionDays
-         << ", update " << c.updateIntervalMs << " ms, reducedMotion " << c.reducedMotion << "}";
+         << ", update " << c.updateIntervalMs << " ms, reducedMotion " << c.reducedMotion << ", alerts " << alertLevelName(c.alerts) << " after "
+         << c.alertAfter << " rearm " << c.alertRearm << ", closeToTray " << c.closeToTray << "}";
 }
 
 namespace {
@@ -80,7 +81,11 @@ const char* const kDefaultFile =
     "thermalSampleHz=1\n"
     "historyRetentionDays=7\n"
     "updateIntervalMs=1000\n"
-    "reducedMotion=false\n";
+    "alertAfter=3\n"
+    "alertRearm=12\n"
+    "reducedMotion=false\n"
+    "alerts=off\n"
+    "closeToTray=false\n";
 
 std::string warning(const char* key) { return std::string("WARN config: ignored invalid value for ") + key; }
 
@@ -126,6 +131,11 @@ TEST_F(AppConfigTest, FileContentsToLoadedValues) {
         {"theme=blue\ntheme=green-phosphor\n", {}, {}},
         {"reducedMotion=yes\n", {}, {}},
         {"reducedMotion=true\n", {.reducedMotion = true}, {}},
+        {"alerts=critical\nalertAfter=0\nalertRearm=9999\n",
+         {.alerts = AlertLevel::Critical, .alertAfter = 1, .alertRearm = 720}, {}},
+        {"alerts=warning\ncloseToTray=true\n", {.alerts = AlertLevel::Warning, .closeToTray = true}, {}},
+        {"alerts=Critical\ncloseToTray=yes\n", {}, {}},
+        {"alertAfter=soon\n", {}, {warning("alertAfter")}},
         {"reducedMotion=true\nreducedMotion=TRUE\n", {}, {}},
         // The last line of a key wins before anything is parsed: one warning.
         {"cpuSampleHz=3\ncpuSampleHz=abc\n", {}, {warning("cpuSampleHz")}},
@@ -159,7 +169,7 @@ TEST_F(AppConfigTest, NoFileGivesDefaultsAndSaveWritesTheTenLines) {
 }
 
 TEST_F(AppConfigTest, SaveWritesEveryValueAndReadsBackTheSame) {
-    const AppConfig config{Theme::Amber, 10, 1, 4, 3, 2, 1, 60, 500, true};
+    const AppConfig config{Theme::Amber, 10, 1, 4, 3, 2, 1, 60, 500, true, AlertLevel::Warning, 5, 100, true};
     ASSERT_TRUE(config.save(path()));
     EXPECT_EQ(readBytes(path()), platformLines("# Vantrel configuration (v1)\n"
                                                "theme=amber\n"
@@ -171,7 +181,11 @@ TEST_F(AppConfigTest, SaveWritesEveryValueAndReadsBackTheSame) {
                                                "thermalSampleHz=1\n"
                                                "historyRetentionDays=60\n"
                                                "updateIntervalMs=500\n"
-                                               "reducedMotion=true\n"));
+                                               "alertAfter=5\n"
+                                               "alertRearm=100\n"
+                                               "reducedMotion=true\n"
+                                               "alerts=warning\n"
+                                               "closeToTray=true\n"));
     EXPECT_EQ(loadConfig(path()), config);
 }
 
@@ -205,7 +219,11 @@ TEST_F(AppConfigTest, LoadThenSaveNormalisesTheFile) {
                                                "thermalSampleHz=1\n"
                                                "historyRetentionDays=60\n"
                                                "updateIntervalMs=1000\n"
-                                               "reducedMotion=true\n"));
+                                               "alertAfter=3\n"
+                                               "alertRearm=12\n"
+                                               "reducedMotion=true\n"
+                                               "alerts=off\n"
+                                               "closeToTray=false\n"));
 }
 
 TEST_F(AppConfigTest, SaveReplacesAnExistingFile) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "analysis/AlertCentre.h"
 #include "analysis/CollectorWiring.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
@@ -38,8 +39,9 @@ protected:
     HistoryStore history;
     ActionEventQueue events;
     InsightEngine insights;
+    AlertCentre alerts;
     HistoryRecorder recorder{history};
-    InsightEvaluator evaluator{insights};
+    InsightEvaluator evaluator{insights, alerts};
     std::int64_t steadyNs = kStartNs;
     std::int64_t wallTicks = kWallStart;
 };

@@ -102,6 +102,7 @@ bool copyText(const std::u16string& text) {
 }  // namespace
 
 PlatformServices linuxPlatformServices() {
+    // Alerts reach the desktop once the window is up (DesktopAlertsGtk).
     return {.computerName = &hostName,
             .osVersionText = &osVersion,
             .uptimeMs = &uptimeMs,

@@ -73,8 +73,13 @@ bool copyText(const std::u16string& text) {
 }  // namespace
 
 PlatformServices windowsPlatformServices() {
-    return {computerName, osVersionText, [] { return static_cast<std::uint64_t>(GetTickCount64()); }, revealFile,
-            "Explorer", copyText};
+    // Alerts reach the desktop once the window has its notification-area icon.
+    return {.computerName = computerName,
+            .osVersionText = osVersionText,
+            .uptimeMs = [] { return static_cast<std::uint64_t>(GetTickCount64()); },
+            .revealFile = revealFile,
+            .fileManagerName = "Explorer",
+            .copyText = copyText};
 }
 
 }  // namespace vtl::win

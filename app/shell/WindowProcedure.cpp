@@ -7,6 +7,7 @@
 
 #include "app/shell/ClientAreaSize.h"
 #include "app/shell/DipScale.h"
+#include "app/shell/TrayShellWin.h"
 #include "ui/draw/d2d/Direct2DBackendWin.h"
 #include "ui/frame/Ui.h"
 
@@ -91,6 +92,10 @@ void repaint(HWND window, Ui& ui) {
 LRESULT CALLBACK vantrelWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static bool trackingLeave = false;
     Ui& ui = Ui::instance();
+    if (LRESULT handled = 0; handleTrayMessage(window, message, wParam, lParam, handled)) {
+        update(window, ui);
+        return handled;
+    }
     switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE:

@@ -49,7 +49,7 @@ def plain(text):
 class Panel:
     """The detail panel and the confirmation dialog, centred in the client."""
 
-    WIDTH, HEIGHT = 620, 460
+    WIDTH, HEIGHT = 620, 560
     ROW_STEP = 36  # from one row of buttons to the one above
     # A process panel's priority classes, left to right: (offset, width).
     PRIORITY_BUTTONS = {"Low": (0, 56), "Below normal": (64, 110), "Normal": (182, 70), "Above normal": (260, 110),
@@ -254,13 +254,14 @@ class VantrelWindow:
         colour = colour.upper()
         return wait_until(lambda: self.pixel(x, y) == colour, timeout, 0.3, f"pixel ({x},{y}) to be {colour}")
 
-    def read_text(self, left, top, width, height, shot=None):
-        """Text in a region of the window, read by OCR (scaled up, as tesseract likes)."""
+    def read_text(self, left, top, width, height, shot=None, block=False):
+        """Text in a region of the window, read by OCR (scaled up, as tesseract likes): one line,
+        or with `block` every line of it."""
         shot = shot or self.screenshot("ocr-probe", keep=False)
         crop = self.path("ocr-crop.png")
         _run("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-colorspace", "Gray",
              "-negate", "-resize", "300%", crop)
-        return _run("tesseract", crop, "-", "--psm", "7", check=False).stdout.strip()
+        return _run("tesseract", crop, "-", "--psm", "6" if block else "7", check=False).stdout.strip()
 
     def region_pixels(self, left, top, width, height, shot=None):
         """Rows of RRGGBB strings of a client region."""

@@ -10,6 +10,7 @@ UiFixture::UiFixture(float width, float height)
     recorder = backend.get();
     ui.history = &history;
     ui.insights = &insights;
+    ui.alerts = &alerts;
     ui.renderer.Initialize(
         std::move(backend), [this] { return snapshot; }, Theme::GreenPhosphor,
         [this](Theme theme) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/AlertCentre.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "core/SystemSnapshot.h"
@@ -29,6 +30,7 @@ struct UiFixture {
     int themeSaves = 0;
     HistoryStore history;
     InsightEngine insights;
+    AlertCentre alerts;
     // The window's pixels: every call presented, since the test last cleared
     // it. Owned by ui.renderer.
     DrawList* recorder = nullptr;

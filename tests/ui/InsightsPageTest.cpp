@@ -150,7 +150,8 @@ TEST(InsightsPage, CalmWhenNothingIsActive) {
     const DrawCall* header =
         frame.findText("SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled");
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->rect, (RectF{180, -40, 1170, -20}));  // drawn with the offset the frame began with
+    // Drawn with the offset the frame began with, left of the alert level's button.
+    EXPECT_EQ(header->rect, (RectF{180, -40, 1170 - kAlertChoiceWidth - 8, -20}));
     const DrawCall* calm = frame.findText("no active insights - the system looks calm");
     ASSERT_NE(calm, nullptr);
     EXPECT_EQ(calm->slot, PaletteSlot::TextDim);
@@ -226,8 +227,9 @@ TEST(InsightsPage, EvidenceStopsAtTheViewBottomButTheTailLinesStillDraw) {
                              [](const DrawCall& c) { return c.kind == DrawCall::Kind::PushClip; });
     ASSERT_NE(clip, calls.end());
     EXPECT_EQ(clip->rect, (RectF{180, 10, 1170, 100}));
-    // The whole card counts for scrolling: 26 + 20 x 9 + 8 - 90.
-    EXPECT_EQ(f.ui.state.scroll.maxScroll, 124);
+    // The whole card counts for scrolling, and the recent alerts below the
+    // cards (a gap of 16, the heading and "none raised"): 26 + 20 x 9 + 8 + 56 - 90.
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 180);
 }
 
 TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
@@ -238,10 +240,11 @@ TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
     }
     f.activate(list);  // six cards of 60, pitch 68
     f.paint();
-    EXPECT_EQ(f.ui.state.scroll.maxScroll, 26 + 6 * 68 - 190);
+    // With the recent alerts below the cards: a gap of 16, two lines.
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 26 + 6 * 68 + 56 - 190);
     f.ui.state.scroll.scrollOffset = 1000;
     f.paint();  // clamps
-    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 244);
+    EXPECT_EQ(f.ui.state.scroll.scrollOffset, 300);
     f.ui.state.scroll.scrollOffset = 40;
     const DrawList& frame = f.paint();
     // Card a spans -4..56: its title line shows only from the view's top.

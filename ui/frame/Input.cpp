@@ -278,6 +278,7 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         }
         break;
     case Page::Insights:
+        if (state.insights.alertChoice && state.insights.alertChoice->contains(x, y)) return CycleAlertLevel();
         for (const InsightLinkRegion& link : state.insights.insightRegions) {
             if (link.rect.contains(x, y)) return NavigateToDomain(link.category);
         }

@@ -52,7 +52,9 @@ void Ui::TakeDisplayTick(std::int64_t nowNs, bool readAgain) {
     railData.take(*shown_);
     railData.refreshHistories(*history, liveEndTicks_);
     shownInsights_ = insights->activeInsights();
+    ReadAlerts();
     frameWanted_ = true;
+    if (displayTicked) displayTicked();
 }
 
 void Ui::Refresh() {
@@ -80,6 +82,7 @@ void Ui::PixelsLost() {
 int Ui::Update() {
     const std::int64_t nowNs = clocks.steadyNs();
     if (actions.deliverFinished() > 0) frameWanted_ = true;
+    DeliverAlerts();
     // Before the first snapshot there is nothing to hold still: the first one
     // shows as soon as it is published.
     if (!shown_ || displayTick_.due(nowNs)) TakeDisplayTick(nowNs, false);
@@ -155,7 +158,7 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
     case Page::Users:
         DrawListPage(surface, layout, snapshot, state.navigation.page, state.lists, state.scroll);
         break;
-    case Page::Insights: DrawInsightsPage(surface, layout, shownInsights_, state.insights, state.scroll); break;
+    case Page::Insights: DrawInsightsPage(surface, layout, shownInsights_, shownAlerts_, state.insights, state.scroll); break;
     case Page::System: DrawSystemPage(surface, layout, snapshot, systemIdentity, platform, state.scroll); break;
     case Page::Search: DrawSearchPage(surface, layout, snapshot, state.search, state.scroll); break;
     default: break;

@@ -1,5 +1,6 @@
 #include "ui/frame/Ui.h"
 
+#include "analysis/AlertCentre.h"
 #include "analysis/HistoryStore.h"
 #include "analysis/InsightEngine.h"
 #include "ui/detail/DetailActions.h"
@@ -13,7 +14,9 @@ Ui& Ui::instance() {
 }
 
 Ui::Ui(UiClocks uiClocks)
-    : clocks(std::move(uiClocks)), history(&HistoryStore::instance()), insights(&InsightEngine::instance()) {
+    : clocks(std::move(uiClocks)), history(&HistoryStore::instance()),
+      insights(&InsightEngine::instance()),
+      alerts(&AlertCentre::instance()) {
     renderer.stats.start(clocks.steadyNs());
 }
 

@@ -16,10 +16,12 @@
 #include "ui/frame/UiClocks.h"
 #include "ui/frame/UiState.h"
 #include "ui/pages/performance/HistoryReads.h"
+#include "ui/pages/insights/AlertsSection.h"
 #include "ui/pages/performance/RailData.h"
 
 namespace vtl {
 
+class AlertCentre;
 class HistoryStore;
 class InsightEngine;
 
@@ -77,6 +79,15 @@ public:
     void OpenStartupDetail(const std::string& id);
     void AskConfirmation(std::u16string text, std::function<void()> action);
     void NavigateToDomain(std::string_view word);
+    // The Insights page with the card of `id` at the top of its list (an
+    // alert was clicked); the page's top when that finding has gone.
+    void ShowInsight(const std::string& id);
+    // Silences alerts for an hour from now.
+    void PauseAlertsForAnHour();
+    // Hands the alerts raised since the last call to the desktop and notes
+    // whether each arrived. Update does it too; a shell whose updates stop
+    // while the window is minimised calls it on a timer of its own.
+    void DeliverAlerts();
 
     // The snapshot the window shows, taken at the last display tick (null
     // before the first publication).
@@ -88,6 +99,13 @@ public:
     PlatformServices platform;
     HistoryStore* history;
     InsightEngine* insights;
+    AlertCentre* alerts;
+    // The user chose another alert level on the Insights page: the shell
+    // saves it, as it saves the theme.
+    std::function<void(AlertLevel)> alertLevelChosen;
+    // After each display tick: the shell's figures outside the window (the
+    // notification-area icon) follow the window's.
+    std::function<void()> displayTicked;
     // Computer name, "|", operating-system text: asked for once, on the
     // System page's first frame.
     std::string systemIdentity;
@@ -105,6 +123,8 @@ private:
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void PerformDetailAction(int button);
     void DrawWaitingText();
+    void CycleAlertLevel();
+    void ReadAlerts();
     void DrawFrame();
     // Shows the newest published snapshot, and with it everything read once
     // per snapshot: the rail's figures and histories, the live end of the
@@ -131,8 +151,9 @@ private:
 
     DisplayTick displayTick_;
     std::shared_ptr<const SystemSnapshot> shown_;
-    // The active insights as the last tick found them.
+    // The active insights and the alerts as the last tick found them.
     std::vector<Insight> shownInsights_;
+    AlertsView shownAlerts_;
     // Something can have changed since the last frame was built.
     bool frameWanted_ = true;
     // The wall clock when the snapshot shown was taken: the end of the live

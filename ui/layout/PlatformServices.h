@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "analysis/AlertGate.h"
+
 namespace vtl {
 
 // What the pages ask of the operating system itself, provided by the shell
@@ -21,6 +23,9 @@ struct PlatformServices {
     // Puts the text (lines ending in "\n") on the clipboard as Unicode text;
     // false when that failed.
     std::function<bool(const std::u16string& text)> copyText;
+    // Shows an alert on the desktop (a balloon by the clock, a desktop
+    // notification): empty when shown, otherwise why not.
+    std::function<std::string(const Alert&)> notify;
 };
 
 }  // namespace vtl

@@ -5,15 +5,42 @@
 
 namespace vtl {
 
-void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const std::vector<Insight>& list,
-                      InsightsPageState& page, ScrollState& scroll) {
+namespace {
+
+constexpr float kCardGap = 8;
+constexpr float kHistoryGap = 16;
+
+RectF viewOf(const FrameLayout& layout) {
     const RectF& content = layout.content;
-    const RectF view{content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
+    return {content.left + 10, content.top + 10, content.right - 10, content.bottom - 6};
+}
+
+}  // namespace
+
+std::optional<float> insightCardOffset(const std::vector<Insight>& list, const std::string& id, float width) {
+    float offset = 0;
+    for (const Insight& insight : list) {
+        if (insight.id == id) return offset;
+        offset += insightCardHeight(insight, width) + kCardGap;
+    }
+    return std::nullopt;
+}
+
+void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const std::vector<Insight>& list,
+                      const AlertsView& alerts, InsightsPageState& page, ScrollState& scroll) {
+    const RectF& content = layout.content;
+    const RectF view = viewOf(layout);
     surface.pushClip(view);
     const float offset = scroll.scrollOffset;
+    // The header row: the page's contract on the left, the alert level's
+    // button on the right; both scroll with the list.
+    const RectF button{view.right - kAlertChoiceWidth, content.top + 10 - offset, view.right,
+                       content.top + 32 - offset};
     surface.drawText(u"SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled",
-                     {view.left, content.top + 10 - offset, view.right, content.top + 30 - offset}, TextStyle::Body,
-                     PaletteSlot::TextDim);
+                     {view.left, content.top + 10 - offset, button.left - 8, content.top + 30 - offset},
+                     TextStyle::Body, PaletteSlot::TextDim);
+    DrawAlertChoice(surface, button, alerts.level);
+    page.alertChoice = visibleRegion(button, view);
 
     page.insightRegions.clear();
     float y = content.top + 36 - offset;
@@ -27,14 +54,17 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const st
                 page.insightRegions.push_back({*link, insight.category});
             }
         }
-        y += cardHeight + 8;
-        height += cardHeight + 8;
+        y += cardHeight + kCardGap;
+        height += cardHeight + kCardGap;
     }
     if (list.empty()) {
         surface.drawText(u"no active insights - the system looks calm", {view.left, y, view.right, y + 20},
                          TextStyle::Body, PaletteSlot::TextDim);
+        y += 20;
         height += 20;
     }
+    y += kHistoryGap;
+    height += kHistoryGap + DrawAlertHistory(surface, view.left, view.right, y, alerts);
     clampScroll(scroll, height, view);
     surface.popClip();
 }
