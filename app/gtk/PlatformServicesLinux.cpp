@@ -107,7 +107,8 @@ PlatformServices linuxPlatformServices() {
             .osVersionText = &osVersion,
             .uptimeMs = &uptimeMs,
             .revealFile = &revealFile,
-            .copyText = &copyText};
+            .copyText = &copyText,
+            .notify = {}};
 }
 
 }  // namespace vtl::gtk

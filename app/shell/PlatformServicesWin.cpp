@@ -79,7 +79,8 @@ PlatformServices windowsPlatformServices() {
             .uptimeMs = [] { return static_cast<std::uint64_t>(GetTickCount64()); },
             .revealFile = revealFile,
             .fileManagerName = "Explorer",
-            .copyText = copyText};
+            .copyText = copyText,
+            .notify = {}};
 }
 
 }  // namespace vtl::win
