@@ -1,7 +1,5 @@
 #include "app/shell/NotificationAreaWin.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstring>
 
