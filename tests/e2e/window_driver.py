@@ -49,7 +49,7 @@ def plain(text):
 class Panel:
     """The detail panel and the confirmation dialog, centred in the client."""
 
-    WIDTH, HEIGHT = 620, 560
+    WIDTH, HEIGHT = 620, 460
     ROW_STEP = 36  # from one row of buttons to the one above
     # A process panel's priority classes, left to right: (offset, width).
     PRIORITY_BUTTONS = {"Low": (0, 56), "Below normal": (64, 110), "Normal": (182, 70), "Above normal": (260, 110),

@@ -310,7 +310,8 @@ TEST_F(DetailPanel, NetworkSectionListsTheProcessSocketsListeningFirst) {
     content.tcpTraffic = {MetricStatus::Available, {{4242, 2048, 1024}}};
     f.ui.OpenProcessDetail(4242);
     const std::vector<std::string> lines = panelLines(show(content));
-    const std::vector<std::string> network(lines.begin() + 4, lines.end());
+    // After the title, path, parent, user, state, priority and processors.
+    const std::vector<std::string> network(lines.begin() + 7, lines.end());
     const std::vector<std::string> expected = {
         "Network: 3 TCP (2 established, 1 listening), 1 UDP",
         "TCP in/out (TCP only, approximate): 2.0 KiB/s in, 1.0 KiB/s out",
@@ -1072,7 +1073,7 @@ TEST_F(DetailPanel, CtrlCCopiesThePanelsTextWithHostileNamesDefused) {
     for (std::size_t start = 0, end; (end = text.find(u'\n', start)) != std::u16string::npos; start = end + 1) {
         lines.push_back(text.substr(start, end - start));
     }
-    ASSERT_EQ(lines.size(), 7u) << "title, path, parent, user, state, priority, processors";
+    ASSERT_EQ(lines.size(), 8u) << "title, path, parent, user, state, priority, processors, network";
     EXPECT_EQ(lines[0].substr(0, 13), u"PROCESS: evil");
     EXPECT_EQ(lines[0].substr(lines[0].size() - 13), u"   (pid 4242)");
     EXPECT_EQ(lines[4], u"State: Running");

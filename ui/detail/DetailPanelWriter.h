@@ -11,7 +11,7 @@ namespace vtl {
 
 // The panel's size, and the distance from one row of buttons to the next.
 inline constexpr float kDetailPanelWidth = 620;
-inline constexpr float kDetailPanelHeight = 560;
+inline constexpr float kDetailPanelHeight = 460;
 inline constexpr float kDetailButtonRowStep = 36;
 
 // Writes the detail panel top to bottom: a title, then one line after
