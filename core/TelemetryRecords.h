@@ -44,6 +44,11 @@ struct CpuMetrics {
     MetricValue<std::uint64_t> l3CacheBytes;
     std::string name;
     CpuModeSeconds secondsByMode{};
+    // Where a control group limits this program (a container): the cores
+    // it may use, and the cores that group used since the previous sample.
+    // NotSupported where nothing limits it.
+    MetricValue<double> allowedCores;
+    MetricValue<double> groupCores;
 };
 
 struct MemoryMetrics {
@@ -56,6 +61,10 @@ struct MemoryMetrics {
     MetricValue<std::uint64_t> pagefileUsedBytes;
     MetricValue<std::uint64_t> pagefileTotalBytes;
     MetricValue<double> loadPercent;
+    // Where a control group limits this program's memory: the limit and
+    // what that group uses. NotSupported where nothing limits it.
+    MetricValue<std::uint64_t> limitBytes;
+    MetricValue<std::uint64_t> groupUsedBytes;
 };
 
 struct GpuAdapterMetrics {
@@ -149,6 +158,15 @@ struct ServiceInfo {
     std::vector<std::string> dependencies;
     // Whether `dependencies` was read: a list left unread is not "none".
     MetricStatus dependenciesStatus = MetricStatus::Available;
+    // What the service's processes use together, where the platform keeps
+    // them in a group of their own: processor time since the previous pass
+    // as a share of one processor (a service busy on two shows 200),
+    // processor seconds since the service started, memory in use and the
+    // number of tasks.
+    MetricValue<double> cpuPercent;
+    MetricValue<double> cpuSeconds;
+    MetricValue<std::uint64_t> memoryBytes;
+    MetricValue<std::uint64_t> tasks;
 };
 
 struct StartupItem {

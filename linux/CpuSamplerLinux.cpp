@@ -26,7 +26,8 @@ std::string fileOrEmpty(const std::string& path) { return readGeneratedText(path
 CpuSamplerLinux::CpuSamplerLinux(LinuxSources sources)
     : sources_(std::move(sources)),
       ticksPerSecond_(static_cast<double>(::sysconf(_SC_CLK_TCK))),
-      stat_(sources_.proc("stat"), KeptFile::Generated::InOnePiece) {}
+      stat_(sources_.proc("stat"), KeptFile::Generated::InOnePiece),
+      limits_(sources_) {}
 
 void CpuSamplerLinux::readIdentity(const ProcStatCpus& online) {
     identityRead_ = true;
@@ -89,6 +90,7 @@ CpuMetrics CpuSamplerLinux::sample() {
     sampling::applyTopology(metrics, topology_);
     applyCurrentClocks(metrics);
     metrics.name = brand_;
+    limits_.applyCpu(metrics);
     return metrics;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/TelemetryRecords.h"
+#include "linux/CgroupLimitsLinux.h"
 #include "linux/KeptFile.h"
 #include "linux/LinuxSources.h"
 #include "linux/portable/CpuStatText.h"
@@ -45,6 +46,7 @@ private:
     sampling::CpuModeTotals modeTotals_;
     sampling::CpuTopology topology_;
     std::string brand_;
+    CgroupLimitsLinux limits_;
 };
 
 }  // namespace vtl::lnx

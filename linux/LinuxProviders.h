@@ -3,7 +3,8 @@
 namespace vtl::lnx {
 
 // Fills the provider registry with the six Linux providers, reading this
-// machine's /proc, /sys and system bus. Called once by a front end before
+// machine's /proc, /sys and system bus (the control groups under
+// $VTL_CGROUP_ROOT when it is set). Called once by a front end before
 // the collector thread starts.
 void createLinuxProviders();
 

@@ -6,8 +6,8 @@
 
 #include "core/Clocks.h"
 
-// Where the Linux providers read the machine and when: the procfs and sysfs
-// roots (a test points them at a fixture tree) and the monotonic clock that
+// Where the Linux providers read the machine and when: the procfs, sysfs
+// and control-group roots (a test points them at a fixture tree) and the monotonic clock that
 // rates are measured with (a test drives it).
 
 namespace vtl::lnx {
@@ -15,6 +15,8 @@ namespace vtl::lnx {
 struct LinuxSources {
     std::string procRoot = "/proc";
     std::string sysRoot = "/sys";
+    // The control-group file system; empty: <sysRoot>/fs/cgroup.
+    std::string cgroupRoot;
     std::function<std::int64_t()> steadyNs = &steadyNowNs;
 
     std::string proc(const std::string& relative) const { return procRoot + "/" + relative; }

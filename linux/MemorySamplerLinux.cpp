@@ -7,7 +7,8 @@ namespace vtl::lnx {
 
 MemorySamplerLinux::MemorySamplerLinux(LinuxSources sources)
     : meminfo_(sources.proc("meminfo"), KeptFile::Generated::InOnePiece),
-      swaps_(sources.proc("swaps"), KeptFile::Generated::ByRecord) {}
+      swaps_(sources.proc("swaps"), KeptFile::Generated::ByRecord),
+      limits_(sources) {}
 
 MemoryMetrics MemorySamplerLinux::sample() {
     meminfo_.read(meminfoText_);
@@ -16,6 +17,7 @@ MemoryMetrics MemorySamplerLinux::sample() {
     if (memory.totalBytes.status == MetricStatus::ProviderError) {
         Logger::instance().log(LogLevel::ERROR, "memory", "Reading /proc/meminfo failed");
     }
+    limits_.applyMemory(memory);
     return memory;
 }
 

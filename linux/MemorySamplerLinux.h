@@ -3,10 +3,12 @@
 #include <string>
 
 #include "core/TelemetryRecords.h"
+#include "linux/CgroupLimitsLinux.h"
 #include "linux/KeptFile.h"
 #include "linux/LinuxSources.h"
 
-// Memory sampling from /proc/meminfo and /proc/swaps, both kept open. Used
+// Memory sampling from /proc/meminfo and /proc/swaps, both kept open, and
+// the limit of this program's control group. Used
 // only on the collector thread.
 
 namespace vtl::lnx {
@@ -21,6 +23,7 @@ private:
     KeptFile swaps_;
     std::string meminfoText_;
     std::string swapsText_;
+    CgroupLimitsLinux limits_;
 };
 
 }  // namespace vtl::lnx

@@ -138,10 +138,14 @@ sd_bus_message* listUnits(sd_bus* bus, BusError& error) {
     return reply;
 }
 
+// Reads a listed unit's control-group figures: the service, its object
+// path, whether it runs.
+using MeasureGroup = std::function<void(ServiceInfo&, const char*, bool)>;
+
 // Loaded service units, in the manager's order; the details only of
 // `watched`.
-bool listLoadedServices(sd_bus* bus, const std::string& watched, std::vector<ServiceInfo>& services,
-                        BusError& error) {
+bool listLoadedServices(sd_bus* bus, const std::string& watched, const MeasureGroup& measure,
+                        std::vector<ServiceInfo>& services, BusError& error) {
     sd_bus_message* raw = listUnits(bus, error);
     if (raw == nullptr) return false;
     const BusMessage reply(raw);
@@ -160,6 +164,7 @@ bool listLoadedServices(sd_bus* bus, const std::string& watched, std::vector<Ser
         } else {
             leaveDetailsUnread(stopped, service);
         }
+        measure(service, row.path, !stopped);
         services.push_back(std::move(service));
     }
     return true;
@@ -204,7 +209,7 @@ std::optional<std::set<std::string>> installedServiceFiles(sd_bus* bus) {
 // Installed service files the manager has not loaded: stopped services.
 // The watched one is loaded to read its requirements.
 void appendUnloadedServices(sd_bus* bus, const std::set<std::string>& installed, const std::string& watched,
-                            std::vector<ServiceInfo>& services) {
+                            const MeasureGroup& measure, std::vector<ServiceInfo>& services) {
     std::set<std::string> listed;
     for (const ServiceInfo& service : services) listed.insert(service.name);
     for (const std::string& name : installed) {
@@ -214,6 +219,7 @@ void appendUnloadedServices(sd_bus* bus, const std::set<std::string>& installed,
         service.displayName = name;
         service.state = unitStateText("inactive");
         leaveDetailsUnread(true, service);
+        measure(service, "", false);
         if (name == watched) {
             BusError error;
             if (const std::optional<std::string> path = unitPath(bus, name, error)) {
@@ -260,8 +266,9 @@ bool managerAllowsUnitControl(const std::string& busAddress) {
            sd_bus_message_read(raw, "bb", &authorized, &challenge) >= 0 && (authorized != 0 || challenge != 0);
 }
 
-ServiceProviderLinux::ServiceProviderLinux(std::string busAddress, std::function<bool()> mayManage)
-    : busAddress_(std::move(busAddress)), mayManage_(std::move(mayManage)) {
+ServiceProviderLinux::ServiceProviderLinux(std::string busAddress, std::function<bool()> mayManage,
+                                           const LinuxSources& sources)
+    : busAddress_(std::move(busAddress)), mayManage_(std::move(mayManage)), groups_(sources) {
     if (!mayManage_) mayManage_ = [address = busAddress_] { return managerAllowsUnitControl(address); };
 }
 
@@ -278,7 +285,11 @@ std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
     const std::string watched = watchedService(now);
     std::vector<ServiceInfo> services;
     BusError error;
-    if (!listLoadedServices(enumerationBus_.get(), watched, services, error)) {
+    sd_bus* bus = enumerationBus_.get();
+    const MeasureGroup measure = [&](ServiceInfo& service, const char* path, bool running) {
+        groups_.measure(service, running, [&] { return stringProperty(bus, path, kService, "ControlGroup"); });
+    };
+    if (!listLoadedServices(bus, watched, measure, services, error)) {
         // The next call connects afresh: the bus or the manager may have restarted.
         enumerationBus_.reset();
         if (error.is(SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is(SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
@@ -309,7 +320,8 @@ std::vector<ServiceInfo> ServiceProviderLinux::enumerate() {
             unitFilesChanged_ = false;
         }
     }
-    appendUnloadedServices(enumerationBus_.get(), installed_, watched, services);
+    appendUnloadedServices(enumerationBus_.get(), installed_, watched, measure, services);
+    groups_.endPass();
     status_ = MetricStatus::Available;
     return services;
 }

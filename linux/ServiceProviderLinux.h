@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/ProviderInterfaces.h"
+#include "linux/LinuxSources.h"
+#include "linux/ServiceGroups.h"
 #include "linux/SystemBus.h"
 
 // Services from systemd's manager over D-Bus. enumerate runs on the
@@ -26,15 +28,18 @@ class ServiceProviderLinux : public IServiceProvider {
 public:
     // `busAddress` empty: the system bus. `mayManage` answers whether the
     // manager would allow this process to control units; by default
-    // managerAllowsUnitControl.
-    explicit ServiceProviderLinux(std::string busAddress = {}, std::function<bool()> mayManage = {});
+    // managerAllowsUnitControl. `sources` says where the control groups
+    // are.
+    explicit ServiceProviderLinux(std::string busAddress = {}, std::function<bool()> mayManage = {},
+                                  const LinuxSources& sources = {});
 
     // Loaded service units with their state, then installed services that
     // are not loaded, as Stopped (unit files read when the manager says
     // they changed and at least once a minute; aliases left out). The main
     // process and requirements cost the manager two calls per unit, so only
     // the service whose actions were asked in the last 10 s (its panel is
-    // open) has them; the others read Unavailable. Without a bus (a
+    // open) has them; the others read Unavailable. Each running service's
+    // processor, memory and task figures come from its control group. Without a bus (a
     // container has none) or without systemd on it the list is empty and
     // Unavailable, said once at INFO, and tried again after 30 s.
     std::vector<ServiceInfo> enumerate() override;
@@ -72,6 +77,7 @@ private:
     std::string watched_;
     std::int64_t watchedAtNs_ = 0;
     MetricStatus status_ = MetricStatus::Unavailable;
+    ServiceGroups groups_;
 };
 
 }  // namespace vtl::lnx

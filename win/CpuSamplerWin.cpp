@@ -98,6 +98,9 @@ CpuMetrics CpuSamplerWin::sample() {
     }
     sampleClocks(metrics);
     metrics.name = processBrandText();
+    // Job objects can cap a process's processors, but nothing here reads them.
+    metrics.allowedCores = MetricValue<double>::missing(MetricStatus::NotSupported);
+    metrics.groupCores = MetricValue<double>::missing(MetricStatus::NotSupported);
     return metrics;
 }
 

@@ -152,6 +152,9 @@ std::vector<ServiceInfo> ServiceProviderWin::enumerate() {
         info.name = toUtf8(entry.name);
         info.displayName = std::move(entry.displayName);
         info.state = sampling::serviceStateText(serviceStateFromCode(entry.state));
+        // Services share host processes here, so no figure is theirs alone.
+        info.cpuPercent = info.cpuSeconds = MetricValue<double>::missing(MetricStatus::NotSupported);
+        info.memoryBytes = info.tasks = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
         ScHandle service(OpenServiceW(manager.get(), entry.name.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
         if (service) {
             info.pid = hostProcessId(service.get());

@@ -378,3 +378,113 @@ TEST(ServiceProviderLinuxNoBusTest, ThisMachine) {
 
 }  // namespace
 }  // namespace vtl::lnx
+
+namespace vtl::lnx {
+namespace {
+
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// Services measured by their control groups, in the server fixture's
+// unified hierarchy.
+class ServiceGroupsTest : public ::testing::Test {
+protected:
+    ServiceGroupsTest()
+        : machine("server"),
+          manager(bus.address(),
+                  {{"nginx.service", active("A high performance web server")},
+                   {"postgresql.service", active("PostgreSQL database server")},
+                   {"cron.service", active("Regular background program processing daemon")},
+                   {"backup.service", test::StandInUnit{}}},
+                  {"/lib/systemd/system/fstrim.service"}) {
+        sources.procRoot = machine.proc();
+        sources.sysRoot = machine.sys();
+        sources.steadyNs = [this] { return nowNs; };
+    }
+
+    static test::StandInUnit active(const char* description) {
+        test::StandInUnit unit;
+        unit.description = description;
+        unit.activeState = "active";
+        return unit;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+        ASSERT_TRUE(manager.serving());
+    }
+
+    void setActiveState(const std::string& name, const char* state) {
+        std::lock_guard lock(manager.mutex);
+        manager.units.at(name).activeState = state;
+    }
+
+    test::FixtureTreeCopy machine;
+    test::PrivateBus bus;
+    test::SystemdStandIn manager;
+    LinuxSources sources;
+    std::int64_t nowNs = 10 * kSecondNs;
+};
+
+TEST_F(ServiceGroupsTest, ProcessorMemoryAndTasksOfEachRunningService) {
+    ServiceProviderLinux provider(bus.address(), [] { return true; }, sources);
+    const std::vector<ServiceInfo> first = provider.enumerate();
+    const ServiceInfo& nginx = *named(first, "nginx.service");
+    EXPECT_DOUBLE_EQ(nginx.cpuSeconds.value, 9.0);
+    EXPECT_EQ(nginx.cpuPercent.status, MetricStatus::Unavailable);  // no earlier pass
+    EXPECT_EQ(nginx.memoryBytes.value, 70 * kMiB);
+    EXPECT_EQ(nginx.tasks.value, 5u);
+    EXPECT_EQ(named(first, "postgresql.service")->memoryBytes.value, 256 * kMiB);
+    // A group without files: the reason, never 0.
+    const ServiceInfo& cron = *named(first, "cron.service");
+    EXPECT_EQ(cron.cpuSeconds.status, MetricStatus::Unavailable);
+    EXPECT_EQ(cron.memoryBytes.status, MetricStatus::Unavailable);
+    EXPECT_EQ(cron.tasks.status, MetricStatus::Unavailable);
+    for (const char* stopped : {"backup.service", "fstrim.service"}) {
+        EXPECT_EQ(named(first, stopped)->cpuPercent.status, MetricStatus::NotSupported) << stopped;
+        EXPECT_EQ(named(first, stopped)->memoryBytes.status, MetricStatus::NotSupported) << stopped;
+    }
+
+    for (const char* service : {"nginx.service", "postgresql.service"}) {
+        const std::string stat = std::string("sys/fs/cgroup/system.slice/") + service + "/cpu.stat";
+        machine.advance(stat, stat + "-1s-later");
+    }
+    nowNs += kSecondNs;
+    const std::vector<ServiceInfo> second = provider.enumerate();
+    EXPECT_NEAR(named(second, "nginx.service")->cpuPercent.value, 50.0, 1e-9);
+    EXPECT_NEAR(named(second, "postgresql.service")->cpuPercent.value, 25.0, 1e-9);
+    EXPECT_TRUE(named(second, "postgresql.service")->cpuPercent.available());
+    // Each group was asked for once.
+    std::vector<std::string> reads = manager.groupReads();
+    std::sort(reads.begin(), reads.end());
+    EXPECT_EQ(reads, (std::vector<std::string>{"cron.service", "nginx.service", "postgresql.service"}));
+}
+
+// A restart makes a new group: its processor time starts again from 0, or
+// the unit is seen stopped in between; either way the group is asked for
+// again.
+TEST_F(ServiceGroupsTest, AskedAgainAfterARestart) {
+    ServiceProviderLinux provider(bus.address(), [] { return true; }, sources);
+    provider.enumerate();
+    const std::size_t before = manager.groupReads().size();
+
+    machine.write("sys/fs/cgroup/system.slice/nginx.service/cpu.stat", "usage_usec 1000\n");
+    nowNs += kSecondNs;
+    const std::vector<ServiceInfo> restarted = provider.enumerate();
+    EXPECT_EQ(named(restarted, "nginx.service")->cpuPercent.status, MetricStatus::Unavailable);
+    EXPECT_DOUBLE_EQ(named(restarted, "nginx.service")->cpuSeconds.value, 0.001);
+    std::vector<std::string> reads = manager.groupReads();
+    ASSERT_EQ(reads.size(), before + 1);
+    EXPECT_EQ(reads.back(), "nginx.service");
+
+    setActiveState("postgresql.service", "inactive");
+    EXPECT_EQ(named(provider.enumerate(), "postgresql.service")->tasks.status, MetricStatus::NotSupported);
+    setActiveState("postgresql.service", "active");
+    EXPECT_EQ(named(provider.enumerate(), "postgresql.service")->tasks.value, 9u);
+    reads = manager.groupReads();
+    ASSERT_EQ(reads.size(), before + 2);
+    EXPECT_EQ(reads.back(), "postgresql.service");
+}
+
+}  // namespace
+}  // namespace vtl::lnx

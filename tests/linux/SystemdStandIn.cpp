@@ -187,9 +187,16 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
         if (name == "ActiveState") return sd_bus_message_append(reply, "s", "inactive");
         if (name == "MainPID") return sd_bus_message_append(reply, "u", 0u);
         if (name == "Requires") return sd_bus_message_append(reply, "as", 0);
+        if (name == "ControlGroup") return sd_bus_message_append(reply, "s", "");
         return sd_bus_message_append(reply, "b", 0);
     }
     StandInUnit& u = unit->second;
+    if (name == "ControlGroup") {
+        self.groupsRead.push_back(unit->first);
+        if (u.activeState == "inactive" || u.activeState == "failed") return sd_bus_message_append(reply, "s", "");
+        const std::string group = u.controlGroup.empty() ? "/system.slice/" + unit->first : u.controlGroup;
+        return sd_bus_message_append(reply, "s", group.c_str());
+    }
     if (name == "ActiveState") {
         if (u.activeState == "deactivating" && u.stopQueriesLeft-- <= 0) {
             u.activeState = "inactive";
@@ -291,6 +298,7 @@ const sd_bus_vtable kUnitVtable[] = {
 const sd_bus_vtable kServiceVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("MainPID", "u", unitProperty, 0, 0),
+    SD_BUS_PROPERTY("ControlGroup", "s", unitProperty, 0, 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -386,6 +394,11 @@ StandInUnit SystemdStandIn::unit(const std::string& name) {
 std::vector<std::string> SystemdStandIn::calls() {
     std::lock_guard lock(mutex);
     return received;
+}
+
+std::vector<std::string> SystemdStandIn::groupReads() {
+    std::lock_guard lock(mutex);
+    return groupsRead;
 }
 
 std::vector<std::string> SystemdStandIn::detailReads() {

@@ -34,6 +34,7 @@ struct StandInUnit {
     bool mainPidFails = false;  // reading MainPID answers an error
     int stopQueries = 2;        // state reads that see "deactivating" after each stop
     int stopQueriesLeft = 0;    // of those, still to come
+    std::string controlGroup;   // reported while the unit is not inactive; "" means /system.slice/<name>
 };
 
 // An installed unit file as ListUnitFiles reports it.
@@ -82,6 +83,8 @@ public:
     std::vector<std::string> calls();
     // Reads of a unit's main process and requirements, as "MainPID cron.service".
     std::vector<std::string> detailReads();
+    // Reads of a unit's control group, by unit name.
+    std::vector<std::string> groupReads();
     // Says on the bus, as the manager does after an install, that unit
     // files changed; returns once the signal is sent.
     void announceUnitFilesChanged();
@@ -93,6 +96,7 @@ public:
     std::vector<StandInSession> sessions;
     std::vector<std::string> received;
     std::vector<std::string> detailsRead;
+    std::vector<std::string> groupsRead;
     bool answerLists = true;  // false: the unit list call gets no reply, like a manager stuck in a reload
     bool knowsPatterns = true;  // false: a manager before systemd 230, without ListUnitsByPatterns
 

@@ -11,6 +11,8 @@ MemoryMetrics memoryFromStatus(const MemoryStatusFigures& status) {
     metrics.committedBytes = Bytes::of(status.totalPageFileBytes - status.availablePageFileBytes);
     metrics.commitLimitBytes = Bytes::of(status.totalPageFileBytes);
     metrics.loadPercent = MetricValue<double>::of(static_cast<double>(status.memoryLoadPercent));
+    metrics.limitBytes = Bytes::missing(MetricStatus::NotSupported);
+    metrics.groupUsedBytes = Bytes::missing(MetricStatus::NotSupported);
     return metrics;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/MetricValue.h"
+#include "linux/LinuxSources.h"
+#include "linux/portable/CgroupText.h"
+
+// The control-group file system (/sys/fs/cgroup): the unified hierarchy, or
+// one hierarchy per controller (older and hybrid hosts), where a group's
+// files sit under <root>/<controller>/<path>. A figure whose file cannot be
+// read carries the reason, never 0.
+
+namespace vtl::lnx {
+
+struct CgroupUsage {
+    MetricValue<std::uint64_t> cpuMicroseconds;  // processor time since the group was made
+    MetricValue<std::uint64_t> memoryBytes;
+    MetricValue<std::uint64_t> tasks;
+};
+
+enum class CgroupResource { Cpu, CpuUsage, Memory, Tasks };
+
+class CgroupTree {
+public:
+    explicit CgroupTree(const LinuxSources& sources);
+
+    bool unified() const { return unified_; }
+    // The directory of `group` ("/system.slice/cron.service") in the
+    // hierarchy that holds `resource`.
+    std::string directory(CgroupResource resource, const std::string& group) const;
+    // Where a process sits in the hierarchy of `resource`: its line of
+    // /proc/<pid>/cgroup for that hierarchy, or nothing.
+    const std::string* groupOf(const CgroupMembership& membership, CgroupResource resource) const;
+
+    // Processor time, memory in use and tasks of `group`; `text` is the
+    // caller's read buffer.
+    CgroupUsage usage(const std::string& group, std::string& text) const;
+    // The processor time alone, and the memory in use alone.
+    MetricValue<std::uint64_t> cpuMicroseconds(const std::string& group, std::string& text) const;
+    MetricValue<std::uint64_t> memoryBytes(const std::string& group, std::string& text) const;
+
+private:
+    std::string root_;
+    bool unified_ = false;
+};
+
+// A number read from one file of a group; the reason when it cannot be read.
+MetricValue<std::uint64_t> groupFileNumber(const std::string& path, std::string& text);
+
+}  // namespace vtl::lnx

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "linux/CgroupLimitsLinux.h"
+#include "linux/ControlGroups.h"
+#include "tests/linux/LinuxFixtures.h"
+
+// A program's limits and its group's use, and a service group's use, read
+// from fixture trees of each hierarchy layout.
+
+namespace vtl::lnx {
+namespace {
+
+using test::FixtureTreeCopy;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+struct CgroupTreeCopy {
+    explicit CgroupTreeCopy(const std::string& machine) : tree(machine) {
+        sources.procRoot = tree.proc();
+        sources.sysRoot = tree.sys();
+        sources.steadyNs = [this] { return nowNs; };
+    }
+    FixtureTreeCopy tree;
+    std::int64_t nowNs = 10 * kSecondNs;
+    LinuxSources sources;
+};
+
+struct LimitCase {
+    const char* machine;
+    const char* laterCpuFile;  // the group's processor time one second later
+};
+
+// 2 cores and 512 MiB, on the unified hierarchy and on the older one.
+TEST(CgroupLimitsLinuxTest, ContainerLimitsAndTheGroupsUse) {
+    const LimitCase cases[] = {
+        {"container", "sys/fs/cgroup/cpu.stat"},
+        {"legacy-container", "sys/fs/cgroup/cpu,cpuacct/docker/4f1c/cpuacct.usage"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.machine);
+        CgroupTreeCopy machine(c.machine);
+        CgroupLimitsLinux limits(machine.sources);
+        CpuMetrics cpu;
+        limits.applyCpu(cpu);
+        ASSERT_TRUE(cpu.allowedCores.available());
+        EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 2.0);
+        EXPECT_EQ(cpu.groupCores.status, MetricStatus::Unavailable);  // no earlier reading
+
+        machine.tree.advance(c.laterCpuFile, std::string(c.laterCpuFile) + "-1s-later");
+        machine.nowNs += kSecondNs;
+        limits.applyCpu(cpu);
+        ASSERT_TRUE(cpu.groupCores.available());
+        EXPECT_NEAR(cpu.groupCores.value, 1.4, 1e-9);
+
+        MemoryMetrics memory;
+        limits.applyMemory(memory);
+        EXPECT_EQ(memory.limitBytes.value, 512 * kMiB);
+        EXPECT_EQ(memory.groupUsedBytes.value, 384 * kMiB);
+        EXPECT_TRUE(memory.groupUsedBytes.available());
+    }
+}
+
+// The v1 "no limit" count and a unified "max" are no limits at all.
+TEST(CgroupLimitsLinuxTest, HostsWithoutLimits) {
+    for (const char* machineName : {"laptop", "server"}) {
+        SCOPED_TRACE(machineName);
+        CgroupTreeCopy machine(machineName);
+        CgroupLimitsLinux limits(machine.sources);
+        CpuMetrics cpu;
+        MemoryMetrics memory;
+        limits.applyCpu(cpu);
+        limits.applyMemory(memory);
+        EXPECT_EQ(cpu.allowedCores.status, MetricStatus::NotSupported);
+        EXPECT_EQ(cpu.groupCores.status, MetricStatus::NotSupported);
+        EXPECT_EQ(memory.limitBytes.status, MetricStatus::NotSupported);
+        EXPECT_EQ(memory.groupUsedBytes.status, MetricStatus::NotSupported);
+    }
+}
+
+// A limit on a parent (a slice) binds the groups below it; the tighter of
+// two counts, and a container that sees the host's path of its group finds
+// its limits at the root of its own hierarchy.
+TEST(CgroupLimitsLinuxTest, TightestLimitOnTheWayUp) {
+    CgroupTreeCopy server("server");
+    server.tree.write("sys/fs/cgroup/system.slice/memory.max", "1073741824\n");
+    server.tree.write("sys/fs/cgroup/system.slice/memory.current", "805306368\n");
+    server.tree.write("sys/fs/cgroup/system.slice/vantrel-metrics.service/cpu.max", "50000 100000\n");
+    server.tree.write("sys/fs/cgroup/system.slice/cpu.max", "300000 100000\n");
+    CgroupLimitsLinux limits(server.sources);
+    CpuMetrics cpu;
+    MemoryMetrics memory;
+    limits.applyCpu(cpu);
+    limits.applyMemory(memory);
+    EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 0.5);
+    EXPECT_EQ(memory.limitBytes.value, 1024 * kMiB);
+    EXPECT_EQ(memory.groupUsedBytes.value, 768 * kMiB);
+
+    CgroupTreeCopy container("container");
+    container.tree.write("proc/self/cgroup", "0::/kubepods/pod1/abc\n");
+    CgroupLimitsLinux outside(container.sources);
+    outside.applyCpu(cpu);
+    EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 2.0);
+}
+
+// A file that cannot be read gives its reason, never a figure of 0.
+TEST(CgroupLimitsLinuxTest, UnreadableFilesCarryTheirReason) {
+    CgroupTreeCopy container("container");
+    std::filesystem::remove(container.tree.path("sys/fs/cgroup/memory.current"));
+    std::filesystem::create_directory(container.tree.path("sys/fs/cgroup/memory.current"));
+    std::filesystem::remove(container.tree.path("sys/fs/cgroup/cpu.stat"));
+    CgroupLimitsLinux limits(container.sources);
+    CpuMetrics cpu;
+    MemoryMetrics memory;
+    limits.applyCpu(cpu);
+    limits.applyMemory(memory);
+    EXPECT_TRUE(cpu.allowedCores.available());
+    EXPECT_EQ(cpu.groupCores.status, MetricStatus::Unavailable);
+    EXPECT_TRUE(memory.limitBytes.available());
+    EXPECT_EQ(memory.groupUsedBytes.status, MetricStatus::ProviderError);
+
+    container.tree.write("sys/fs/cgroup/cpu.max", "lots\n");
+    std::filesystem::remove(container.tree.path("sys/fs/cgroup/memory.max"));
+    std::filesystem::create_directory(container.tree.path("sys/fs/cgroup/memory.max"));
+    CgroupLimitsLinux broken(container.sources);
+    broken.applyCpu(cpu);
+    broken.applyMemory(memory);
+    EXPECT_EQ(cpu.allowedCores.status, MetricStatus::ProviderError);
+    EXPECT_EQ(memory.limitBytes.status, MetricStatus::ProviderError);
+}
+
+TEST(CgroupLimitsLinuxTest, ServiceGroupUsageOnEachLayout) {
+    std::string text;
+    CgroupTreeCopy server("server");
+    const CgroupTree unified(server.sources);
+    EXPECT_TRUE(unified.unified());
+    const CgroupUsage nginx = unified.usage("/system.slice/nginx.service", text);
+    EXPECT_EQ(nginx.cpuMicroseconds.value, 9000000u);
+    EXPECT_EQ(nginx.memoryBytes.value, 70 * kMiB);
+    EXPECT_EQ(nginx.tasks.value, 5u);
+
+    CgroupTreeCopy laptop("laptop");
+    const CgroupTree legacy(laptop.sources);
+    EXPECT_FALSE(legacy.unified());
+    const CgroupUsage cups = legacy.usage("/system.slice/cups.service", text);
+    EXPECT_EQ(cups.cpuMicroseconds.value, 4000000u);
+    EXPECT_EQ(cups.memoryBytes.value, 12 * kMiB);
+    EXPECT_EQ(cups.tasks.value, 3u);
+
+    const CgroupUsage gone = legacy.usage("/system.slice/gone.service", text);
+    EXPECT_EQ(gone.cpuMicroseconds.status, MetricStatus::Unavailable);
+    EXPECT_EQ(gone.memoryBytes.status, MetricStatus::Unavailable);
+    EXPECT_EQ(gone.tasks.status, MetricStatus::Unavailable);
+}
+
+}  // namespace
+}  // namespace vtl::lnx
