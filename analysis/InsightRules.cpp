@@ -65,11 +65,15 @@ void evaluateMemoryPressure(const InsightThresholds& thresholds, const SignalFra
 
     const InsightSeverity severity =
         pressure >= thresholds.memoryPressureCriticalPercent ? InsightSeverity::Critical : InsightSeverity::Warning;
+    const bool limited = current.memoryLimitBytes != 0;
     Insight insight = makeInsight("memory.pressure", "memory", severity, 1.0,
                                   "Memory pressure is high (" + formatPercent(pressure) + ")",
-                                  "Physical memory usage is " + formatGiB(current.memoryUsedBytes) +
-                                      " and memory pressure is " + formatPercent(pressure) + ".");
+                                  std::string(limited ? "Memory usage of this control group is "
+                                                      : "Physical memory usage is ") +
+                                      formatGiB(current.memoryUsedBytes) + " and memory pressure is " +
+                                      formatPercent(pressure) + ".");
     insight.evidence.push_back("Memory pressure: " + formatPercent(pressure));
+    if (limited) insight.evidence.push_back("Memory limit of this control group: " + formatGiB(current.memoryLimitBytes));
     if (!current.topMemoryName.empty()) {
         insight.evidence.push_back("Largest working set right now: " + current.topMemoryName + " (" +
                                    formatGiB(current.topMemoryBytes) + ")");

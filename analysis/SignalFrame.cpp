@@ -73,6 +73,14 @@ SignalFrame buildSignalFrame(const SystemSnapshot& snapshot, std::int64_t now) {
         frame.hasMemory = true;
     }
     if (memory.loadPercent.available()) frame.memoryPressure = memory.loadPercent.value;
+    // Inside a container the limit, not the machine, is what runs out.
+    if (frame.hasMemory && memory.limitBytes.available() && memory.groupUsedBytes.available() &&
+        memory.limitBytes.value > 0 && memory.limitBytes.value < memory.totalBytes.value) {
+        frame.memoryLimitBytes = memory.limitBytes.value;
+        frame.memoryUsedBytes = memory.groupUsedBytes.value;
+        frame.memoryPressure = 100.0 * static_cast<double>(memory.groupUsedBytes.value) /
+                               static_cast<double>(memory.limitBytes.value);
+    }
 
     addStorage(frame, snapshot.storage);
     addNetwork(frame, snapshot.network);

@@ -18,6 +18,9 @@ struct SignalFrame {
     std::uint64_t memoryUsedBytes = 0;
     bool hasMemory = false;  // total and used both measured
     double memoryPressure = 0.0;
+    // A control-group limit below the machine's memory, which the used
+    // figure and the pressure are then measured against; 0 where none is.
+    std::uint64_t memoryLimitBytes = 0;
     double diskBusyMax = 0.0;
     bool hasDiskBusy = false;
     double diskReadTotal = 0.0;   // bytes per second

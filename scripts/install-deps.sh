@@ -13,6 +13,7 @@ packages=(
   libboost-dev prometheus
   pkgconf libsystemd-dev dbus-daemon ccache
   htop btop
+  dpkg-dev lintian debootstrap zip desktop-file-utils
   libgtk-4-dev gnome-system-monitor xfce4-taskmanager
 )
 

@@ -38,6 +38,15 @@ TEST(CliOptionsTest, ArgumentTable) {
     }
 }
 
+TEST(CliOptionsTest, ServiceSeriesAreLeftOutOnlyFromTheEndpoint) {
+    EXPECT_TRUE(parseCliArguments({"--serve", "9100"}).options.serviceMetrics);
+    const CliParseResult without = parseCliArguments({"--serve", "9100", "--no-service-metrics"});
+    EXPECT_EQ(without.error, "");
+    EXPECT_EQ(without.options.mode, CliMode::Serve);
+    EXPECT_FALSE(without.options.serviceMetrics);
+    EXPECT_EQ(parseCliArguments({"--no-service-metrics", "--once"}).error, "--no-service-metrics goes with --serve");
+}
+
 TEST(CliOptionsTest, ServeEndpointTable) {
     constexpr const char* kFormError = "--serve needs [ADDRESS:]PORT, e.g. 9100, 0.0.0.0:9100 or [::1]:9100";
     const struct {

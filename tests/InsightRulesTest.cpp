@@ -222,6 +222,19 @@ TEST(InsightRulesTest, MemoryPressure) {
                    pressure(InsightSeverity::Critical, "97.0%", false)},
                   {"95 with memory total unavailable", memoryNow(false, 95.0, true), std::nullopt},
               });
+    FrameHistory limited = memoryNow(true, 93.75, false);
+    limited.back().memoryUsedBytes = kGiB * 15 / 32;
+    limited.back().memoryLimitBytes = kGiB / 2;
+    checkRule("memory.pressure",
+              {{"inside a control group's limit", limited,
+                Expected{"memory.pressure",
+                         "memory",
+                         InsightSeverity::Warning,
+                         1.0,
+                         "Memory pressure is high (93.8%)",
+                         "Memory usage of this control group is 0.47 GiB and memory pressure is 93.8%.",
+                         {"Memory pressure: 93.8%", "Memory limit of this control group: 0.50 GiB"},
+                         ""}}});
 }
 
 const char* const kGrowthSuggestion =

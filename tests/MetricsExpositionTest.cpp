@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/cli/ExpositionWriter.h"
 #include "app/cli/MetricsExposition.h"
@@ -64,9 +67,26 @@ SystemSnapshot fullSnapshot() {
     snapshot.power = {Real::of(80.0), U64::of(3600), MetricValue<bool>::of(true)};
     snapshot.thermals = {{"acpi-thermal-0", "Thermal zone 0", Real::of(45.5)}};
     snapshot.processes.resize(3);
-    snapshot.services = {{"Spooler", "Print Spooler", "Running", {}, {}},
-                         {"EventLog", "Event Log", "Running", {}, {}},
-                         {"Fax", "Fax", "Stopped", {}, {}}};
+    // Two measured and one not running.
+    const struct {
+        const char *name, *displayName, *state;
+        Real cpuSeconds;
+        U64 memoryBytes;
+    } services[] = {
+        {"Spooler", "Print Spooler", "Running", Real::of(12.5), U64::of(64ull << 20)},
+        {"EventLog", "Event Log", "Running", Real::of(3.25), U64::of(16ull << 20)},
+        {"Fax", "Fax", "Stopped", Real::missing(MetricStatus::NotSupported), U64::missing(MetricStatus::NotSupported)},
+    };
+    for (const auto& listed : services) {
+        ServiceInfo& service = snapshot.services.emplace_back();
+        service.name = listed.name;
+        service.displayName = listed.displayName;
+        service.state = listed.state;
+        service.cpuSeconds = listed.cpuSeconds;
+        service.memoryBytes = listed.memoryBytes;
+    }
+    cpu.allowedCores = Real::of(1.5);
+    memory.limitBytes = U64::of(2ull << 30);
     snapshot.startupItems.resize(3);
     snapshot.startupItems[0].enabled = true;
     snapshot.startupItems[2].enabled = true;
@@ -254,6 +274,12 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_thermal_temperature_celsius Temperature of a thermal sensor.",
         "# TYPE vantrel_thermal_temperature_celsius gauge",
         "vantrel_thermal_temperature_celsius{sensor=\"acpi-thermal-0\"} 45.5",
+        "# HELP vantrel_cgroup_limit_cpu_cores Processors this program's control group may use, in cores.",
+        "# TYPE vantrel_cgroup_limit_cpu_cores gauge",
+        "vantrel_cgroup_limit_cpu_cores 1.5",
+        "# HELP vantrel_cgroup_limit_memory_bytes Memory this program's control group may use.",
+        "# TYPE vantrel_cgroup_limit_memory_bytes gauge",
+        "vantrel_cgroup_limit_memory_bytes 2147483648",
         "# HELP vantrel_processes Processes running.",
         "# TYPE vantrel_processes gauge",
         "vantrel_processes 3",
@@ -288,6 +314,14 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "vantrel_connections{protocol=\"tcp\",state=\"closed\"} 0",
         "vantrel_connections{protocol=\"tcp\",state=\"delete_tcb\"} 0",
         "vantrel_connections{protocol=\"udp\",state=\"none\"} 1",
+        "# HELP vantrel_service_cpu_seconds_total Processor time a running service has used since it started.",
+        "# TYPE vantrel_service_cpu_seconds_total counter",
+        "vantrel_service_cpu_seconds_total{service=\"Spooler\"} 12.5",
+        "vantrel_service_cpu_seconds_total{service=\"EventLog\"} 3.25",
+        "# HELP vantrel_service_memory_bytes Memory a running service's processes use together.",
+        "# TYPE vantrel_service_memory_bytes gauge",
+        "vantrel_service_memory_bytes{service=\"Spooler\"} 67108864",
+        "vantrel_service_memory_bytes{service=\"EventLog\"} 16777216",
         "# HELP vantrel_insight_active Insights the rules currently report, by rule and severity.",
         "# TYPE vantrel_insight_active gauge",
         "vantrel_insight_active{id=\"cpu.critical\",category=\"cpu\",severity=\"Critical\"} 1",
@@ -313,6 +347,8 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
     snapshot.power.batteryPercent = Real::missing(MetricStatus::NotSupported);
     snapshot.power.remainingSeconds = U64::missing(MetricStatus::NotSupported);
     snapshot.thermals[0].celsius = Real::missing(MetricStatus::ProviderError);
+    snapshot.memory.limitBytes = U64::missing(MetricStatus::PermissionDenied);
+    snapshot.services[1].cpuSeconds = Real::missing(MetricStatus::PermissionDenied);
     const std::vector<std::string> lines = linesOf(renderMetricsExposition(snapshot, {}, kScrapedAtNs));
 
     const struct {
@@ -345,6 +381,10 @@ TEST(MetricsExpositionTest, ValuesNotAvailableAreLeftOutAndExplained) {
          "vantrel_metric_status{metric=\"vantrel_battery_remaining_seconds\",item=\"\",status=\"Not supported\"} 1"},
         {"vantrel_thermal_temperature_celsius", "vantrel_thermal_temperature_celsius{",
          "vantrel_metric_status{metric=\"vantrel_thermal_temperature_celsius\",item=\"acpi-thermal-0\",status=\"Provider error\"} 1"},
+        {"vantrel_cgroup_limit_memory_bytes", "vantrel_cgroup_limit_memory_bytes ",
+         "vantrel_metric_status{metric=\"vantrel_cgroup_limit_memory_bytes\",item=\"\",status=\"Permission denied\"} 1"},
+        {"vantrel_service_cpu_seconds_total", "vantrel_service_cpu_seconds_total{service=\"EventLog\"}",
+         "vantrel_metric_status{metric=\"vantrel_service_cpu_seconds_total\",item=\"EventLog\",status=\"Permission denied\"} 1"},
     };
     const auto statusHeader = std::find(lines.begin(), lines.end(), "# TYPE vantrel_metric_status gauge");
     ASSERT_NE(statusHeader, lines.end());
@@ -433,10 +473,34 @@ TEST(MetricsExpositionTest, APartialProcessListIsNotCounted) {
     }
 }
 
+// A service that is not running, a platform that does not measure services
+// on their own and a program nothing limits write no series and no note;
+// --no-service-metrics leaves the per-service series out, not the counts.
+TEST(MetricsExpositionTest, ServiceAndLimitSeriesOnlyWhereTheyApply) {
+    SystemSnapshot unlimited = fullSnapshot();
+    unlimited.cpu.allowedCores = Real::missing(MetricStatus::NotSupported);
+    unlimited.memory.limitBytes = U64::missing(MetricStatus::NotSupported);
+    for (ServiceInfo& service : unlimited.services) {
+        service.cpuSeconds = Real::missing(MetricStatus::NotSupported);
+        service.memoryBytes = U64::missing(MetricStatus::NotSupported);
+    }
+    const std::string quiet = renderMetricsExposition(unlimited, {}, kScrapedAtNs);
+    for (const char* absent : {"vantrel_cgroup_", "vantrel_service_", "vantrel_metric_status"}) {
+        EXPECT_EQ(quiet.find(absent), std::string::npos) << absent;
+    }
+    const std::string without = renderMetricsExposition(fullSnapshot(), {}, kScrapedAtNs, false);
+    EXPECT_EQ(without.find("vantrel_service_"), std::string::npos);
+    EXPECT_NE(without.find("vantrel_services{state=\"Running\"} 2\n"), std::string::npos);
+    EXPECT_NE(without.find("vantrel_cgroup_limit_cpu_cores 1.5\n"), std::string::npos);
+}
+
 TEST(MetricsExpositionTest, ServiceStatesOutsideTheKnownOnesAreCountedByTheirText) {
     SystemSnapshot snapshot = fullSnapshot();
-    snapshot.services.push_back({"Odd", "Odd", "Continue pending", {}, {}});
-    snapshot.services.push_back({"Odd2", "Odd2", "Continue pending", {}, {}});
+    for (const char* name : {"Odd", "Odd2"}) {
+        ServiceInfo& odd = snapshot.services.emplace_back();
+        odd.name = odd.displayName = name;
+        odd.state = "Continue pending";
+    }
     const std::string text = renderMetricsExposition(snapshot, {}, kScrapedAtNs);
     EXPECT_NE(text.find("vantrel_services{state=\"Unknown\"} 0\nvantrel_services{state=\"Continue pending\"} 2\n"),
               std::string::npos)
@@ -594,6 +658,108 @@ TEST(MetricsExpositionTest, PromtoolAcceptsTheFixtures) {
         expectEverySeriesOnce(exposition);
         for (const char* found : {"4242", "miner"}) EXPECT_EQ(exposition.find(found), std::string::npos) << found;
     }
+}
+
+// Every expression of the Grafana dashboard, with Grafana's variables put in
+// as Prometheus would see them; a variable query's series selector stands
+// for the query, which only Grafana understands.
+std::vector<std::string> dashboardExpressions() {
+    std::ifstream file(std::string(VTL_FIXTURE_DIR) + "/../../packaging/grafana/vantrel.json");
+    const nlohmann::json dashboard = nlohmann::json::parse(file, nullptr, false);
+    std::vector<std::string> expressions;
+    if (dashboard.is_discarded()) return expressions;
+    for (const auto& panel : dashboard["panels"]) {
+        for (const auto& target : panel["targets"]) expressions.push_back(target["expr"].get<std::string>());
+    }
+    for (const auto& variable : dashboard["templating"]["list"]) {
+        if (!variable.contains("definition")) continue;
+        const std::string definition = variable["definition"].get<std::string>();
+        const std::size_t open = definition.find('(');
+        const std::size_t comma = definition.rfind(',');
+        if (definition.starts_with("label_values(") && comma != std::string::npos) {
+            expressions.push_back(definition.substr(open + 1, comma - open - 1));
+        }
+    }
+    const std::pair<const char*, const char*> variables[] = {
+        {"$__rate_interval", "5m"}, {"$instance", ".+"}, {"$job", ".+"}};
+    for (std::string& expression : expressions) {
+        for (const auto& [name, value] : variables) {
+            for (std::size_t at = expression.find(name); at != std::string::npos; at = expression.find(name, at)) {
+                expression.replace(at, std::string_view(name).size(), value);
+            }
+        }
+    }
+    return expressions;
+}
+
+TEST(MetricsExpositionTest, TheDashboardAsksOnlyForSeriesTheEndpointWrites) {
+    const std::vector<std::string> expressions = dashboardExpressions();
+    ASSERT_GE(expressions.size(), 10u) << "the dashboard did not read";
+    std::set<std::string> families;
+    for (const std::string& line : linesOf(renderMetricsExposition(fullSnapshot(), twoInsights(), kScrapedAtNs))) {
+        if (line.starts_with("# TYPE ")) families.insert(line.substr(7, line.find(' ', 7) - 7));
+    }
+    families.insert("vantrel_metric_status");  // written only when something is left out
+    // Prometheus's own series about each scrape.
+    const std::set<std::string> scrapeSeries = {"up", "scrape_duration_seconds"};
+    std::set<std::string> asked;
+    for (const std::string& expression : expressions) {
+        std::size_t at = 0;
+        while ((at = expression.find("vantrel_", at)) != std::string::npos) {
+            std::size_t end = at;
+            while (end < expression.size() && (std::isalnum(static_cast<unsigned char>(expression[end])) ||
+                                               expression[end] == '_')) {
+                ++end;
+            }
+            asked.insert(expression.substr(at, end - at));
+            at = end;
+        }
+        for (const std::string& name : scrapeSeries) {
+            if (expression.starts_with(name + "{")) asked.insert(name);
+        }
+    }
+    for (const std::string& name : asked) {
+        EXPECT_TRUE(families.contains(name) || scrapeSeries.contains(name)) << name << " is not exposed";
+    }
+    for (const char* needed : {"vantrel_cpu_seconds_total", "vantrel_service_cpu_seconds_total",
+                               "vantrel_disk_read_bytes_total", "vantrel_network_receive_bytes_total",
+                               "vantrel_insight_active", "up"}) {
+        EXPECT_TRUE(asked.contains(needed)) << needed << " is not on the dashboard";
+    }
+}
+
+// Each expression as a recording rule: promtool parses it as Prometheus would.
+TEST(MetricsExpositionTest, PromtoolAcceptsTheDashboardsExpressions) {
+    const std::vector<std::string> expressions = dashboardExpressions();
+    ASSERT_FALSE(expressions.empty());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vantrel-dashboard-" +
+                                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".yml");
+    const auto check = [&](const std::vector<std::string>& checked, int& exitCode) {
+        std::ofstream rules(file, std::ios::binary | std::ios::trunc);
+        rules << "groups:\n  - name: dashboard\n    rules:\n";
+        // A JSON string is a YAML string too.
+        for (std::size_t i = 0; i < checked.size(); ++i) {
+            rules << "      - record: dashboard:query" << i << "\n        expr: " << nlohmann::json(checked[i]).dump()
+                  << "\n";
+        }
+        rules.close();
+        std::string output;
+        if (FILE* pipe = popen(("promtool check rules '" + file.string() + "' 2>&1").c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            exitCode = pclose(pipe);
+        }
+        return output;
+    };
+    int exitCode = -1;
+    const std::string output = check(expressions, exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    // The check is worth something only if promtool refuses what is wrong.
+    int brokenExit = -1;
+    check({"sum by (mode) (rate(vantrel_cpu_seconds_total[5m])"}, brokenExit);
+    EXPECT_NE(brokenExit, 0);
+    std::filesystem::remove(file);
 }
 #endif
 

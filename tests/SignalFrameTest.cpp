@@ -71,6 +71,20 @@ struct DerivationCase {
     std::function<void(const SignalFrame&)> check;
 };
 
+using U64 = MetricValue<std::uint64_t>;
+
+// A machine with 16,000 bytes, 4,000 of them in use (25 %), and a control
+// group with `limit` of which it uses `groupUsed`.
+MemoryMetrics limitedMemory(U64 limit, U64 groupUsed) {
+    MemoryMetrics memory;
+    memory.totalBytes = U64::of(16'000);
+    memory.usedBytes = U64::of(4'000);
+    memory.loadPercent = MetricValue<double>::of(25.0);
+    memory.limitBytes = limit;
+    memory.groupUsedBytes = groupUsed;
+    return memory;
+}
+
 TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
     const std::vector<DerivationCase> cases = {
         {"nothing measured", [](SystemSnapshot&) {},
@@ -115,6 +129,27 @@ TEST(SignalFrameTest, DerivesEachDomainFromOnlyMeasuredValues) {
              EXPECT_TRUE(f.hasMemory);
              EXPECT_EQ(f.memoryUsedBytes, 5'000u);
              EXPECT_EQ(f.memoryPressure, 0.0);
+         }},
+        {"a control-group limit below the machine is what memory pressure measures",
+         [](SystemSnapshot& s) { s.memory = limitedMemory(U64::of(1'000), U64::of(950)); },
+         [](const SignalFrame& f) {
+             EXPECT_TRUE(f.hasMemory);
+             EXPECT_EQ(f.memoryUsedBytes, 950u);
+             EXPECT_EQ(f.memoryPressure, 95.0);
+             EXPECT_EQ(f.memoryLimitBytes, 1'000u);
+         }},
+        {"a limit above the machine changes nothing",
+         [](SystemSnapshot& s) { s.memory = limitedMemory(U64::of(32'000), U64::of(3'000)); },
+         [](const SignalFrame& f) {
+             EXPECT_EQ(f.memoryUsedBytes, 4'000u);
+             EXPECT_EQ(f.memoryPressure, 25.0);
+             EXPECT_EQ(f.memoryLimitBytes, 0u);
+         }},
+        {"a limit whose group's use could not be read changes nothing",
+         [](SystemSnapshot& s) { s.memory = limitedMemory(U64::of(1'000), U64::missing(MetricStatus::PermissionDenied)); },
+         [](const SignalFrame& f) {
+             EXPECT_EQ(f.memoryPressure, 25.0);
+             EXPECT_EQ(f.memoryLimitBytes, 0u);
          }},
         {"disks: maximum and sums over measured values only",
          [](SystemSnapshot& s) {

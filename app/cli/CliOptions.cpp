@@ -119,6 +119,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
             once = true;
         } else if (argument == "--json") {
             result.options.json = true;
+        } else if (argument == "--no-service-metrics") {
+            result.options.serviceMetrics = false;
         } else if (const ValueMatch match = takeValue(arguments, i, "--search", result.options.searchText);
                    match != ValueMatch::NotThisOption) {
             if (match == ValueMatch::Missing) {
@@ -142,6 +144,10 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
         result.error = "--serve cannot be combined with --once, --json or --search";
         return result;
     }
+    if (!serve && !result.options.serviceMetrics) {
+        result.error = "--no-service-metrics goes with --serve";
+        return result;
+    }
     if (search && (once || result.options.json)) {
         result.error = "--search cannot be combined with --once or --json";
         return result;
@@ -159,7 +165,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
 }
 
 const char* cliUsage() {
-    return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT] [--help]\n"
+    return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT [--no-service-metrics]]\n"
+           "                   [--help]\n"
            "       vantrel-cli service install --serve [ADDRESS:]PORT [--copy] [--force]\n"
            "       vantrel-cli service uninstall\n"
            "\n"
@@ -175,6 +182,9 @@ const char* cliUsage() {
            "                 http://ADDRESS:PORT/metrics until Ctrl+C; ADDRESS is an IP\n"
            "                 address, 127.0.0.1 when left out ([::1]:PORT for IPv6,\n"
            "                 0.0.0.0:PORT for every interface); port 0 picks a free one\n"
+           "  --no-service-metrics\n"
+           "                 with --serve: leave out the per-service CPU and memory\n"
+           "                 series (Linux), for machines with many units\n"
            "  --help         this text\n"
            "  service install --serve [ADDRESS:]PORT\n"
            "                 (Windows, elevated console) register --serve as a service\n"

@@ -29,6 +29,9 @@ struct CliOptions {
     // --serve [ADDRESS:]PORT; loopback unless an address is given.
     std::string serveAddress = "127.0.0.1";
     std::uint16_t servePort = 0;
+    // --no-service-metrics: --serve leaves out the per-service series, for
+    // machines with many units.
+    bool serviceMetrics = true;
     // service install: --copy installs a copy of the program in Program
     // Files; --force installs from a folder others than administrators may
     // change, which the install otherwise refuses.

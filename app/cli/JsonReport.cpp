@@ -25,7 +25,8 @@ json cpuJson(const CpuMetrics& cpu) {
     return {{"utilization", metric(cpu.utilization)},   {"frequencyKHz", metric(cpu.frequencyKHz)},
             {"cores", cores},                           {"logicalProcessors", metric(cpu.logicalProcessors)},
             {"packages", metric(cpu.packages)},                 {"physicalCores", metric(cpu.physicalCores)},
-            {"l3CacheBytes", metric(cpu.l3CacheBytes)}, {"name", cpu.name}};
+            {"l3CacheBytes", metric(cpu.l3CacheBytes)}, {"name", cpu.name},
+            {"allowedCores", metric(cpu.allowedCores)}, {"groupCores", metric(cpu.groupCores)}};
 }
 
 json memoryJson(const MemoryMetrics& memory) {
@@ -37,7 +38,9 @@ json memoryJson(const MemoryMetrics& memory) {
             {"commitLimitBytes", metric(memory.commitLimitBytes)},
             {"pagefileUsedBytes", metric(memory.pagefileUsedBytes)},
             {"pagefileTotalBytes", metric(memory.pagefileTotalBytes)},
-            {"loadPercent", metric(memory.loadPercent)}};
+            {"loadPercent", metric(memory.loadPercent)},
+            {"limitBytes", metric(memory.limitBytes)},
+            {"groupUsedBytes", metric(memory.groupUsedBytes)}};
 }
 
 json gpuJson(const GpuAdapterMetrics& gpu) {
@@ -104,6 +107,10 @@ json serviceJson(const ServiceInfo& service) {
             {"displayName", service.displayName},
             {"state", service.state},
             {"pid", metric(service.pid)},
+            {"cpuPercent", metric(service.cpuPercent)},
+            {"cpuSeconds", metric(service.cpuSeconds)},
+            {"memoryBytes", metric(service.memoryBytes)},
+            {"tasks", metric(service.tasks)},
             // Like a value: the list when it was read, otherwise why not.
             {"dependencies", service.dependenciesStatus == MetricStatus::Available
                                  ? json(service.dependencies)

@@ -163,6 +163,29 @@ void writePowerAndThermals(ExpositionWriter& out, const SystemSnapshot& snapshot
     for (const ThermalSensor& sensor : snapshot.thermals) out.measured({{"sensor", sensor.id}}, sensor.celsius);
 }
 
+// A value the platform does not measure here (a service on Windows, a
+// stopped one, a program nothing limits) has no series and no note: only
+// one that should be there and is not says why.
+template <typename T>
+void measuredWhereApplies(ExpositionWriter& out, ExpositionLabels labels, const MetricValue<T>& value) {
+    if (value.status != MetricStatus::NotSupported) out.measured(labels, value);
+}
+
+void writeLimits(ExpositionWriter& out, const SystemSnapshot& snapshot) {
+    out.family("vantrel_cgroup_limit_cpu_cores", "Processors this program's control group may use, in cores.");
+    measuredWhereApplies(out, {}, snapshot.cpu.allowedCores);
+    out.family("vantrel_cgroup_limit_memory_bytes", "Memory this program's control group may use.");
+    measuredWhereApplies(out, {}, snapshot.memory.limitBytes);
+}
+
+void writeServices(ExpositionWriter& out, const std::vector<ServiceInfo>& services) {
+    out.family("vantrel_service_cpu_seconds_total", "Processor time a running service has used since it started.",
+               "counter");
+    for (const ServiceInfo& service : services) measuredWhereApplies(out, {{"service", service.name}}, service.cpuSeconds);
+    out.family("vantrel_service_memory_bytes", "Memory a running service's processes use together.");
+    for (const ServiceInfo& service : services) measuredWhereApplies(out, {{"service", service.name}}, service.memoryBytes);
+}
+
 // Only a list that was read is counted; one that could not be read (or is
 // kept from an earlier read) would give a count that is not this machine's.
 bool countable(ExpositionWriter& out, MetricStatus status) {
@@ -253,7 +276,7 @@ void writeInsights(ExpositionWriter& out, const std::vector<Insight>& insights) 
 }  // namespace
 
 std::string renderMetricsExposition(const SystemSnapshot& snapshot, const std::vector<Insight>& insights,
-                                    std::int64_t nowSteadyNs) {
+                                    std::int64_t nowSteadyNs, bool serviceSeries) {
     std::string text;
     text.reserve(32 * 1024);
     ExpositionWriter out(text);
@@ -264,7 +287,9 @@ std::string renderMetricsExposition(const SystemSnapshot& snapshot, const std::v
     writeStorage(out, snapshot.storage);
     writeNetwork(out, snapshot.network);
     writePowerAndThermals(out, snapshot);
+    writeLimits(out, snapshot);
     writeInventory(out, snapshot);
+    if (serviceSeries) writeServices(out, snapshot.services);
     writeInsights(out, insights);
     out.finish();
     return text;

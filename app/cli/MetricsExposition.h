@@ -12,7 +12,9 @@
 // prefix and their base unit; instances are labels (core, adapter, disk,
 // volume, interface, sensor). A value that is not Available is never
 // written as a number: vantrel_metric_status says why it is missing.
-// Per-process series are not exported; their number has no bound.
+// Per-process series are not exported; their number has no bound. Per-service
+// series are (their number is that of the units), for the services measured
+// on their own, unless `serviceSeries` is false.
 
 namespace vtl::cli {
 
@@ -20,6 +22,6 @@ inline constexpr const char* kExpositionContentType = "text/plain; version=0.0.4
 
 // `nowSteadyNs` is the monotonic clock at the scrape, for the snapshot's age.
 std::string renderMetricsExposition(const SystemSnapshot& snapshot, const std::vector<Insight>& insights,
-                                    std::int64_t nowSteadyNs);
+                                    std::int64_t nowSteadyNs, bool serviceSeries = true);
 
 }  // namespace vtl::cli

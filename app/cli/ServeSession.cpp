@@ -47,7 +47,7 @@ int runServeSession(const CliOptions& options, const CliSessionInputs& inputs) {
     MetricsServer server([&]() -> std::optional<std::string> {
         const std::shared_ptr<const SystemSnapshot> snapshot = inputs.latest();
         if (!snapshot) return std::nullopt;
-        return renderMetricsExposition(*snapshot, *insights.current(), steadyNowNs());
+        return renderMetricsExposition(*snapshot, *insights.current(), steadyNowNs(), options.serviceMetrics);
     });
     if (const std::string error = server.listen(options.serveAddress, options.servePort); !error.empty()) {
         logLine(LogLevel::ERROR, error);

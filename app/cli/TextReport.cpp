@@ -11,6 +11,7 @@
 #include "core/EndpointText.h"
 #include "app/cli/CliFormat.h"
 #include "core/EmptyListTexts.h"
+#include "core/LimitTexts.h"
 #include "core/ShownText.h"
 
 namespace vtl::cli {
@@ -31,6 +32,9 @@ void writeCpu(std::ostream& out, const CpuMetrics& cpu) {
     row(out, "Topology", formatCount(cpu.logicalProcessors, "logical processor") + ", " +
                              formatCount(cpu.physicalCores, "physical core") + ", " +
                              formatCount(cpu.packages, "package") + ", L3 " + formatBytes(cpu.l3CacheBytes));
+    if (limitShown(cpu.allowedCores.status)) {
+        row(out, "Limit", cpu.allowedCores.available() ? cpuLimitText(cpu) : metricStatusName(cpu.allowedCores.status));
+    }
     for (const CpuCoreMetrics& core : cpu.cores) {
         row(out, "Core " + std::to_string(core.index),
             formatPercent(core.utilization) + "  " + formatGigahertz(core.frequencyKHz));
@@ -46,6 +50,11 @@ void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
     row(out, "Cached", formatBytes(memory.cachedBytes));
     row(out, "Committed", formatUsedOfTotal(memory.committedBytes, memory.commitLimitBytes));
     row(out, "Page files", formatUsedOfTotal(memory.pagefileUsedBytes, memory.pagefileTotalBytes));
+    if (limitShown(memory.limitBytes.status)) {
+        const auto bytes = [](std::uint64_t amount) { return formatBytes(amount); };
+        row(out, "Limit", memory.limitBytes.available() ? memoryLimitText(memory, bytes)
+                                                        : metricStatusName(memory.limitBytes.status));
+    }
 }
 
 void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
@@ -149,7 +158,11 @@ void writeInventory(std::ostream& out, const SystemSnapshot& snapshot) {
                          " (" + std::to_string(running) + " running)")
         << '\n';
     for (const ServiceInfo& service : snapshot.services) {
-        row(out, shownText(service.name), shownText(service.state) + "  " + shownText(service.displayName));
+        // CPU and memory only where the platform measures them per service.
+        std::string usage;
+        if (service.cpuPercent.available()) usage += "  cpu " + formatPercent(service.cpuPercent);
+        if (service.memoryBytes.available()) usage += "  mem " + formatBytes(service.memoryBytes);
+        row(out, shownText(service.name), shownText(service.state) + usage + "  " + shownText(service.displayName));
     }
     out << "Startup items: "
         << formatListCount(snapshot.startupItems.size(), snapshot.startupItemsStatus,

@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import (LIST_LEFT, LIST_ROW, LIST_TOP, Panel, VantrelWindow, VirtualDisplay,  # noqa: E402
+from window_driver import (LIST_LEFT, LIST_ROW, LIST_TOP, SERVICES_TOP, Panel, VantrelWindow, VirtualDisplay,  # noqa: E402
                            plain, tab_centre, wait_until)
 
 EXE, CHILD_EXE, SERVICE_EXE, PREFIX, SHOTS = sys.argv[1:6]
@@ -179,7 +179,7 @@ class DetailActionsEndToEnd(unittest.TestCase):
 
     def row_reads(self, shot, state):
         """The part of the Spooler row left of the panel: "Spooler  [Ru" or "Spooler  [St"."""
-        visible = self.app.read_text(LIST_LEFT, LIST_TOP + ROW * self.spooler_row, self.panel.left - 4 - LIST_LEFT,
+        visible = self.app.read_text(LIST_LEFT, SERVICES_TOP + ROW * self.spooler_row, self.panel.left - 4 - LIST_LEFT,
                                      ROW, shot)
         # The bracket and the state's first two letters; OCR may misread the name.
         return re.search(r"\[\s*" + state[:2], visible, re.IGNORECASE) is not None
@@ -195,18 +195,18 @@ class DetailActionsEndToEnd(unittest.TestCase):
         return int(found.group(1)) if found else None
 
     def spooler_row_text(self, shot=None):
-        return self.app.read_text(LIST_LEFT, LIST_TOP + ROW * self.spooler_row, 560, ROW, shot)
+        return self.app.read_text(LIST_LEFT, SERVICES_TOP + ROW * self.spooler_row, 560, ROW, shot)
 
     def test_1_spooler_starts_and_stops_from_the_services_page(self):
         self.open_page(4)
-        self.spooler_row = self.find_row("Spooler", LIST_TOP)
-        self.app.click(600, LIST_TOP + ROW * self.spooler_row + ROW // 2)
+        self.spooler_row = self.find_row("Spooler", SERVICES_TOP)
+        self.app.click(600, SERVICES_TOP + ROW * self.spooler_row + ROW // 2)
         wait_until(lambda: "service spooler" in plain(self.panel_title()), 30, 0.5, "the Spooler panel")
         self.app.screenshot("spooler-panel")
 
         # Stopped: Start is the only button.
         self.control_spooler(0, "Service 'Spooler': Start?", "Service started", "Running")
-        self.app.click(600, LIST_TOP + ROW * self.spooler_row + ROW // 2)
+        self.app.click(600, SERVICES_TOP + ROW * self.spooler_row + ROW // 2)
         wait_until(lambda: "service spooler" in plain(self.panel_title()), 30, 0.5, "the Spooler panel again")
         # Running: Stop first, Restart beside it.
         self.control_spooler(0, "Service 'Spooler': Stop?", "Service stopped", "Stopped")
@@ -356,10 +356,10 @@ class DetailActionsEndToEnd(unittest.TestCase):
         try:
             wine("net", "start", SLOW_SERVICE, check=True)
             self.open_page(4)
-            row = self.find_row(SLOW_SERVICE, LIST_TOP)
-            wait_until(lambda: "ru" in plain(self.app.read_text(LIST_LEFT, LIST_TOP + ROW * row, 560, ROW)), 30, 0.5,
+            row = self.find_row(SLOW_SERVICE, SERVICES_TOP)
+            wait_until(lambda: "ru" in plain(self.app.read_text(LIST_LEFT, SERVICES_TOP + ROW * row, 560, ROW)), 30, 0.5,
                        "the service row to read Running")
-            self.app.click(600, LIST_TOP + ROW * row + ROW // 2)
+            self.app.click(600, SERVICES_TOP + ROW * row + ROW // 2)
             wait_until(lambda: plain(SLOW_SERVICE) in plain(self.panel_title()), 30, 0.5, "the service's panel")
             self.app.click(*self.panel.button(0))  # Stop
             self.confirm(f"Service '{SLOW_SERVICE}': Stop?")

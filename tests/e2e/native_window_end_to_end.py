@@ -248,9 +248,10 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 app.wait_status(r"1 services", timeout=60)
                 panel = Panel(*app.client_size())
                 self.open_page(app, 4)
-                row = (LIST_LEFT, LIST_TOP, 560, ROW)
+                # The Services table's first row, under its header.
+                row = (LIST_LEFT, LIST_TOP + ROW, 560, ROW)
                 wait_until(lambda: "vtl demo service" in plain(app.read_text(*row)), 30, 0.5, "the unit's row")
-                app.click(600, LIST_TOP + ROW // 2)
+                app.click(600, LIST_TOP + ROW + ROW // 2)
                 wait_until(lambda: "vtl demo" in plain(app.read_text(panel.text_left, panel.top + 12, 540, 30)), 30,
                            0.5, "the unit's panel")
                 app.screenshot("service-panel")

@@ -26,9 +26,11 @@ RAIL_TAB_TOP = 10
 RAIL_TAB_HEIGHT = 26
 
 
-# List pages (Services, Startup, Users): rows of 20 from the content's top-left.
+# List pages (Services, Startup, Users): rows of 20 from the content's top-left;
+# the Services table's rows start under its header row.
 LIST_LEFT, LIST_TOP = 180, 10
 LIST_ROW = 20
+SERVICES_TOP = LIST_TOP + LIST_ROW
 
 
 def tab_centre(index):

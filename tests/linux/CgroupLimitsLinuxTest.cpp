@@ -12,20 +12,10 @@
 namespace vtl::lnx {
 namespace {
 
-using test::FixtureTreeCopy;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-struct CgroupTreeCopy {
-    explicit CgroupTreeCopy(const std::string& machine) : tree(machine) {
-        sources.procRoot = tree.proc();
-        sources.sysRoot = tree.sys();
-        sources.steadyNs = [this] { return nowNs; };
-    }
-    FixtureTreeCopy tree;
-    std::int64_t nowNs = 10 * kSecondNs;
-    LinuxSources sources;
-};
+using CgroupTreeCopy = test::FixtureSources;
 
 struct LimitCase {
     const char* machine;
@@ -130,28 +120,32 @@ TEST(CgroupLimitsLinuxTest, UnreadableFilesCarryTheirReason) {
     EXPECT_EQ(memory.limitBytes.status, MetricStatus::ProviderError);
 }
 
+// A service's group on each layout; one that is not there reads as such.
 TEST(CgroupLimitsLinuxTest, ServiceGroupUsageOnEachLayout) {
+    const struct {
+        const char* machine;
+        bool unified;
+        const char* group;
+        MetricStatus status;
+        std::uint64_t microseconds, memory, tasks;
+    } cases[] = {
+        {"server", true, "/system.slice/nginx.service", MetricStatus::Available, 9000000, 70 * kMiB, 5},
+        {"laptop", false, "/system.slice/cups.service", MetricStatus::Available, 4000000, 12 * kMiB, 3},
+        {"laptop", false, "/system.slice/gone.service", MetricStatus::Unavailable, 0, 0, 0},
+    };
     std::string text;
-    CgroupTreeCopy server("server");
-    const CgroupTree unified(server.sources);
-    EXPECT_TRUE(unified.unified());
-    const CgroupUsage nginx = unified.usage("/system.slice/nginx.service", text);
-    EXPECT_EQ(nginx.cpuMicroseconds.value, 9000000u);
-    EXPECT_EQ(nginx.memoryBytes.value, 70 * kMiB);
-    EXPECT_EQ(nginx.tasks.value, 5u);
-
-    CgroupTreeCopy laptop("laptop");
-    const CgroupTree legacy(laptop.sources);
-    EXPECT_FALSE(legacy.unified());
-    const CgroupUsage cups = legacy.usage("/system.slice/cups.service", text);
-    EXPECT_EQ(cups.cpuMicroseconds.value, 4000000u);
-    EXPECT_EQ(cups.memoryBytes.value, 12 * kMiB);
-    EXPECT_EQ(cups.tasks.value, 3u);
-
-    const CgroupUsage gone = legacy.usage("/system.slice/gone.service", text);
-    EXPECT_EQ(gone.cpuMicroseconds.status, MetricStatus::Unavailable);
-    EXPECT_EQ(gone.memoryBytes.status, MetricStatus::Unavailable);
-    EXPECT_EQ(gone.tasks.status, MetricStatus::Unavailable);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        CgroupTreeCopy machine(c.machine);
+        const CgroupTree tree(machine.sources);
+        EXPECT_EQ(tree.unified(), c.unified);
+        const CgroupUsage usage = tree.usage(c.group, text);
+        for (const auto& [figure, expected] : {std::pair{usage.cpuMicroseconds, c.microseconds},
+                                               std::pair{usage.memoryBytes, c.memory}, std::pair{usage.tasks, c.tasks}}) {
+            EXPECT_EQ(figure.status, c.status);
+            EXPECT_EQ(figure.value, expected);
+        }
+    }
 }
 
 }  // namespace

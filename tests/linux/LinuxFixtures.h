@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "linux/LinuxSources.h"
+
 // The Linux fixture trees under tests/fixtures/linux/: "laptop" and "server"
 // are written after real machines of those kinds, "container" is a copy of
 // this project's build container.
@@ -73,6 +75,22 @@ public:
         std::filesystem::copy_file(path(laterRelative), path(relative),
                                    std::filesystem::copy_options::overwrite_existing);
     }
+};
+
+// A copy of one fixture tree as the providers' sources, read on a clock the
+// test drives.
+struct FixtureSources {
+    explicit FixtureSources(const std::string& machine) : tree(machine) {
+        sources.procRoot = tree.proc();
+        sources.sysRoot = tree.sys();
+        sources.steadyNs = [this] { return nowNs; };
+    }
+    FixtureSources(const FixtureSources&) = delete;
+    FixtureSources& operator=(const FixtureSources&) = delete;
+
+    FixtureTreeCopy tree;
+    std::int64_t nowNs = 10'000'000'000;
+    lnx::LinuxSources sources;
 };
 
 }  // namespace vtl::test

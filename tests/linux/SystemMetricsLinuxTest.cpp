@@ -19,16 +19,7 @@ namespace {
 using test::FixtureTreeCopy;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
-struct TreeSources {
-    explicit TreeSources(const std::string& machine) : tree(machine) {
-        sources.procRoot = tree.proc();
-        sources.sysRoot = tree.sys();
-        sources.steadyNs = [this] { return nowNs; };
-    }
-    FixtureTreeCopy tree;
-    std::int64_t nowNs = 10 * kSecondNs;
-    LinuxSources sources;
-};
+using TreeSources = test::FixtureSources;
 
 TEST(SystemMetricsLinuxTest, LaptopCpuWithCpufreqClocks) {
     TreeSources laptop("laptop");

@@ -391,6 +391,7 @@ TEST_F(DetailPanel, ServiceActionsOffered) {
         const DrawList& frame = show(content);
         const std::vector<std::string> expected = {"SERVICE: Spooler", "Display name: Spooler display",
                                                    "State: Stopped", "Owning process: not running / shared",
+                                                   "CPU: Unavailable   Memory: Unavailable   Tasks: Unavailable",
                                                    "Dependencies: RPCSS, http", c.line};
         EXPECT_EQ(panelLines(frame), expected) << c.name;
         EXPECT_EQ(frame.findText("Available actions")->slot, PaletteSlot::TextDim);
@@ -430,10 +431,29 @@ TEST_F(DetailPanel, ServiceDetailsNotReadSayWhy) {
         content.services = {cron};
         f.ui.OpenServiceDetail("cron");
         const std::vector<std::string> lines = panelLines(show(content));
-        ASSERT_GE(lines.size(), 5u);
+        ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(lines[3], c.pidLine);
-        EXPECT_EQ(lines[4], c.dependenciesLine);
+        EXPECT_EQ(lines[5], c.dependenciesLine);
     }
+}
+
+// What the service's group uses, where the platform measures it: the
+// figures, or why each is missing (Windows: never measured per service).
+TEST_F(DetailPanel, ServiceUsageFromItsGroup) {
+    ServiceInfo nginx = service("nginx", "Running");
+    nginx.cpuPercent = MetricValue<double>::of(50.0);
+    nginx.memoryBytes = MetricValue<std::uint64_t>::of(70u << 20);
+    nginx.tasks = MetricValue<std::uint64_t>::of(5);
+    ServiceInfo spooler = service("Spooler", "Running");
+    spooler.cpuPercent = MetricValue<double>::missing(MetricStatus::NotSupported);
+    spooler.memoryBytes = MetricValue<std::uint64_t>::missing(MetricStatus::NotSupported);
+    spooler.tasks = MetricValue<std::uint64_t>::missing(MetricStatus::PermissionDenied);
+    SystemSnapshot content;
+    content.services = {nginx, spooler};
+    f.ui.OpenServiceDetail("nginx");
+    EXPECT_EQ(panelLines(show(content)).at(4), "CPU: 50.0%   Memory: 70.0 MiB   Tasks: 5");
+    f.ui.OpenServiceDetail("Spooler");
+    EXPECT_EQ(panelLines(show(content)).at(4), "CPU: Not supported   Memory: Not supported   Tasks: Permission denied");
 }
 
 // Asking which actions a service offers opens the service manager: the
@@ -474,9 +494,9 @@ TEST_F(DetailPanel, ServiceOwningProcessAndNoDependencies) {
     content.services = {running};
     f.ui.OpenServiceDetail("EventLog");
     std::vector<std::string> lines = panelLines(show(content));
-    ASSERT_GE(lines.size(), 5u);
+    ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[3], "Owning process: pid 880");
-    EXPECT_EQ(lines[4], "Dependencies: none");
+    EXPECT_EQ(lines[5], "Dependencies: none");
 }
 
 TEST_F(DetailPanel, StartupItemStateAndButton) {

@@ -13,8 +13,11 @@ namespace {
 using testing::UiFixture;
 using Kind = DrawCall::Kind;
 
-// The default window's list: 180..1170 wide, 10..728 high.
+// The default window's list: 180..1170 wide, 10..728 high; the Services
+// table's rows below its header, its CPU column from 0.62 of the width.
 constexpr RectF listClip{180, 10, 1170, 728};
+constexpr RectF serviceRows{180, 30, 1170, 728};
+constexpr float cpuColumnLeft = 180 + 0.62f * 990;
 
 ServiceInfo service(const char* name, const char* state, std::optional<std::uint32_t> pid) {
     ServiceInfo info;
@@ -92,14 +95,18 @@ TEST_F(ListPage, LineFormatsOfTheThreePages) {
         const DrawList& frame = show(c.page, content);
         std::vector<const DrawCall*> drawn = lines(frame);
         ASSERT_EQ(drawn.size(), c.lines.size()) << pageLabel(c.page);
+        // The Services table's rows sit under its header, their first cell
+        // in the first column.
+        const bool table = c.page == Page::Services;
+        const RectF rows = table ? serviceRows : listClip;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             EXPECT_EQ(drawn[i]->utf8(), c.lines[i].text);
             EXPECT_EQ(drawn[i]->slot, c.lines[i].slot) << c.lines[i].text;
             EXPECT_EQ(drawn[i]->style, TextStyle::Body);
-            const float top = listClip.top + 20 * static_cast<float>(i);
-            EXPECT_EQ(drawn[i]->rect, (RectF{listClip.left, top, listClip.right, top + 20}));
+            const float top = rows.top + 20 * static_cast<float>(i);
+            EXPECT_EQ(drawn[i]->rect, (RectF{rows.left, top, table ? cpuColumnLeft : rows.right, top + 20}));
         }
-        EXPECT_EQ(frame.ofKind(Kind::PushClip).back()->rect, listClip) << pageLabel(c.page);
+        EXPECT_EQ(frame.ofKind(Kind::PushClip).back()->rect, rows) << pageLabel(c.page);
     }
 }
 
@@ -126,8 +133,8 @@ TEST_F(ListPage, ServiceAndStartupRowsOpenTheirDetail) {
     content.startupItems = {startupItem("Tool", true), startupItem("Updater", false)};
     show(Page::Services, content);
     ASSERT_EQ(f.ui.state.lists.serviceRegions.size(), 2u);
-    EXPECT_EQ(f.ui.state.lists.serviceRegions[1].rect, (RectF{180, 30, 1170, 50}));
-    f.ui.Click(500, 35);
+    EXPECT_EQ(f.ui.state.lists.serviceRegions[1].rect, (RectF{180, 50, 1170, 70}));
+    f.ui.Click(500, 55);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);
     EXPECT_EQ(f.ui.state.detail.detailService, "B");
 
@@ -152,13 +159,62 @@ TEST_F(ListPage, UserLinesOpenNothing) {
 TEST_F(ListPage, ScrollingTwoHundredServicesEndsWithTheLastOnTheLastRow) {
     SystemSnapshot content = manyServices(200);
     show(Page::Services, content);
-    EXPECT_EQ(f.ui.state.scroll.maxScroll, 4000 - listClip.height());
+    EXPECT_EQ(f.ui.state.scroll.maxScroll, 4000 - serviceRows.height());
     for (int i = 0; i < 100; ++i) f.ui.Wheel(-120);
     EXPECT_EQ(f.ui.state.scroll.scrollOffset, f.ui.state.scroll.maxScroll);
     const DrawList& frame = show(Page::Services, content);
     const DrawCall* last = lines(frame).back();
     EXPECT_EQ(last->utf8(), "svc199  [Running]  1199");
     EXPECT_EQ(last->rect.bottom, listClip.bottom);
+}
+
+ServiceInfo measuredService(const char* name, std::optional<double> cpu, std::optional<std::uint64_t> memory) {
+    ServiceInfo info = service(name, "Running", 7);
+    info.cpuPercent = cpu ? MetricValue<double>::of(*cpu) : MetricValue<double>::missing(MetricStatus::NotSupported);
+    info.memoryBytes =
+        memory ? MetricValue<std::uint64_t>::of(*memory) : MetricValue<std::uint64_t>::missing(MetricStatus::PermissionDenied);
+    return info;
+}
+
+// The CPU and Memory cells, and the order a header click gives: a figure
+// column starts with the largest, a second click turns it round, and a
+// service without the figure stays last either way.
+TEST_F(ListPage, ServicesSortByTheirCpuAndMemory) {
+    SystemSnapshot content;
+    content.services = {measuredService("cron", 0.5, 4u << 20), measuredService("sshd", std::nullopt, std::nullopt),
+                        measuredService("nginx", 150.0, 70u << 20), measuredService("postgres", 25.0, 256u << 20)};
+    const auto order = [&]() {
+        std::vector<std::string> names;
+        for (const DrawCall* line : lines(show(Page::Services, content))) names.push_back(line->utf8().substr(0, 5));
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"cron ", "sshd ", "nginx", "postg"}));  // the manager's order
+    const DrawList& frame = show(Page::Services, content);
+    std::vector<std::string> cells;
+    for (const DrawCall* text : frame.ofKind(Kind::Text)) {
+        if (text->rect.left > cpuColumnLeft && text->rect.top >= serviceRows.top && text->rect.bottom <= serviceRows.bottom) {
+            cells.push_back(text->utf8());
+        }
+    }
+    EXPECT_EQ(cells, (std::vector<std::string>{"0.5", "4.0 MiB", "Not supported", "Permission denied", "150.0",
+                                               "70.0 MiB", "25.0", "256.0 MiB"}));
+
+    const auto clickHeader = [&](std::size_t column) {
+        const RectF header = f.ui.state.lists.serviceColumns[column];
+        f.ui.Click(static_cast<int>(header.left) + 10, static_cast<int>(header.top) + 10);
+    };
+    clickHeader(1);
+    EXPECT_EQ(order(), (std::vector<std::string>{"nginx", "postg", "cron ", "sshd "}));
+    clickHeader(1);
+    EXPECT_EQ(order(), (std::vector<std::string>{"cron ", "postg", "nginx", "sshd "}));
+    clickHeader(2);
+    EXPECT_EQ(order(), (std::vector<std::string>{"postg", "nginx", "cron ", "sshd "}));
+    EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::None);  // a header opens nothing
+    clickHeader(0);
+    EXPECT_EQ(order(), (std::vector<std::string>{"cron ", "nginx", "postg", "sshd "}));
+    // The rows answer clicks in the order shown.
+    f.ui.Click(500, 55);
+    EXPECT_EQ(f.ui.state.detail.detailService, "nginx");
 }
 
 // An empty table reads as broken: a list that could not be read shows why,
@@ -210,18 +266,18 @@ TEST_F(ListPage, EmptyListsLeaveNoScroll) {
 
 TEST_F(ListPage, ClicksOutsideTheListOpenNothing) {
     SystemSnapshot content = manyServices(200);
-    // Scrolled by half a row: the first line straddles the top margin and the
+    // Scrolled by half a row: the first line straddles the header and the
     // last visible one reaches under the status bar (734..760).
     f.ui.state.scroll.scrollOffset = 710;
     show(Page::Services, content);
     for (const NamedRowRegion& region : f.ui.state.lists.serviceRegions) {
-        EXPECT_GE(region.rect.top, listClip.top);
+        EXPECT_GE(region.rect.top, serviceRows.top);
         EXPECT_LE(region.rect.bottom, listClip.bottom);
     }
     struct Case {
         int y;
         const char* opens;
-    } cases[] = {{5, ""}, {12, "svc35"}, {736, ""}, {745, ""}, {726, "svc71"}};
+    } cases[] = {{5, ""}, {12, ""}, {35, "svc35"}, {736, ""}, {745, ""}, {726, "svc70"}};
     for (const Case& c : cases) {
         f.ui.state.detail.detailKind = DetailKind::None;
         f.ui.state.detail.detailService.clear();

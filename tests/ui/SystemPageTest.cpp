@@ -147,6 +147,42 @@ TEST(SystemPage, HardwareLinesFollowWhatIsMeasured) {
     EXPECT_EQ(hardware, expected);
 }
 
+// Only a program that a control group limits (a container) has a LIMITS
+// section, after the hardware: what it may use and how much of it it uses.
+TEST(SystemPage, ContainerLimitsAfterTheHardware) {
+    using Cores = MetricValue<double>;
+    using Bytes = MetricValue<std::uint64_t>;
+    const struct {
+        const char* name;
+        Cores allowed, used;
+        Bytes limit, groupUsed;
+        std::vector<std::string> lines;  // after "  Memory: 16.0 GiB"
+    } cases[] = {
+        {"both limited", Cores::of(2.0), Cores::of(1.4), Bytes::of(512u << 20), Bytes::of(384u << 20),
+         {"LIMITS", "  CPU: 1.4 of 2 cores allowed", "  Memory: 384.0 MiB of 512.0 MiB allowed"}},
+        {"before the second sample, and a limit that cannot be read", Cores::of(1.5),
+         Cores::missing(MetricStatus::Unavailable), Bytes::missing(MetricStatus::PermissionDenied),
+         Bytes::missing(MetricStatus::PermissionDenied),
+         {"LIMITS", "  CPU: -- of 1.5 cores allowed", "  Memory limit: Permission denied"}},
+        {"nothing limits it", Cores::missing(MetricStatus::NotSupported), Cores::missing(MetricStatus::NotSupported),
+         Bytes::missing(MetricStatus::NotSupported), Bytes::missing(MetricStatus::NotSupported), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSnapshot snapshot = desktop();
+        snapshot.cpu.allowedCores = c.allowed;
+        snapshot.cpu.groupCores = c.used;
+        snapshot.memory.limitBytes = c.limit;
+        snapshot.memory.groupUsedBytes = c.groupUsed;
+        SystemFixture f(snapshot);
+        const std::vector<std::string> texts = f.pageTexts();
+        const auto memory = std::find(texts.begin(), texts.end(), "  Memory: 16.0 GiB");
+        const auto storage = std::find(texts.begin(), texts.end(), "STORAGE");
+        ASSERT_LT(memory, storage);
+        EXPECT_EQ(std::vector<std::string>(memory + 1, storage), c.lines);
+    }
+}
+
 TEST(SystemPage, UptimeEveryFrameIdentityOnce) {
     SystemFixture f;
     f.computerName = "\xC3\x9C" "BERSETZER-PC";  // a non-ASCII name arrives as UTF-8

@@ -2,6 +2,7 @@
 
 #include "ui/detail/DetailPanelSections.h"
 #include "ui/text/FormatBounded.h"
+#include "ui/text/Formatters.h"
 
 namespace vtl {
 
@@ -28,6 +29,16 @@ std::u16string owningProcessLine(const MetricValue<std::uint32_t>& pid) {
     return u"Owning process: " + shownUtf16(metricStatusName(pid.status));
 }
 
+// What the service's processes use together, where the platform keeps
+// them apart from other services'.
+std::u16string usageLine(const ServiceInfo& service) {
+    const auto percent = [](double value) { return formatBounded<24>("%.1f%%", value); };
+    const auto count = [](std::uint64_t value) { return formatBounded<24>("%llu", static_cast<unsigned long long>(value)); };
+    return u"CPU: " + FormatMeasuredOrStatus(service.cpuPercent, percent) + u"   Memory: " +
+           FormatMeasuredOrStatus(service.memoryBytes, FormatBytes) + u"   Tasks: " +
+           FormatMeasuredOrStatus(service.tasks, count);
+}
+
 std::u16string actionsLine(const ServiceActionSet& actions) {
     std::u16string line = u"Available actions: ";
     if (!actions.canStart && !actions.canStop && !actions.canRestart) {
@@ -46,6 +57,7 @@ void describeService(DetailPanelWriter& out, const ServiceInfo& service, const S
     out.line(u"Display name: " + shownUtf16(service.displayName));
     out.line(u"State: " + shownUtf16(service.state));
     out.line(owningProcessLine(service.pid));
+    out.line(usageLine(service));
     out.line(dependenciesLine(service));
     out.line(actionsLine(actions), PaletteSlot::TextDim);
     // The offered buttons close up from the left, 122 apart.

@@ -268,6 +268,13 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         }
         break;
     case Page::Services:
+        if (int k = hitIndex(state.lists.serviceColumns, state.lists.serviceColumns.size(), x, y); k >= 0) {
+            // A figure column starts with the largest, the name column with A.
+            ListPageState& lists = state.lists;
+            lists.serviceSortAscending = k == lists.serviceSortColumn ? !lists.serviceSortAscending : k == 0;
+            lists.serviceSortColumn = k;
+            break;
+        }
         for (const NamedRowRegion& row : state.lists.serviceRegions) {
             if (row.rect.contains(x, y)) return OpenServiceDetail(row.name);
         }

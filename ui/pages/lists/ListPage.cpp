@@ -4,6 +4,8 @@
 #include "ui/pages/EmptyList.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
+#include "ui/pages/TableColumns.h"
+#include "ui/pages/lists/ServiceSort.h"
 #include "ui/text/FormatBounded.h"
 #include "ui/text/Formatters.h"
 
@@ -16,9 +18,50 @@ struct Line {
     PaletteSlot slot = PaletteSlot::Text;
 };
 
+constexpr std::array<TableColumn, 3> serviceColumns = {{
+    {u"Service", u"Service ^", u"Service v", 0.62f, PaletteSlot::Text},
+    {u"CPU %", u"CPU % ^", u"CPU % v", 0.14f, PaletteSlot::Text},
+    {u"Memory", u"Memory ^", u"Memory v", 0.24f, PaletteSlot::Text},
+}};
+
 Line lineOf(const ServiceInfo& service) {
     std::string pid = service.pid.available() ? std::to_string(service.pid.value) : "--";
     return {formatBounded<300>("%s  [%s]  %s", service.name.c_str(), service.state.c_str(), pid.c_str())};
+}
+
+// A figure the platform does not keep per service (Windows, or a stopped
+// unit) reads "Not supported"; one that could not be read names why.
+std::u16string cpuCell(const ServiceInfo& service) {
+    return FormatMeasuredOrStatus(service.cpuPercent, [](double percent) { return formatBounded<24>("%.1f", percent); });
+}
+
+std::u16string memoryCell(const ServiceInfo& service) {
+    return FormatMeasuredOrStatus(service.memoryBytes, FormatBytes);
+}
+
+// The Services table: the header, then a row per service in the chosen order.
+void DrawServiceTable(IDrawSurface& surface, const RectF& list, float offset, const SystemSnapshot& snapshot,
+                      ListPageState& lists) {
+    DrawColumnHeaders(surface, serviceColumns, list, lists.serviceSortColumn, lists.serviceSortAscending,
+                      lists.serviceColumns);
+    const RectF rows{list.left, list.top + tableHeaderHeight, list.right, list.bottom};
+    surface.pushClip(rows);
+    const std::vector<const ServiceInfo*> order =
+        servicesInOrder(snapshot.services, lists.serviceSortColumn, lists.serviceSortAscending);
+    forVisibleRows(order.size(), rows, offset, [&](std::size_t i, const RectF& row) {
+        const ServiceInfo& service = *order[i];
+        if (auto region = visibleRegion(row, rows)) lists.serviceRegions.push_back({*region, service.name});
+        const std::u16string cells[] = {lineOf(service).text, cpuCell(service), memoryCell(service)};
+        for (std::size_t k = 0; k < serviceColumns.size(); ++k) {
+            // The first cell starts where the list's lines do, the others
+            // under their headers' text.
+            const float left = k == 0 ? row.left : columnEdge(serviceColumns, list, k) + 6;
+            surface.drawText(cells[k], {left, row.top, columnEdge(serviceColumns, list, k + 1), row.bottom},
+                             TextStyle::Body, serviceColumns[k].slot);
+        }
+    });
+    DrawEmptyList(surface, rows, snapshot.services, snapshot.servicesStatus, "Services", nullptr);
+    surface.popClip();
 }
 
 // "[off] " has one blank fewer than "[on]  " so that the names line up.
@@ -61,10 +104,9 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
     std::size_t rowCount = 0;
     switch (page) {
     case Page::Services:
-        drawLines(surface, list, offset, snapshot.services, &lists.serviceRegions,
-                  [](const ServiceInfo& service) { return service.name; });
-        DrawEmptyList(surface, list, snapshot.services, snapshot.servicesStatus, "Services", nullptr);
-        rowCount = snapshot.services.size();
+        DrawServiceTable(surface, list, offset, snapshot, lists);
+        // The header row scrolls with nothing: it counts as a row of height.
+        rowCount = snapshot.services.size() + 1;
         break;
     case Page::Startup:
         drawLines(surface, list, offset, snapshot.startupItems, &lists.startupRegions,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,19 @@ struct NamedRowRegion {
 };
 
 // The rows of the Services and Startup pages the last frame showed, for the
-// click that follows; Users rows open nothing.
+// click that follows; Users rows open nothing. The Services table's header
+// cells (service, CPU, memory) and the column it is sorted by: -1 keeps the
+// service manager's order.
 struct ListPageState {
     std::vector<NamedRowRegion> serviceRegions;
     std::vector<NamedRowRegion> startupRegions;
+    std::array<RectF, 3> serviceColumns{};
+    int serviceSortColumn = -1;
+    bool serviceSortAscending = true;
 };
 
-// Services, Startup and Users (by `page`): one line per record.
+// Services (a table under a header that sorts it), Startup and Users (by
+// `page`): one line per record.
 void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
                   ListPageState& lists, ScrollState& scroll);
 

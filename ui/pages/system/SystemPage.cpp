@@ -1,7 +1,9 @@
 #include "ui/pages/system/SystemPage.h"
 
 #include "core/EmptyListTexts.h"
+#include "core/LimitTexts.h"
 #include "ui/text/Formatters.h"
+#include "ui/text/TextUtf16.h"
 
 namespace vtl {
 
@@ -70,6 +72,26 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     }
 }
 
+// Only where a control group limits this program (a container, a slice):
+// what it may use, and how much of that it uses.
+void LimitLines(SystemLines& lines, const SystemSnapshot& snapshot) {
+    const CpuMetrics& cpu = snapshot.cpu;
+    const MemoryMetrics& memory = snapshot.memory;
+    if (!limitShown(cpu.allowedCores.status) && !limitShown(memory.limitBytes.status)) return;
+    lines.SystemHeading(u"LIMITS");
+    if (cpu.allowedCores.available()) {
+        lines.SystemLine(u"CPU: " + toUtf16(cpuLimitText(cpu)), 1);
+    } else if (limitShown(cpu.allowedCores.status)) {
+        lines.SystemNote(FormatStatusLine("CPU limit", cpu.allowedCores.status), 1);
+    }
+    if (memory.limitBytes.available()) {
+        const auto bytes = [](std::uint64_t amount) { return toUtf8(FormatBytes(amount)); };
+        lines.SystemLine(u"Memory: " + toUtf16(memoryLimitText(memory, bytes)), 1);
+    } else if (limitShown(memory.limitBytes.status)) {
+        lines.SystemNote(FormatStatusLine("Memory limit", memory.limitBytes.status), 1);
+    }
+}
+
 void StorageLines(SystemLines& lines, const SystemSnapshot& snapshot) {
     lines.SystemHeading(u"STORAGE");
     if (snapshot.storage.empty()) lines.SystemNote(toUtf16(kNoDisksText), 1);
@@ -120,6 +142,7 @@ void DrawSystemPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
     lines.SystemLine(u"Operating system: " + shownUtf16(identity.substr(bar + 1)), 1);
     lines.SystemLine(u"Uptime: " + uptimeText(platform), 1);
     HardwareLines(lines, snapshot);
+    LimitLines(lines, snapshot);
     StorageLines(lines, snapshot);
     NetworkLines(lines, snapshot);
     clampScroll(scroll, lines.height(), view);

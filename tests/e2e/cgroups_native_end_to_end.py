@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Services measured by their control groups and the limits of the program's
+own group, through the native vantrel-cli.
+
+Usage: cgroups_native_end_to_end.py VANTREL_CLI SYSTEMD_STAND_IN
+The machine running the tests has no service manager of its own to start a
+unit under, so a running unit comes from the manager's stand-in (on a
+private bus) and its control group from a tree the test writes and passes in
+VTL_CGROUP_ROOT, whose processor time the test advances by half a core. The
+limits are also read from a real control group the test makes and runs the
+program in, where this machine lets it (root, a writable cgroup file system).
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+CLI, STAND_IN = sys.argv[1], sys.argv[2]
+WORKDIR = tempfile.mkdtemp(prefix="vantrel-cgroups-")
+MIB = 1024 * 1024
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+class GroupTree:
+    """A unified control-group tree: the busy service's group, and a root
+    limited to 1.5 cores and 1 GiB; the service's processor time grows by half
+    a core while it runs."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="vantrel-cgroup-tree-")
+        write(os.path.join(self.root, "cgroup.controllers"), "cpu memory pids\n")
+        write(os.path.join(self.root, "cpu.max"), "150000 100000\n")
+        write(os.path.join(self.root, "memory.max"), f"{1024 * MIB}\n")
+        write(os.path.join(self.root, "memory.current"), f"{600 * MIB}\n")
+        self.service = os.path.join(self.root, "system.slice/vtl-busy.service")
+        write(os.path.join(self.service, "memory.current"), f"{70 * MIB}\n")
+        write(os.path.join(self.service, "pids.current"), "5\n")
+        self.stop = threading.Event()
+        self.started = time.monotonic()
+        self.advance()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def advance(self):
+        used = int(5_000_000 + (time.monotonic() - self.started) * 500_000)
+        for directory in (self.service, self.root):
+            path = os.path.join(directory, "cpu.stat")
+            write(path + ".new", f"usage_usec {used}\nuser_usec {used}\nsystem_usec 0\n")
+            os.replace(path + ".new", path)
+
+    def run(self):
+        while not self.stop.wait(0.1):
+            self.advance()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class ServicesByGroup(unittest.TestCase):
+    def setUp(self):
+        self.stand_in = subprocess.Popen([STAND_IN, "--running"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         text=True)
+        self.address = self.stand_in.stdout.readline().strip()
+        self.assertTrue(self.address, "the stand-in's bus address")
+        self.tree = GroupTree()
+        self.env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.address, VTL_CGROUP_ROOT=self.tree.root)
+
+    def tearDown(self):
+        self.tree.close()
+        self.stand_in.stdin.close()
+        self.stand_in.wait(timeout=30)
+
+    def test_json_stream_shows_the_services_cpu_memory_and_the_limits(self):
+        child = subprocess.Popen([CLI, "--json"], cwd=WORKDIR, env=self.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        found = None
+        try:
+            deadline = time.monotonic() + 60
+            for line in child.stdout:
+                snapshot = json.loads(line)
+                busy = [s for s in snapshot["services"] if s["name"] == "vtl-busy.service"]
+                if busy and isinstance(busy[0]["cpuPercent"], (int, float)) and \
+                        isinstance(snapshot["cpu"]["groupCores"], (int, float)):
+                    found = snapshot
+                    break
+                if time.monotonic() > deadline:
+                    break
+        finally:
+            child.send_signal(signal.SIGINT)
+            child.communicate(timeout=30)
+        self.assertIsNotNone(found, "no snapshot measured the busy service twice")
+        busy = next(s for s in found["services"] if s["name"] == "vtl-busy.service")
+        self.assertAlmostEqual(busy["cpuPercent"], 50.0, delta=15.0)
+        self.assertGreaterEqual(busy["cpuSeconds"], 5.0)
+        self.assertEqual(busy["memoryBytes"], 70 * MIB)
+        self.assertEqual(busy["tasks"], 5)
+        demo = next(s for s in found["services"] if s["name"] == "vtl-demo.service")
+        self.assertEqual(demo["cpuPercent"], "Not supported")  # stopped
+        self.assertEqual(found["cpu"]["allowedCores"], 1.5)
+        self.assertAlmostEqual(found["cpu"]["groupCores"], 0.5, delta=0.15)
+        self.assertEqual(found["memory"]["limitBytes"], 1024 * MIB)
+        self.assertEqual(found["memory"]["groupUsedBytes"], 600 * MIB)
+
+    def test_report_shows_the_limits(self):
+        report = subprocess.run([CLI, "--once"], cwd=WORKDIR, env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(report.returncode, 0, report.stderr)
+        self.assertRegex(report.stdout, r"\n  Limit +(--|[0-9.]+) of 1\.5 cores allowed\n")
+        self.assertRegex(report.stdout, r"\n  Limit +600\.0 MiB of 1\.0+ GiB allowed\n")
+
+
+def cgroup_v1_writable():
+    return os.geteuid() == 0 and all(os.access(f"/sys/fs/cgroup/{c}", os.W_OK) and
+                                     not os.path.exists(f"/sys/fs/cgroup/{c}/cgroup.controllers")
+                                     for c in ("cpu", "cpuacct", "memory"))
+
+
+def cgroup_v2_writable():
+    return os.geteuid() == 0 and os.path.exists("/sys/fs/cgroup/cgroup.controllers") and \
+        os.access("/sys/fs/cgroup", os.W_OK)
+
+
+@unittest.skipUnless(cgroup_v1_writable() or cgroup_v2_writable(), "no control group this test may make")
+class RealGroup(unittest.TestCase):
+    """The program run in a group the test makes, limited to half a core and 512 MiB."""
+
+    def setUp(self):
+        name = f"vantrel-e2e-{os.getpid()}"
+        if cgroup_v2_writable():
+            self.groups = [f"/sys/fs/cgroup/{name}"]
+            os.mkdir(self.groups[0])
+            limits = {"cpu.max": "50000 100000", "memory.max": str(512 * MIB)}
+        else:
+            self.groups = [f"/sys/fs/cgroup/{c}/{name}" for c in ("cpu", "cpuacct", "memory")]
+            for group in self.groups:
+                if not os.path.isdir(group):  # cpu and cpuacct may be one hierarchy
+                    os.mkdir(group)
+            limits = {"cpu.cfs_period_us": "100000", "cpu.cfs_quota_us": "50000",
+                      "memory.limit_in_bytes": str(512 * MIB)}
+        for file, value in limits.items():
+            group = next(g for g in self.groups if os.path.exists(os.path.join(g, file)))
+            write(os.path.join(group, file), value + "\n")
+
+    def tearDown(self):
+        for group in self.groups:
+            for _ in range(50):
+                try:
+                    os.rmdir(group)
+                    break
+                except FileNotFoundError:
+                    break
+                except OSError:
+                    time.sleep(0.1)  # its last process is still leaving
+
+    def test_the_report_shows_the_groups_limits(self):
+        joins = "; ".join(f"echo $$ > {g}/cgroup.procs" for g in self.groups)
+        report = subprocess.run(["sh", "-c", f'{joins}; exec "$0" --once', CLI], cwd=WORKDIR,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        self.assertEqual(report.returncode, 0, report.stderr)
+        self.assertRegex(report.stdout, r"\n  Limit +(--|[0-9.]+) of 0\.5 cores allowed\n")
+        self.assertRegex(report.stdout, r"\n  Limit +[0-9.]+ [KM]iB of 512\.0 MiB allowed\n")
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(argv=sys.argv[:1], verbosity=2)
+    finally:
+        shutil.rmtree(WORKDIR, ignore_errors=True)
