@@ -24,7 +24,7 @@ bool limitShown(MetricStatus status) {
 std::string cpuLimitText(const CpuMetrics& cpu) {
     char used[32] = "--";
     if (cpu.groupCores.available()) std::snprintf(used, sizeof used, "%.1f", cpu.groupCores.value);
-    return std::string(used) + " of " + coresText(cpu.allowedCores.value) + " cores allowed";
+    return "CPU " + std::string(used) + " of " + coresText(cpu.allowedCores.value) + " cores allowed";
 }
 
 }  // namespace vtl

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <cerrno>
 
 #include "linux/FileText.h"
 

@@ -30,7 +30,7 @@ Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Vantrel
 
 Files: *
-Copyright: The Vantrel developers
+Copyright: 2026 The Vantrel developers
 License: unpublished
  The authors have not published a licence for this program. Ask them before
  passing it on.

@@ -32,9 +32,6 @@ void writeCpu(std::ostream& out, const CpuMetrics& cpu) {
     row(out, "Topology", formatCount(cpu.logicalProcessors, "logical processor") + ", " +
                              formatCount(cpu.physicalCores, "physical core") + ", " +
                              formatCount(cpu.packages, "package") + ", L3 " + formatBytes(cpu.l3CacheBytes));
-    if (limitShown(cpu.allowedCores.status)) {
-        row(out, "Limit", cpu.allowedCores.available() ? cpuLimitText(cpu) : metricStatusName(cpu.allowedCores.status));
-    }
     for (const CpuCoreMetrics& core : cpu.cores) {
         row(out, "Core " + std::to_string(core.index),
             formatPercent(core.utilization) + "  " + formatGigahertz(core.frequencyKHz));
@@ -50,11 +47,15 @@ void writeMemory(std::ostream& out, const MemoryMetrics& memory) {
     row(out, "Cached", formatBytes(memory.cachedBytes));
     row(out, "Committed", formatUsedOfTotal(memory.committedBytes, memory.commitLimitBytes));
     row(out, "Page files", formatUsedOfTotal(memory.pagefileUsedBytes, memory.pagefileTotalBytes));
-    if (limitShown(memory.limitBytes.status)) {
-        const auto bytes = [](std::uint64_t amount) { return formatBytes(amount); };
-        row(out, "Limit", memory.limitBytes.available() ? memoryLimitText(memory, bytes)
-                                                        : metricStatusName(memory.limitBytes.status));
-    }
+}
+
+// Only where a control group limits the program (a container).
+void writeLimits(std::ostream& out, const SystemSnapshot& snapshot) {
+    const std::vector<std::string> limits =
+        limitLines(snapshot.cpu, snapshot.memory, [](std::uint64_t amount) { return formatBytes(amount); });
+    if (limits.empty()) return;
+    out << "Limits\n";
+    for (const std::string& limit : limits) out << "  " << limit << '\n';
 }
 
 void writeDisks(std::ostream& out, const std::vector<DiskMetrics>& disks) {
@@ -199,6 +200,7 @@ void writeTextReport(std::ostream& out, const SystemSnapshot& snapshot, const st
     out << "Vantrel report " << formatUtcTime(snapshot.wallTime) << " (snapshot " << snapshot.sequence << ")\n";
     writeCpu(out, snapshot.cpu);
     writeMemory(out, snapshot.memory);
+    writeLimits(out, snapshot);
     writeDisks(out, snapshot.storage);
     writeNetwork(out, snapshot.network);
     writePowerAndThermals(out, snapshot);

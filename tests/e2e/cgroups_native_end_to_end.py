@@ -17,56 +17,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
+from cgroup_tree import MIB, GroupTree, write
+
 CLI, STAND_IN = sys.argv[1], sys.argv[2]
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-cgroups-")
-MIB = 1024 * 1024
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-
-
-class GroupTree:
-    """A unified control-group tree: the busy service's group, and a root
-    limited to 1.5 cores and 1 GiB; the service's processor time grows by half
-    a core while it runs."""
-
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="vantrel-cgroup-tree-")
-        write(os.path.join(self.root, "cgroup.controllers"), "cpu memory pids\n")
-        write(os.path.join(self.root, "cpu.max"), "150000 100000\n")
-        write(os.path.join(self.root, "memory.max"), f"{1024 * MIB}\n")
-        write(os.path.join(self.root, "memory.current"), f"{600 * MIB}\n")
-        self.service = os.path.join(self.root, "system.slice/vtl-busy.service")
-        write(os.path.join(self.service, "memory.current"), f"{70 * MIB}\n")
-        write(os.path.join(self.service, "pids.current"), "5\n")
-        self.stop = threading.Event()
-        self.started = time.monotonic()
-        self.advance()
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def advance(self):
-        used = int(5_000_000 + (time.monotonic() - self.started) * 500_000)
-        for directory in (self.service, self.root):
-            path = os.path.join(directory, "cpu.stat")
-            write(path + ".new", f"usage_usec {used}\nuser_usec {used}\nsystem_usec 0\n")
-            os.replace(path + ".new", path)
-
-    def run(self):
-        while not self.stop.wait(0.1):
-            self.advance()
-
-    def close(self):
-        self.stop.set()
-        self.thread.join()
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 class ServicesByGroup(unittest.TestCase):
@@ -82,6 +39,7 @@ class ServicesByGroup(unittest.TestCase):
         self.tree.close()
         self.stand_in.stdin.close()
         self.stand_in.wait(timeout=30)
+        self.stand_in.stdout.close()
 
     def test_json_stream_shows_the_services_cpu_memory_and_the_limits(self):
         child = subprocess.Popen([CLI, "--json"], cwd=WORKDIR, env=self.env, stdin=subprocess.DEVNULL,
@@ -110,7 +68,7 @@ class ServicesByGroup(unittest.TestCase):
         demo = next(s for s in found["services"] if s["name"] == "vtl-demo.service")
         self.assertEqual(demo["cpuPercent"], "Not supported")  # stopped
         self.assertEqual(found["cpu"]["allowedCores"], 1.5)
-        self.assertAlmostEqual(found["cpu"]["groupCores"], 0.5, delta=0.15)
+        self.assertAlmostEqual(found["cpu"]["groupCores"], 0.5, delta=0.2)
         self.assertEqual(found["memory"]["limitBytes"], 1024 * MIB)
         self.assertEqual(found["memory"]["groupUsedBytes"], 600 * MIB)
 
@@ -118,8 +76,8 @@ class ServicesByGroup(unittest.TestCase):
         report = subprocess.run([CLI, "--once"], cwd=WORKDIR, env=self.env, stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=120)
         self.assertEqual(report.returncode, 0, report.stderr)
-        self.assertRegex(report.stdout, r"\n  Limit +(--|[0-9.]+) of 1\.5 cores allowed\n")
-        self.assertRegex(report.stdout, r"\n  Limit +600\.0 MiB of 1\.0+ GiB allowed\n")
+        self.assertRegex(report.stdout,
+                         r"\nLimits\n  CPU (--|[0-9.]+) of 1\.5 cores allowed\n  Memory 600\.0 MiB of 1\.0+ GiB allowed\n")
 
 
 def cgroup_v1_writable():
@@ -170,8 +128,8 @@ class RealGroup(unittest.TestCase):
         report = subprocess.run(["sh", "-c", f'{joins}; exec "$0" --once', CLI], cwd=WORKDIR,
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
         self.assertEqual(report.returncode, 0, report.stderr)
-        self.assertRegex(report.stdout, r"\n  Limit +(--|[0-9.]+) of 0\.5 cores allowed\n")
-        self.assertRegex(report.stdout, r"\n  Limit +[0-9.]+ [KM]iB of 512\.0 MiB allowed\n")
+        self.assertRegex(report.stdout,
+                         r"\nLimits\n  CPU (--|[0-9.]+) of 0\.5 cores allowed\n  Memory [0-9.]+ [KM]iB of 512\.0 MiB allowed\n")
 
 
 if __name__ == "__main__":

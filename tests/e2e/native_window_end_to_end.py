@@ -2,7 +2,8 @@
 """The Linux window, end to end: the real `vantrel` under Xvfb, driven with
 xdotool and read back from screenshots, its standard error and its
 configuration file, with a child process of the test's own to find and end
-and a unit of the service manager's stand-in, on a private bus, to start.
+and units of the service manager's stand-in, on a private bus: one to start,
+one running in a control-group tree the test writes.
 
 Usage: native_window_end_to_end.py VANTREL SYSTEMD_STAND_IN SCREENSHOT_DIR
 """
@@ -16,6 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cgroup_tree import GroupTree  # noqa: E402
 from native_window_driver import NativeVantrelWindow  # noqa: E402
 from window_driver import Panel, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
@@ -236,6 +238,33 @@ class NativeWindowEndToEnd(unittest.TestCase):
             child.kill()
             child.wait(timeout=30)
             shutil.rmtree(folder, ignore_errors=True)
+
+    def test_the_services_cpu_and_the_limits_from_the_control_groups(self):
+        stand_in = subprocess.Popen([STAND_IN, "--running"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        tree = GroupTree()
+        try:
+            address = stand_in.stdout.readline().strip()
+            self.assertTrue(address, "the stand-in's bus address")
+            app = self.window("native-window-cgroups")
+            app.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+            app.env["VTL_CGROUP_ROOT"] = tree.root
+            with app:
+                app.wait_status(r"2 services", timeout=60)
+                self.open_page(app, 4)
+                # The busy unit's row comes first; its CPU cell starts at 0.62 of the table's width.
+                cpu_cell = (796, LIST_TOP + ROW, 130, ROW)
+                wait_until(lambda: re.search(r"\b[3-6]\d\.\d\b", app.read_text(*cpu_cell)), 30, 0.5,
+                           "about half a processor in the busy unit's CPU cell")
+                app.screenshot("services-cpu")
+                self.open_page(app, 8)
+                wait_until(lambda: "1 5 cores allowed" in plain(app.read_text(186, 10, 700, 480)), 30, 0.5,
+                           "the CPU limit on the System page")
+                app.screenshot("system-limits")
+        finally:
+            tree.close()
+            stand_in.stdin.close()
+            stand_in.wait(timeout=30)
+            stand_in.stdout.close()
 
     def test_a_service_is_started_from_its_panel(self):
         stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

@@ -1,19 +1,25 @@
-"""Runs one of the packing scripts on a build tree, into a folder of its own."""
+"""Tests of what one of the packing scripts makes of a build tree."""
 import shutil
 import subprocess
 import tempfile
+import unittest
 
 
-class Packed:
-    """`script BUILD_DIR OUT_DIR`'s file (the last line it prints), in a folder removed by close()."""
+class PackedTestCase(unittest.TestCase):
+    """Runs `script BUILD_DIR OUT_DIR` once for the class, into a folder of its
+    own; `packed` is the file it made (the last line it prints)."""
 
-    def __init__(self, script, build_dir, timeout=600):
-        self.folder = tempfile.mkdtemp(prefix="vantrel-packed-")
-        made = subprocess.run([script, build_dir, self.folder], capture_output=True, text=True, timeout=timeout)
+    script = build_dir = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="vantrel-packed-")
+        made = subprocess.run([cls.script, cls.build_dir, cls.folder], capture_output=True, text=True, timeout=600)
         if made.returncode != 0:
-            self.close()
+            shutil.rmtree(cls.folder, ignore_errors=True)
             raise RuntimeError(made.stdout + made.stderr)
-        self.path = made.stdout.strip().splitlines()[-1]
+        cls.packed = made.stdout.strip().splitlines()[-1]
 
-    def close(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)

@@ -11,29 +11,22 @@ import sys
 import unittest
 import zipfile
 
-from packing import Packed
+from packing import PackedTestCase
 
 MAKE_ZIP, BUILD_DIR = sys.argv[1], sys.argv[2]
 
 
-class WindowsZip(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.packed = Packed(MAKE_ZIP, BUILD_DIR)
-        cls.zip = cls.packed.path
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.packed.close()
+class WindowsZip(PackedTestCase):
+    script, build_dir = MAKE_ZIP, BUILD_DIR
 
     def test_named_after_the_project_version(self):
         with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as cache:
             version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache.read(), re.M).group(1)
-        self.assertEqual(os.path.basename(self.zip), f"vantrel-{version}-windows-x64.zip")
+        self.assertEqual(os.path.basename(self.packed), f"vantrel-{version}-windows-x64.zip")
 
     def test_holds_both_programs_the_readme_and_matching_sums(self):
-        with zipfile.ZipFile(self.zip) as archive:
-            folder = os.path.basename(self.zip)[:-len(".zip")]
+        with zipfile.ZipFile(self.packed) as archive:
+            folder = os.path.basename(self.packed)[:-len(".zip")]
             names = sorted(archive.namelist())
             expected = [f"{folder}/{name}" for name in ("README.md", "SHA256SUMS", "vantrel-cli.exe", "vantrel.exe")]
             self.assertEqual([name for name in names if not name.endswith("/")], expected)
@@ -43,10 +36,10 @@ class WindowsZip(unittest.TestCase):
                 digest, name = line.split("  ")
                 self.assertEqual(hashlib.sha256(archive.read(f"{folder}/{name}")).hexdigest(), digest, name)
             self.assertEqual(archive.read(f"{folder}/vantrel.exe")[:2], b"MZ")
-        with open(self.zip + ".sha256", encoding="utf-8") as own:
+        with open(self.packed + ".sha256", encoding="utf-8") as own:
             digest, name = own.read().split()
-        self.assertEqual(name, os.path.basename(self.zip))
-        with open(self.zip, "rb") as packed:
+        self.assertEqual(name, os.path.basename(self.packed))
+        with open(self.packed, "rb") as packed:
             self.assertEqual(hashlib.sha256(packed.read()).hexdigest(), digest)
 
 

@@ -46,11 +46,14 @@ struct ListPage : ::testing::Test {
         return f.paint();
     }
 
-    // The texts drawn inside the list, in order.
+    // The lines drawn inside the list, in order: from its left edge, or on
+    // the Services table from its first column's text.
     static std::vector<const DrawCall*> lines(const DrawList& frame) {
         std::vector<const DrawCall*> found;
         for (const DrawCall* text : frame.ofKind(Kind::Text)) {
-            if (text->rect.left == listClip.left) found.push_back(text);
+            const bool firstCell = text->rect.left == listClip.left + 6 && text->rect.top >= serviceRows.top &&
+                                   text->rect.bottom <= serviceRows.bottom;
+            if (text->rect.left == listClip.left || firstCell) found.push_back(text);
         }
         return found;
     }
@@ -104,7 +107,8 @@ TEST_F(ListPage, LineFormatsOfTheThreePages) {
             EXPECT_EQ(drawn[i]->slot, c.lines[i].slot) << c.lines[i].text;
             EXPECT_EQ(drawn[i]->style, TextStyle::Body);
             const float top = rows.top + 20 * static_cast<float>(i);
-            EXPECT_EQ(drawn[i]->rect, (RectF{rows.left, top, table ? cpuColumnLeft : rows.right, top + 20}));
+            EXPECT_EQ(drawn[i]->rect,
+                      (RectF{rows.left + (table ? 6 : 0), top, table ? cpuColumnLeft : rows.right, top + 20}));
         }
         EXPECT_EQ(frame.ofKind(Kind::PushClip).back()->rect, rows) << pageLabel(c.page);
     }

@@ -159,11 +159,11 @@ TEST(SystemPage, ContainerLimitsAfterTheHardware) {
         std::vector<std::string> lines;  // after "  Memory: 16.0 GiB"
     } cases[] = {
         {"both limited", Cores::of(2.0), Cores::of(1.4), Bytes::of(512u << 20), Bytes::of(384u << 20),
-         {"LIMITS", "  CPU: 1.4 of 2 cores allowed", "  Memory: 384.0 MiB of 512.0 MiB allowed"}},
+         {"LIMITS", "  CPU 1.4 of 2 cores allowed", "  Memory 384.0 MiB of 512.0 MiB allowed"}},
         {"before the second sample, and a limit that cannot be read", Cores::of(1.5),
          Cores::missing(MetricStatus::Unavailable), Bytes::missing(MetricStatus::PermissionDenied),
          Bytes::missing(MetricStatus::PermissionDenied),
-         {"LIMITS", "  CPU: -- of 1.5 cores allowed", "  Memory limit: Permission denied"}},
+         {"LIMITS", "  CPU -- of 1.5 cores allowed", "  Memory limit: Permission denied"}},
         {"nothing limits it", Cores::missing(MetricStatus::NotSupported), Cores::missing(MetricStatus::NotSupported),
          Bytes::missing(MetricStatus::NotSupported), Bytes::missing(MetricStatus::NotSupported), {}},
     };

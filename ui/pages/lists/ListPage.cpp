@@ -53,9 +53,8 @@ void DrawServiceTable(IDrawSurface& surface, const RectF& list, float offset, co
         if (auto region = visibleRegion(row, rows)) lists.serviceRegions.push_back({*region, service.name});
         const std::u16string cells[] = {lineOf(service).text, cpuCell(service), memoryCell(service)};
         for (std::size_t k = 0; k < serviceColumns.size(); ++k) {
-            // The first cell starts where the list's lines do, the others
-            // under their headers' text.
-            const float left = k == 0 ? row.left : columnEdge(serviceColumns, list, k) + 6;
+            // Each cell starts under its header's text.
+            const float left = columnEdge(serviceColumns, list, k) + 6;
             surface.drawText(cells[k], {left, row.top, columnEdge(serviceColumns, list, k + 1), row.bottom},
                              TextStyle::Body, serviceColumns[k].slot);
         }

@@ -75,21 +75,11 @@ void HardwareLines(SystemLines& lines, const SystemSnapshot& snapshot) {
 // Only where a control group limits this program (a container, a slice):
 // what it may use, and how much of that it uses.
 void LimitLines(SystemLines& lines, const SystemSnapshot& snapshot) {
-    const CpuMetrics& cpu = snapshot.cpu;
-    const MemoryMetrics& memory = snapshot.memory;
-    if (!limitShown(cpu.allowedCores.status) && !limitShown(memory.limitBytes.status)) return;
+    const auto bytes = [](std::uint64_t amount) { return toUtf8(FormatBytes(amount)); };
+    const std::vector<std::string> limits = limitLines(snapshot.cpu, snapshot.memory, bytes);
+    if (limits.empty()) return;
     lines.SystemHeading(u"LIMITS");
-    if (cpu.allowedCores.available()) {
-        lines.SystemLine(u"CPU: " + toUtf16(cpuLimitText(cpu)), 1);
-    } else if (limitShown(cpu.allowedCores.status)) {
-        lines.SystemNote(FormatStatusLine("CPU limit", cpu.allowedCores.status), 1);
-    }
-    if (memory.limitBytes.available()) {
-        const auto bytes = [](std::uint64_t amount) { return toUtf8(FormatBytes(amount)); };
-        lines.SystemLine(u"Memory: " + toUtf16(memoryLimitText(memory, bytes)), 1);
-    } else if (limitShown(memory.limitBytes.status)) {
-        lines.SystemNote(FormatStatusLine("Memory limit", memory.limitBytes.status), 1);
-    }
+    for (const std::string& limit : limits) lines.SystemLine(toUtf16(limit), 1);
 }
 
 void StorageLines(SystemLines& lines, const SystemSnapshot& snapshot) {
