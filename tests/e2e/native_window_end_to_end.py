@@ -257,8 +257,14 @@ class NativeWindowEndToEnd(unittest.TestCase):
                            "about half a processor in the busy unit's CPU cell")
                 app.screenshot("services-cpu")
                 self.open_page(app, 8)
-                wait_until(lambda: "1 5 cores allowed" in plain(app.read_text(186, 10, 700, 480)), 30, 0.5,
-                           "the CPU limit on the System page")
+
+                def limit_shown():
+                    # Under SYSTEM (3 lines), HARDWARE (3 lines, the memory and any graphics
+                    # adapters) and the LIMITS heading: 228 down, a line of 20 per adapter.
+                    shot = app.screenshot("system-probe", keep=False)
+                    return any("1 5 cores allowed" in plain(app.read_text(186, top, 600, ROW, shot))
+                               for top in range(228, 348, ROW))
+                wait_until(limit_shown, 30, 0.5, "the CPU limit on the System page")
                 app.screenshot("system-limits")
         finally:
             tree.close()
