@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-from cgroup_tree import MIB, GroupTree, write
+from cgroup_tree import MIB, GroupTree, LimitedGroup
 
 CLI, STAND_IN = sys.argv[1], sys.argv[2]
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-cgroups-")
@@ -80,53 +80,19 @@ class ServicesByGroup(unittest.TestCase):
                          r"\nLimits\n  CPU (--|[0-9.]+) of 1\.5 cores allowed\n  Memory 600\.0 MiB of 1\.0+ GiB allowed\n")
 
 
-def cgroup_v1_writable():
-    return os.geteuid() == 0 and all(os.access(f"/sys/fs/cgroup/{c}", os.W_OK) and
-                                     not os.path.exists(f"/sys/fs/cgroup/{c}/cgroup.controllers")
-                                     for c in ("cpu", "cpuacct", "memory"))
-
-
-def cgroup_v2_writable():
-    return os.geteuid() == 0 and os.path.exists("/sys/fs/cgroup/cgroup.controllers") and \
-        os.access("/sys/fs/cgroup", os.W_OK)
-
-
-@unittest.skipUnless(cgroup_v1_writable() or cgroup_v2_writable(), "no control group this test may make")
+@unittest.skipUnless(LimitedGroup.permitted(), "no control group this test may make")
 class RealGroup(unittest.TestCase):
     """The program run in a group the test makes, limited to half a core and 512 MiB."""
 
     def setUp(self):
-        name = f"vantrel-e2e-{os.getpid()}"
-        if cgroup_v2_writable():
-            self.groups = [f"/sys/fs/cgroup/{name}"]
-            os.mkdir(self.groups[0])
-            limits = {"cpu.max": "50000 100000", "memory.max": str(512 * MIB)}
-        else:
-            self.groups = [f"/sys/fs/cgroup/{c}/{name}" for c in ("cpu", "cpuacct", "memory")]
-            for group in self.groups:
-                if not os.path.isdir(group):  # cpu and cpuacct may be one hierarchy
-                    os.mkdir(group)
-            limits = {"cpu.cfs_period_us": "100000", "cpu.cfs_quota_us": "50000",
-                      "memory.limit_in_bytes": str(512 * MIB)}
-        for file, value in limits.items():
-            group = next(g for g in self.groups if os.path.exists(os.path.join(g, file)))
-            write(os.path.join(group, file), value + "\n")
+        self.group = LimitedGroup()
 
     def tearDown(self):
-        for group in self.groups:
-            for _ in range(50):
-                try:
-                    os.rmdir(group)
-                    break
-                except FileNotFoundError:
-                    break
-                except OSError:
-                    time.sleep(0.1)  # its last process is still leaving
+        self.group.close()
 
     def test_the_report_shows_the_groups_limits(self):
-        joins = "; ".join(f"echo $$ > {g}/cgroup.procs" for g in self.groups)
-        report = subprocess.run(["sh", "-c", f'{joins}; exec "$0" --once', CLI], cwd=WORKDIR,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        report = subprocess.run(self.group.command(CLI, "--once"), cwd=WORKDIR, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=120)
         self.assertEqual(report.returncode, 0, report.stderr)
         self.assertRegex(report.stdout,
                          r"\nLimits\n  CPU (--|[0-9.]+) of 0\.5 cores allowed\n  Memory [0-9.]+ [KM]iB of 512\.0 MiB allowed\n")

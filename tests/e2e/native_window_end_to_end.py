@@ -17,7 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cgroup_tree import GroupTree  # noqa: E402
+from cgroup_tree import GroupTree, LimitedGroup  # noqa: E402
 from native_window_driver import NativeVantrelWindow  # noqa: E402
 from window_driver import Panel, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
@@ -257,20 +257,37 @@ class NativeWindowEndToEnd(unittest.TestCase):
                            "about half a processor in the busy unit's CPU cell")
                 app.screenshot("services-cpu")
                 self.open_page(app, 8)
-
-                def limit_shown():
-                    # Under SYSTEM (3 lines), HARDWARE (3 lines, the memory and any graphics
-                    # adapters) and the LIMITS heading: 228 down, a line of 20 per adapter.
-                    shot = app.screenshot("system-probe", keep=False)
-                    return any("1 5 cores allowed" in plain(app.read_text(186, top, 600, ROW, shot))
-                               for top in range(228, 348, ROW))
-                wait_until(limit_shown, 30, 0.5, "the CPU limit on the System page")
+                wait_until(lambda: self.system_line_reads(app, "1 5 cores allowed"), 30, 0.5,
+                           "the CPU limit on the System page")
                 app.screenshot("system-limits")
         finally:
             tree.close()
             stand_in.stdin.close()
             stand_in.wait(timeout=30)
             stand_in.stdout.close()
+
+    @unittest.skipUnless(LimitedGroup.permitted(), "no control group this test may make")
+    def test_the_limits_of_a_real_group_on_the_system_page(self):
+        group = LimitedGroup()
+        try:
+            app = self.window("native-window-real-group")
+            app.command = lambda: group.command(EXE)
+            with app:
+                app.wait_status(r"snapshot #\d+", timeout=60)
+                self.open_page(app, 8)
+                wait_until(lambda: self.system_line_reads(app, "0 5 cores allowed"), 30, 0.5,
+                           "the group's CPU limit on the System page")
+                app.screenshot("system-real-group")
+        finally:
+            group.close()
+
+    @staticmethod
+    def system_line_reads(app, text):
+        """Whether a line where the LIMITS section's first line can be reads `text`:
+        under SYSTEM (3 lines), HARDWARE (3 lines, the memory and any graphics
+        adapters) and the LIMITS heading, from 228 down, a line of 20 per adapter."""
+        shot = app.screenshot("system-probe", keep=False)
+        return any(text in plain(app.read_text(186, top, 600, ROW, shot)) for top in range(228, 348, ROW))
 
     def test_a_service_is_started_from_its_panel(self):
         stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
