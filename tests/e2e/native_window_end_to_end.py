@@ -256,10 +256,7 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 wait_until(lambda: re.search(r"\b[3-6]\d\.\d\b", app.read_text(*cpu_cell)), 30, 0.5,
                            "about half a processor in the busy unit's CPU cell")
                 app.screenshot("services-cpu")
-                self.open_page(app, 8)
-                wait_until(lambda: self.system_line_reads(app, "1 5 cores allowed"), 30, 0.5,
-                           "the CPU limit on the System page")
-                app.screenshot("system-limits")
+                self.expect_cpu_limit(app, "1 5 cores allowed", "system-limits")
         finally:
             tree.close()
             stand_in.stdin.close()
@@ -274,20 +271,22 @@ class NativeWindowEndToEnd(unittest.TestCase):
             app.command = lambda: group.command(EXE)
             with app:
                 app.wait_status(r"snapshot #\d+", timeout=60)
-                self.open_page(app, 8)
-                wait_until(lambda: self.system_line_reads(app, "0 5 cores allowed"), 30, 0.5,
-                           "the group's CPU limit on the System page")
-                app.screenshot("system-real-group")
+                self.expect_cpu_limit(app, "0 5 cores allowed", "system-real-group")
         finally:
             group.close()
 
-    @staticmethod
-    def system_line_reads(app, text):
-        """Whether a line where the LIMITS section's first line can be reads `text`:
-        under SYSTEM (3 lines), HARDWARE (3 lines, the memory and any graphics
-        adapters) and the LIMITS heading, from 228 down, a line of 20 per adapter."""
-        shot = app.screenshot("system-probe", keep=False)
-        return any(text in plain(app.read_text(186, top, 600, ROW, shot)) for top in range(228, 348, ROW))
+    def expect_cpu_limit(self, app, text, shot_name):
+        """Opens the System page and waits for the LIMITS section's first line to
+        read `text`. The line is under SYSTEM (3 lines), HARDWARE (3 lines, the
+        memory and any graphics adapters) and the LIMITS heading: from 228 down,
+        a line of 20 further per adapter."""
+        self.open_page(app, 8)
+
+        def reads():
+            shot = app.screenshot("system-probe", keep=False)
+            return any(text in plain(app.read_text(186, top, 600, ROW, shot)) for top in range(228, 348, ROW))
+        wait_until(reads, 30, 0.5, f"'{text}' on the System page")
+        app.screenshot(shot_name)
 
     def test_a_service_is_started_from_its_panel(self):
         stand_in = subprocess.Popen([STAND_IN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
