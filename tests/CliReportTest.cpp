@@ -295,6 +295,43 @@ TEST(CliReportTest, APartialProcessListSaysSo) {
     EXPECT_EQ(object["processesCompleteness"], "Permission denied");
 }
 
+// A Limits section only where a control group limits the program, after the
+// memory; a limit that could not be read says why. The services' own figures
+// follow their state where they were measured.
+TEST(CliReportTest, LimitsAndServiceFiguresWhereTheyApply) {
+    SystemSnapshot snapshot = servicesNotListedSnapshot();
+    const std::string unlimited = [&] {
+        std::ostringstream out;
+        writeTextReport(out, snapshot, {});
+        return out.str();
+    }();
+    EXPECT_EQ(unlimited.find("Limits\n"), std::string::npos);
+
+    snapshot.cpu.allowedCores = MetricValue<double>::of(2.0);
+    snapshot.cpu.groupCores = MetricValue<double>::of(1.4);
+    snapshot.memory.limitBytes = MetricValue<std::uint64_t>::missing(MetricStatus::PermissionDenied);
+    ServiceInfo& nginx = snapshot.services.emplace_back();
+    nginx.name = "nginx.service";
+    nginx.displayName = "A high performance web server";
+    nginx.state = "Running";
+    nginx.cpuPercent = MetricValue<double>::of(12.5);
+    nginx.memoryBytes = MetricValue<std::uint64_t>::of(70ull << 20);
+    snapshot.servicesStatus = MetricStatus::Available;
+    std::ostringstream out;
+    writeTextReport(out, snapshot, {});
+    const std::string report = out.str();
+    EXPECT_NE(report.find("\nLimits\n  CPU 1.4 of 2 cores allowed\n  Memory limit: Permission denied\nDisks\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Running  cpu 12.5%  mem 70.0 MiB  A high performance web server\n"), std::string::npos)
+        << report;
+    const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    EXPECT_EQ(object["cpu"]["allowedCores"], 2.0);
+    EXPECT_EQ(object["memory"]["limitBytes"], "Permission denied");
+    EXPECT_EQ(object["services"].back()["memoryBytes"], 70ull << 20);
+    EXPECT_EQ(object["services"].back()["tasks"], "Unavailable");
+}
+
 }  // namespace
 }  // namespace vtl::cli
 
