@@ -58,15 +58,19 @@ class TrayEndToEnd(unittest.TestCase):
         with app:
             app.wait_status(r"snapshot #\d+", timeout=90)
             tray = wait_until(lambda: visible_windows("^Wine System Tray$"), 30, 0.5, "Wine's notification area")[0]
+            # Without a window manager both windows open at the top left:
+            # the program's is moved off the notification area.
+            subprocess.run(["xdotool", "windowmove", app.window, "300", "300"], check=True, timeout=30)
             x, y, width, height = geometry(tray)
+            icon = (x + height // 2, y + height // 2)
             subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
                             os.path.join(app.shots_dir, "tray-icon.png")], check=True, timeout=30)
 
             # The tooltip of the first icon, its figures from the same
             # formatters as the window's.
-            subprocess.run(["xdotool", "mousemove", str(x + 8), str(y + height - 8)], check=True, timeout=30)
+            subprocess.run(["xdotool", "mousemove", str(icon[0]), str(icon[1])], check=True, timeout=30)
             tip = wait_until(lambda: re.search(r"CPU\s+(\d+|--)\s*%?\s+Memory\s+(\d+|--)",
-                                               screen_text(app, x, y, 600, 120, "tooltip")), 30, 1, "the tooltip")
+                                               screen_text(app, x, y, 600, 80, "tooltip")), 30, 1, "the tooltip")
             self.assertIsNotNone(tip)
 
             # The held finding alerts after three evaluations, 5 s apart.
@@ -87,8 +91,7 @@ class TrayEndToEnd(unittest.TestCase):
             self.assertIsNone(app.process.poll(), "closing to the icon must not end the program")
 
             # Exit from the icon's menu: a right click, then the last item.
-            subprocess.run(["xdotool", "mousemove", str(x + 8), str(y + height - 8), "click", "3"], check=True,
-                           timeout=30)
+            subprocess.run(["xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3"], check=True, timeout=30)
             time.sleep(1)
             subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True, timeout=30)
             self.assertEqual(app.process.wait(timeout=30), 0)
