@@ -151,6 +151,7 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
         DrawPerfRail(surface, layout, snapshot, state.navigation.perfView, railData);
         DrawPerformancePage(surface, layout, snapshot, state.navigation.perfView, state.historyView, state.pointer,
                             *history, historyReads, liveEndTicks_);
+        layout.exportOpenButton = DrawExportLine(surface, layout.historyPanel, state.exported);
         break;
     case Page::Processes: DrawProcessesPage(surface, layout, snapshot, state.processTable, state.scroll); break;
     case Page::Services:

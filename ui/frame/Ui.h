@@ -89,6 +89,13 @@ public:
     // while the window is minimised calls it on a timer of its own.
     void DeliverAlerts();
 
+    // Saves the history chart as shown, its numbers as CSV and its picture
+    // as PNG, in the export folder (Ctrl+S, the chart's "Export").
+    void ExportHistory();
+    // The history chart of the last frame drawn again into a list of its
+    // own: what the exported picture is drawn from.
+    DrawList RecordHistoryChart();
+
     // The snapshot the window shows, taken at the last display tick (null
     // before the first publication).
     const std::shared_ptr<const SystemSnapshot>& shownSnapshot() const { return shown_; }
@@ -122,6 +129,8 @@ private:
     // Draws from the frame's own snapshot, the one the page behind it shows.
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void PerformDetailAction(int button);
+    // Shows the last exported file in the file manager, off the UI thread.
+    void OpenExportLocation();
     void DrawWaitingText();
     void CycleAlertLevel();
     void ReadAlerts();
