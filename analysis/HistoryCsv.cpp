@@ -10,19 +10,6 @@ namespace vtl {
 
 namespace {
 
-void appendField(std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // Milliseconds kept: raw samples come several a second.
 std::string utcTime(std::int64_t timeMs) {
     std::int64_t seconds = timeMs / 1000;
@@ -38,8 +25,23 @@ std::string utcTime(std::int64_t timeMs) {
     return text;
 }
 
+}  // namespace
+
+void appendCsvField(std::string& out, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 // Three places and no trailing zeros: "12.5", "1048576", "33.333".
-std::string decimal(double value) {
+std::string csvDecimal(double value) {
     char text[64];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
     if (error != std::errc{}) return {};
@@ -48,8 +50,6 @@ std::string decimal(double value) {
     if (out.back() == '.') out.pop_back();
     return out == "-0" ? "0" : out;
 }
-
-}  // namespace
 
 std::vector<HistoryCsvRow> historyCsvRows(std::span<const std::vector<HistoryPoint>> series) {
     std::map<std::int64_t, HistoryCsvRow> byTime;
@@ -72,19 +72,19 @@ std::string historyCsv(const HistoryCsvTable& table) {
     std::string out = "time_utc";
     for (const std::string& metric : table.metrics) {
         out += ',';
-        appendField(out, metric);
+        appendCsvField(out, metric);
     }
     for (std::size_t i = 1; withTops && i <= kProcessTopsPerBucket; ++i) {
         const std::string top = "top" + std::to_string(i);
         out += "," + top + "," + top + "_";
-        appendField(out, table.topValueName);
+        appendCsvField(out, table.topValueName);
     }
     out += "\r\n";
     for (const HistoryCsvRow& row : table.rows) {
         out += utcTime(row.timeMs);
         for (std::size_t column = 0; column < table.metrics.size(); ++column) {
             out += ',';
-            if (column < row.values.size() && row.values[column]) out += decimal(*row.values[column]);
+            if (column < row.values.size() && row.values[column]) out += csvDecimal(*row.values[column]);
         }
         for (std::size_t i = 0; withTops && i < kProcessTopsPerBucket; ++i) {
             out += ',';
@@ -92,8 +92,8 @@ std::string historyCsv(const HistoryCsvTable& table) {
                 out += ',';
                 continue;
             }
-            appendField(out, row.tops[i].name);
-            out += ',' + decimal(row.tops[i].value);
+            appendCsvField(out, row.tops[i].name);
+            out += ',' + csvDecimal(row.tops[i].value);
         }
         out += "\r\n";
     }

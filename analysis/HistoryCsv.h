@@ -41,4 +41,11 @@ std::vector<HistoryCsvRow> historyCsvRows(std::span<const std::vector<HistoryPoi
 // line break are quoted.
 std::string historyCsv(const HistoryCsvTable& table);
 
+// One field as a CSV line holds it: quoted, with its quotes doubled, when it
+// holds a comma, a quote or a line break.
+void appendCsvField(std::string& out, const std::string& field);
+
+// A value as the tables write it: a plain decimal with at most three places.
+std::string csvDecimal(double value);
+
 }  // namespace vtl

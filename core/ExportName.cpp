@@ -18,6 +18,10 @@ std::string fileNamePart(std::string text) {
 }  // namespace
 
 std::string exportFileName(std::int64_t timeMs, const std::string& what, const std::string& extension) {
+    return exportFolderName(timeMs, what) + "." + extension;
+}
+
+std::string exportFolderName(std::int64_t timeMs, const std::string& what) {
     const std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
     std::tm local{};
 #ifdef _WIN32
@@ -27,7 +31,7 @@ std::string exportFileName(std::int64_t timeMs, const std::string& what, const s
 #endif
     char stamp[32];
     const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H%M", &local);
-    return std::string(stamp, length) + " " + fileNamePart(what) + "." + extension;
+    return std::string(stamp, length) + " " + fileNamePart(what);
 }
 
 }  // namespace vtl

@@ -12,5 +12,7 @@ namespace vtl {
 // separators among them) become '_' in `what`, which may come from outside
 // (a process's name).
 std::string exportFileName(std::int64_t timeMs, const std::string& what, const std::string& extension);
+// The same without an extension, for a folder: "2026-12-17 0930 cpu.sustained".
+std::string exportFolderName(std::int64_t timeMs, const std::string& what);
 
 }  // namespace vtl

@@ -97,6 +97,20 @@ bool writeTemporary(const fs::path& temporary, std::string_view contents, std::e
 
 }  // namespace
 
+NewFile makeNewFolder(const std::string& parent, const std::string& name) {
+    const fs::path directory = utf8Path(parent);
+    std::error_code error;
+    fs::create_directories(directory, error);
+    for (int number = 1; !error && number <= kMostNumbers; ++number) {
+        // A folder's name has no extension to keep: the number goes last.
+        const std::string numbered = number == 1 ? name : name + " (" + std::to_string(number) + ")";
+        const fs::path folder = directory / utf8Path(numbered);
+        // False without an error: something of that name is there already.
+        if (fs::create_directory(folder, error)) return {utf8Text(folder), {}};
+    }
+    return failure(name, parent, error ? error : std::make_error_code(std::errc::file_exists));
+}
+
 std::string childPath(const std::string& folder, const std::string& name) {
     return utf8Text(utf8Path(folder) / utf8Path(name));
 }

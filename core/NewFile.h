@@ -21,6 +21,11 @@ struct NewFile {
 // or a folder without rights leaves nothing behind.
 NewFile writeNewFile(const std::string& folder, const std::string& name, std::string_view contents);
 
+// Makes a new folder called `name` in `parent` (both UTF-8, the parent made
+// when missing), never one that is there: "name (2)" and so on instead. The
+// path is that of the folder made.
+NewFile makeNewFolder(const std::string& parent, const std::string& name);
+
 // `name` inside `folder` (both UTF-8), joined with the platform's separator.
 std::string childPath(const std::string& folder, const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/HistoryCsv.h"
+#include "analysis/ProcessListCsv.h"
 
 #include "support/LocalZone.h"
 
@@ -109,6 +110,25 @@ TEST(HistoryCsvTest, TopProcessColumnsFollowTheMetricsAndShortListsLeaveThemEmpt
 TEST(HistoryCsvTest, NoPointsGiveTheHeaderAlone) {
     const std::vector<std::vector<HistoryPoint>> none(2);
     EXPECT_EQ(historyCsv({{"net.rx", "net.tx"}, "", historyCsvRows(none)}), "time_utc,net.rx,net.tx\r\n");
+}
+
+TEST(ProcessListCsvTest, UnmeasuredValuesAreEmptyAndNamesAreQuoted) {
+    ProcessInfo measured;
+    measured.pid = 4242;
+    measured.name = "say \"hi\", world.exe";
+    measured.imagePath = "C:\\Apps\\hi.exe";
+    measured.cpuPercent = MetricValue<double>::of(12.25);
+    measured.workingSetBytes = MetricValue<std::uint64_t>::of(1'073'741'824);
+    ProcessInfo hidden;
+    hidden.pid = 4;
+    hidden.name = "System";
+    hidden.cpuPercent = MetricValue<double>::missing(MetricStatus::PermissionDenied);
+    EXPECT_EQ(lines(processListCsv({measured, hidden})),
+              (std::vector<std::string>{
+                  "pid,name,cpu_percent,working_set_bytes,image_path",
+                  "4242,\"say \"\"hi\"\", world.exe\",12.25,1073741824,C:\\Apps\\hi.exe",
+                  "4,System,,,",
+              }));
 }
 
 }  // namespace

@@ -287,6 +287,10 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         break;
     case Page::Insights:
         if (state.insights.alertChoice && state.insights.alertChoice->contains(x, y)) return CycleAlertLevel();
+        if (drawn.exportOpenButton.contains(x, y)) return OpenExportLocation();
+        for (const InsightExportRegion& button : state.insights.exportRegions) {
+            if (button.rect.contains(x, y)) return ExportInsight(button.id);
+        }
         for (const InsightLinkRegion& link : state.insights.insightRegions) {
             if (link.rect.contains(x, y)) return NavigateToDomain(link.category);
         }

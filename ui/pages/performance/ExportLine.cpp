@@ -12,9 +12,12 @@ constexpr float kButtonWidth = 150;
 
 }  // namespace
 
-RectF DrawExportLine(IDrawSurface& surface, const RectF& panel, const ExportState& exported) {
+RectF exportLineAbove(const RectF& panel) {
+    return {panel.left, panel.top - kGap - kLineHeight, panel.right, panel.top - kGap};
+}
+
+RectF DrawExportLine(IDrawSurface& surface, const RectF& line, const ExportState& exported) {
     if (exported.message.empty()) return {};
-    const RectF line{panel.left, panel.top - kGap - kLineHeight, panel.right, panel.top - kGap};
     surface.fillRect(line, PaletteSlot::Panel);
     surface.outlineRect(line, PaletteSlot::Border, 1.0f);
     const bool offersReveal = !exported.failed && !exported.revealPath.empty();

@@ -15,9 +15,12 @@ struct ExportState {
     std::string revealPath;
 };
 
-// The line above `panel` (nothing before the first export), with an "Open
-// file location" button when a file was written. Returns that button's
+// The line in `line` (nothing before the first export), with an "Open file
+// location" button when a file was written. Returns that button's
 // rectangle, all zero when it is not offered.
-RectF DrawExportLine(IDrawSurface& surface, const RectF& panel, const ExportState& exported);
+RectF DrawExportLine(IDrawSurface& surface, const RectF& line, const ExportState& exported);
+
+// Where the line goes on the Performance page: just above the history panel.
+RectF exportLineAbove(const RectF& panel);
 
 }  // namespace vtl
