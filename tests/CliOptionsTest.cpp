@@ -5,6 +5,13 @@
 namespace vtl::cli {
 namespace {
 
+// The arguments as a command line shows them, to say which case failed.
+std::string commandLine(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + " ";
+    return line;
+}
+
 TEST(CliOptionsTest, ArgumentTable) {
     const struct {
         std::vector<std::string> arguments;
@@ -107,8 +114,7 @@ TEST(CliOptionsTest, ReportTable) {
         {{"--report", "r", "--search", "x"}, "", 0, kCombined},
     };
     for (const auto& c : cases) {
-        std::string where;
-        for (const std::string& argument : c.arguments) where += argument + " ";
+        const std::string where = commandLine(c.arguments);
         const CliParseResult result = parseCliArguments(c.arguments);
         EXPECT_EQ(result.error, c.error) << where;
         if (!result.error.empty()) continue;
@@ -161,8 +167,7 @@ TEST(CliOptionsTest, ServiceCommandTable) {
         {{"--copy"}, CliMode::Summary, "", false, false, "unknown option '--copy'"},
     };
     for (const auto& c : cases) {
-        std::string where;
-        for (const std::string& argument : c.arguments) where += argument + " ";
+        const std::string where = commandLine(c.arguments);
         const CliParseResult result = parseCliArguments(c.arguments);
         EXPECT_EQ(result.error, c.error) << where;
         if (!result.error.empty()) continue;

@@ -5,7 +5,6 @@ Usage: cli_end_to_end.py VANTREL_CLI_EXE WINEPREFIX
 Wine reports the host's processors, memory and network interfaces, so what the
 program prints can be compared with what Linux says about the same machine.
 """
-import datetime
 import fcntl
 import json
 import os
@@ -19,7 +18,7 @@ import time
 import unittest
 
 from host_facts import host_memory_bytes
-from report_folder import check_report_folder, check_unwritable_folder
+from report_folder import ReportFolderCases
 
 EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -134,26 +133,10 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-class Report(unittest.TestCase):
-    def test_the_report_folder_and_its_files(self):
-        folder = os.path.join(WORKDIR, "ticket 4711")
-        started = datetime.datetime.now(datetime.timezone.utc)
-        result = run_cli("--report", windows_path(folder), "--seconds", "4")
-        ended = datetime.datetime.now(datetime.timezone.utc)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn(f"wrote {windows_path(folder)}\\cpu.total.csv".encode(), result.stdout)
-        check_report_folder(self, folder, started, ended, 4)
-
-    def test_a_folder_that_cannot_be_written(self):
-        # Permission bits do not stop root, under which Wine runs here: a
-        # file stands where the folder would be made.
-        blocker = os.path.join(WORKDIR, "a file")
-        with open(blocker, "w") as taken:
-            taken.write("in the way")
-        folder = windows_path(os.path.join(blocker, "report"))
-        result = run_cli("--report", folder, "--seconds", "1")
-        check_unwritable_folder(self, result, folder)
-        self.assertFalse(os.path.isdir(blocker))
+class Report(ReportFolderCases, unittest.TestCase):
+    workdir = WORKDIR
+    run_cli = staticmethod(run_cli)
+    shown = staticmethod(windows_path)
 
 
 class Arguments(unittest.TestCase):

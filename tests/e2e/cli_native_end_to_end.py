@@ -3,7 +3,6 @@
 
 Usage: cli_native_end_to_end.py VANTREL_CLI
 """
-import datetime
 import json
 import os
 import signal
@@ -14,7 +13,7 @@ import time
 import unittest
 
 from host_facts import host_memory_bytes
-from report_folder import check_report_folder, check_unwritable_folder
+from report_folder import ReportFolderCases
 
 CLI = sys.argv[1]
 # A working directory of its own, so no vantrel.cfg from elsewhere is read.
@@ -101,26 +100,10 @@ class ClosedPipe(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
 
 
-class Report(unittest.TestCase):
-    def test_the_report_folder_and_its_files(self):
-        folder = os.path.join(WORKDIR, "ticket 4711")
-        started = datetime.datetime.now(datetime.timezone.utc)
-        result = run_cli("--report", folder, "--seconds", "4")
-        ended = datetime.datetime.now(datetime.timezone.utc)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn(f"wrote {folder}/cpu.total.csv\n".encode(), result.stdout)
-        check_report_folder(self, folder, started, ended, 4)
-
-    def test_a_folder_that_cannot_be_written(self):
-        # Permission bits do not stop root, under which the tests also run:
-        # a file stands where the folder would be made.
-        blocker = os.path.join(WORKDIR, "a file")
-        with open(blocker, "w") as taken:
-            taken.write("in the way")
-        folder = os.path.join(blocker, "report")
-        result = run_cli("--report", folder, "--seconds", "1")
-        check_unwritable_folder(self, result, folder)
-        self.assertFalse(os.path.isdir(blocker))
+class Report(ReportFolderCases, unittest.TestCase):
+    workdir = WORKDIR
+    run_cli = staticmethod(run_cli)
+    shown = staticmethod(lambda path: path)
 
 
 class Arguments(unittest.TestCase):

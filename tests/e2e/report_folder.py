@@ -51,3 +51,29 @@ def check_unwritable_folder(test, result, folder_text):
     said = [line for line in err.splitlines() if line.startswith("vantrel-cli:")]
     test.assertEqual(len(said), 1, err)
     test.assertTrue(said[0].endswith("."), said[0])
+
+
+class ReportFolderCases:
+    """The --report cases, mixed into a TestCase that says how the program is
+    run (`run(*arguments)`), where it may write (`workdir`) and how it names a
+    path of this machine (`shown(path)`)."""
+
+    def test_the_report_folder_and_its_files(self):
+        folder = os.path.join(self.workdir, "ticket 4711")
+        started = datetime.datetime.now(datetime.timezone.utc)
+        result = self.run_cli("--report", self.shown(folder), "--seconds", "4")
+        ended = datetime.datetime.now(datetime.timezone.utc)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wrote = [line for line in result.stdout.decode("utf-8").splitlines() if line.startswith("wrote ")]
+        self.assertIn(f"wrote {self.shown(os.path.join(folder, 'cpu.total.csv'))}", wrote)
+        check_report_folder(self, folder, started, ended, 4)
+
+    def test_a_folder_that_cannot_be_written(self):
+        # Permission bits do not stop root, under which the tests also run:
+        # a file stands where the folder would be made.
+        blocker = os.path.join(self.workdir, "a file")
+        with open(blocker, "w") as taken:
+            taken.write("in the way")
+        folder = self.shown(os.path.join(blocker, "report"))
+        check_unwritable_folder(self, self.run_cli("--report", folder, "--seconds", "1"), folder)
+        self.assertFalse(os.path.isdir(blocker))
