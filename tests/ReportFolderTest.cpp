@@ -123,20 +123,25 @@ CliSessionInputs publishing(const std::shared_ptr<const SystemSnapshot>& snapsho
 TEST(ReportSessionTest, WritesTheFolderAfterTheSecondsAskedAndNamesEachFile) {
     const test::ScratchFolder scratch("report");
     HistoryStore store;
-    store.append("cpu.total", wallNowTicks(), 42.0);
     CliOptions options;
     options.mode = CliMode::Report;
     options.reportFolder = scratch.utf8();
     options.reportSeconds = 1;
     std::ostringstream out, err;
     const auto snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
+    CliSessionInputs inputs = publishing(snapshot);
+    // Each snapshot read is recorded first, as the collector records what it publishes.
+    inputs.latest = [&store, snapshot] {
+        store.append("cpu.total", wallNowTicks(), 42.0);
+        return std::shared_ptr<const SystemSnapshot>(snapshot);
+    };
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(runReportSession(options, publishing(snapshot), store, out, err), 0) << err.str();
+    EXPECT_EQ(runReportSession(options, inputs, store, out, err), 0) << err.str();
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("wrote "), std::string::npos);
     EXPECT_NE(out.str().find("cpu.total.csv\n"), std::string::npos) << out.str();
-    EXPECT_EQ(csvLines(scratch.path() / "cpu.total.csv").size(), 2u);
+    EXPECT_GE(csvLines(scratch.path() / "cpu.total.csv").size(), 2u);
 }
 
 // Permission bits do not stop root, under which these tests also run: a
