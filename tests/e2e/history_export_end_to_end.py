@@ -121,9 +121,9 @@ class HistoryExportEndToEnd(unittest.TestCase):
         self.assertEqual(png_size(os.path.join(folder, png_name)), chart.picture_size())
         self.assertTrue(decodes(os.path.join(folder, png_name)))
         shutil.copy(os.path.join(folder, png_name), os.path.join(app.shots_dir, f"exported-{shot_name}.png"))
-        shot = app.screenshot(shot_name)
         wait_until(lambda: "Saved" in app.read_text(*chart.line), 20, 0.5, "the line naming the saved files")
-        return chart, folder, shot
+        app.screenshot(shot_name)
+        return chart, folder
 
     def test_ctrl_s_and_export_save_the_cpu_history_and_a_blocked_folder_saves_nothing(self):
         documents = tempfile.mkdtemp(prefix="vtl-documents-")
@@ -131,7 +131,7 @@ class HistoryExportEndToEnd(unittest.TestCase):
         try:
             with self.window("history-export", documents) as app:
                 self.open_cpu_history(app)
-                chart, folder, _ = self.export_and_check(app, documents, started, "saved-line")
+                chart, folder = self.export_and_check(app, documents, started, "saved-line")
 
                 app.click(*chart.export_button)
                 self.assertEqual(len(self.saved_files(folder, 4)), 4, "a second export keeps the first")
