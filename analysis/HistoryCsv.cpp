@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "core/ShownText.h"
 #include "core/UtcTimestamp.h"
 
 namespace vtl {
@@ -92,7 +93,7 @@ std::string historyCsv(const HistoryCsvTable& table) {
                 out += ',';
                 continue;
             }
-            appendCsvField(out, row.tops[i].name);
+            appendCsvField(out, shownText(row.tops[i].name));
             out += ',' + csvDecimal(row.tops[i].value);
         }
         out += "\r\n";

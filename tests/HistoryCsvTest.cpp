@@ -73,6 +73,9 @@ TEST(HistoryCsvTest, TimesStayUtcAcrossADaylightSavingChangeOfTheLocalZone) {
                        }));
 }
 
+// Names are anybody's bytes: they are written as the reports show them, so
+// the file stays UTF-8 and one line per row, and quoted where a comma or a
+// quote would split them.
 TEST(HistoryCsvTest, NamesWithCommasQuotesAndLineBreaksAreQuoted) {
     struct Case {
         std::string name;
@@ -82,7 +85,9 @@ TEST(HistoryCsvTest, NamesWithCommasQuotesAndLineBreaksAreQuoted) {
         {"plain.exe", "plain.exe"},
         {"a,b.exe", "\"a,b.exe\""},
         {"say \"hi\".exe", "\"say \"\"hi\"\".exe\""},
-        {"two\nlines", "\"two\nlines\""},
+        {"two\nlines", "two\\nlines"},
+        {"bad\xff.exe", "bad\xef\xbf\xbd.exe"},
+        {"\xe2\x80\xae" "exe.txt", "\\u202eexe.txt"},
         {"", ""},
     };
     for (const Case& c : cases) {
