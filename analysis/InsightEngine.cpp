@@ -26,22 +26,40 @@ void InsightEngine::evaluate(const SystemSnapshot& snapshot, std::int64_t now) {
         fired = evaluateRules(thresholds_, frame, frameHistory_, sightings_, now);
     }
     // Taken again for the merge so a reader waits for one of the two at most.
-    merge(std::move(fired), now);
+    mergeRaised(std::move(fired), now, &snapshot.processes);
 }
 
 void InsightEngine::merge(std::vector<Insight> insights, std::int64_t now) {
+    mergeRaised(std::move(insights), now, nullptr);
+}
+
+void InsightEngine::mergeRaised(std::vector<Insight> insights, std::int64_t now,
+                                const std::vector<ProcessInfo>* processes) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Copied once, and only when an insight is new: most evaluations raise none.
+    std::shared_ptr<const std::vector<ProcessInfo>> raised;
     const std::int64_t nowMs = now / kTicksPerMillisecond;
     std::set<std::string> seen;
     for (Insight& insight : insights) {
         seen.insert(insight.id);
         const auto existing = active_.find(insight.id);
         insight.firstSeen = existing == active_.end() ? nowMs : existing->second.firstSeen;
+        if (existing == active_.end() && processes) {
+            if (!raised) raised = std::make_shared<const std::vector<ProcessInfo>>(*processes);
+            raisedProcesses_.insert_or_assign(insight.id, raised);
+        }
         insight.lastSeen = nowMs;
         std::string id = insight.id;
         active_.insert_or_assign(std::move(id), std::move(insight));
     }
     std::erase_if(active_, [&seen](const auto& entry) { return seen.count(entry.first) == 0; });
+    std::erase_if(raisedProcesses_, [&seen](const auto& entry) { return seen.count(entry.first) == 0; });
+}
+
+std::shared_ptr<const std::vector<ProcessInfo>> InsightEngine::processesWhenRaised(const std::string& id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = raisedProcesses_.find(id);
+    return found == raisedProcesses_.end() ? nullptr : found->second;
 }
 
 std::vector<Insight> InsightEngine::activeInsights() const {

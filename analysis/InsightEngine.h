@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // A copy of the active set: Critical first, then Warning, then Info; among
     // equal severities the latest lastSeen first, then id ascending.
     std::vector<Insight> activeInsights() const;
+    // The processes of the snapshot in which the active insight `id` was
+    // raised (its firstSeen); null when it is not active or was merged
+    // without a snapshot.
+    std::shared_ptr<const std::vector<ProcessInfo>> processesWhenRaised(const std::string& id) const;
 
     const InsightThresholds& thresholds() const { return thresholds_; }
 
@@ -55,10 +60,15 @@ public:
     void setMonitorPid(std::uint32_t pid) { monitorPid_ = pid; }
 
 private:
+    // `processes`, when given, are kept for every insight that becomes active.
+    void mergeRaised(std::vector<Insight> insights, std::int64_t now, const std::vector<ProcessInfo>* processes);
+
     const InsightThresholds thresholds_;
     mutable std::mutex mutex_;
     FrameHistory frameHistory_;
     std::map<std::string, Insight> active_;
+    // Beside active_, for the same ids; shared by the insights of one evaluation.
+    std::map<std::string, std::shared_ptr<const std::vector<ProcessInfo>>> raisedProcesses_;
     ProcessSightings sightings_;
     std::atomic<std::uint32_t> monitorPid_{0};
 };

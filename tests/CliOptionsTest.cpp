@@ -5,6 +5,13 @@
 namespace vtl::cli {
 namespace {
 
+// The arguments as a command line shows them, to say which case failed.
+std::string commandLine(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + " ";
+    return line;
+}
+
 TEST(CliOptionsTest, ArgumentTable) {
     const struct {
         std::vector<std::string> arguments;
@@ -90,6 +97,42 @@ TEST(CliOptionsTest, ServeEndpointTable) {
     }
 }
 
+TEST(CliOptionsTest, ReportTable) {
+    constexpr const char* kCombined = "--report cannot be combined with --once, --json, --search or --serve";
+    constexpr const char* kSeconds = "--seconds needs a whole number of seconds from 1 to 86400";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* folder;
+        int seconds;
+        const char* error;
+    } cases[] = {
+        {{"--report", "out"}, "out", 60, ""},
+        {{"--report=C:\\tickets\\4711", "--seconds", "5"}, "C:\\tickets\\4711", 5, ""},
+        {{"--seconds=86400", "--report", "r"}, "r", 86400, ""},
+        {{"--report"}, "", 0, "--report needs the folder to write the report in"},
+        {{"--report="}, "", 0, "--report needs the folder to write the report in"},
+        {{"--report", "r", "--seconds", "0"}, "", 0, kSeconds},
+        {{"--report", "r", "--seconds", "86401"}, "", 0, kSeconds},
+        {{"--report", "r", "--seconds", "-5"}, "", 0, kSeconds},
+        {{"--report", "r", "--seconds", "1.5"}, "", 0, kSeconds},
+        {{"--report", "r", "--seconds"}, "", 0, kSeconds},
+        {{"--seconds", "5"}, "", 0, "--seconds goes with --report"},
+        {{"--report", "r", "--once"}, "", 0, kCombined},
+        {{"--json", "--report", "r"}, "", 0, kCombined},
+        {{"--report", "r", "--serve", "9100"}, "", 0, kCombined},
+        {{"--report", "r", "--search", "x"}, "", 0, kCombined},
+    };
+    for (const auto& c : cases) {
+        const std::string where = commandLine(c.arguments);
+        const CliParseResult result = parseCliArguments(c.arguments);
+        EXPECT_EQ(result.error, c.error) << where;
+        if (!result.error.empty()) continue;
+        EXPECT_EQ(result.options.mode, CliMode::Report) << where;
+        EXPECT_EQ(result.options.reportFolder, c.folder) << where;
+        EXPECT_EQ(result.options.reportSeconds, c.seconds) << where;
+    }
+}
+
 TEST(CliOptionsTest, ServiceCommandTable) {
     constexpr const char* kServiceError =
         "service needs 'install --serve [ADDRESS:]PORT [--copy] [--force]' or 'uninstall', e.g. vantrel-cli service "
@@ -133,8 +176,7 @@ TEST(CliOptionsTest, ServiceCommandTable) {
         {{"--copy"}, CliMode::Summary, "", false, false, "unknown option '--copy'"},
     };
     for (const auto& c : cases) {
-        std::string where;
-        for (const std::string& argument : c.arguments) where += argument + " ";
+        const std::string where = commandLine(c.arguments);
         const CliParseResult result = parseCliArguments(c.arguments);
         EXPECT_EQ(result.error, c.error) << where;
         if (!result.error.empty()) continue;

@@ -72,6 +72,30 @@ TEST(InsightEngineTest, FirstSeenLastsWhileTheRuleKeepsFiring) {
     }
 }
 
+// An insight keeps the processes of the moment it was raised, not those of
+// the evaluations that keep it, and loses them when it goes.
+TEST(InsightEngineTest, TheProcessesOfTheMomentAnInsightWasRaisedAreKept) {
+    InsightEngine engine;
+    const double pressures[] = {95.0, 95.0, 50.0, 95.0};
+    const char* raisedBy[] = {"first.exe", "second.exe", "third.exe", "fourth.exe"};
+    const char* expected[] = {"first.exe", "first.exe", nullptr, "fourth.exe"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        SystemSnapshot taken = snapshot(10.0, pressures[i]);
+        taken.processes = {process(10 + static_cast<std::uint32_t>(i), raisedBy[i], 1.0)};
+        engine.evaluate(taken, at(i));
+        const auto kept = engine.processesWhenRaised("memory.pressure");
+        if (!expected[i]) {
+            EXPECT_EQ(kept, nullptr);
+            continue;
+        }
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->size(), 1u);
+        EXPECT_EQ((*kept)[0].name, expected[i]);
+    }
+    EXPECT_EQ(engine.processesWhenRaised("cpu.sustained"), nullptr);
+}
+
 TEST(InsightEngineTest, ContentChangesKeepFirstSeen) {
     InsightEngine engine;
     engine.evaluate(snapshot(10.0, 92.0), at(0));

@@ -90,6 +90,17 @@ CliParseResult parseServiceArguments(const std::vector<std::string>& arguments) 
     return result;
 }
 
+// A whole number of seconds, 1 to a day.
+bool parseSeconds(const std::string& text, int& seconds) {
+    constexpr int kLongest = 86'400;
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        return false;
+    }
+    seconds = std::stoi(text);
+    return seconds >= 1 && seconds <= kLongest;
+}
+
 }  // namespace
 
 bool isServiceMode(CliMode mode) {
@@ -108,6 +119,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
     bool once = false;
     bool search = false;
     bool serve = false;
+    bool report = false;
+    bool secondsGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -135,6 +148,20 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
                 return result;
             }
             serve = true;
+        } else if (const ValueMatch reported = takeValue(arguments, i, "--report", result.options.reportFolder);
+                   reported != ValueMatch::NotThisOption) {
+            if (reported == ValueMatch::Missing || result.options.reportFolder.empty()) {
+                result.error = "--report needs the folder to write the report in";
+                return result;
+            }
+            report = true;
+        } else if (std::string secondsText; takeValue(arguments, i, "--seconds", secondsText) !=
+                                            ValueMatch::NotThisOption) {
+            if (!parseSeconds(secondsText, result.options.reportSeconds)) {
+                result.error = "--seconds needs a whole number of seconds from 1 to 86400";
+                return result;
+            }
+            secondsGiven = true;
         } else {
             result.error = "unknown option '" + argument + "'";
             return result;
@@ -142,6 +169,14 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (serve && (once || search || result.options.json)) {
         result.error = "--serve cannot be combined with --once, --json or --search";
+        return result;
+    }
+    if (report && (once || search || serve || result.options.json)) {
+        result.error = "--report cannot be combined with --once, --json, --search or --serve";
+        return result;
+    }
+    if (secondsGiven && !report) {
+        result.error = "--seconds goes with --report";
         return result;
     }
     if (!serve && !result.options.serviceMetrics) {
@@ -152,7 +187,9 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
         result.error = "--search cannot be combined with --once or --json";
         return result;
     }
-    if (serve) {
+    if (report) {
+        result.options.mode = CliMode::Report;
+    } else if (serve) {
         result.options.mode = CliMode::Serve;
     } else if (search) {
         result.options.mode = CliMode::Search;
@@ -167,6 +204,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& arguments) {
 const char* cliUsage() {
     return "usage: vantrel-cli [--once] [--json] [--search TEXT] [--serve [ADDRESS:]PORT [--no-service-metrics]]\n"
            "                   [--help]\n"
+           "       vantrel-cli --report FOLDER [--seconds N]\n"
            "       vantrel-cli service install --serve [ADDRESS:]PORT [--copy] [--force]\n"
            "       vantrel-cli service uninstall\n"
            "\n"
@@ -185,6 +223,11 @@ const char* cliUsage() {
            "  --no-service-metrics\n"
            "                 with --serve: leave out the per-service CPU and memory\n"
            "                 series (Linux), for machines with many units\n"
+           "  --report FOLDER [--seconds N]\n"
+           "                 sample for N seconds (60 when left out), then write into\n"
+           "                 FOLDER the text report, its JSON, a CSV per headline\n"
+           "                 metric over the run and the active insights; exit code 0\n"
+           "                 only when every file was written\n"
            "  --help         this text\n"
            "  service install --serve [ADDRESS:]PORT\n"
            "                 (Windows, elevated console) register --serve as a service\n"

@@ -12,6 +12,7 @@ enum class CliMode {
     Stream,   // JSON: one object per published snapshot until interrupted
     Search,   // machine search results
     Serve,    // the metrics endpoint until interrupted
+    Report,   // samples for a while, then writes a folder of report files
     Help,
     // Windows only: register the endpoint as a service, remove it, or run
     // as that service (what the service manager starts).
@@ -32,6 +33,10 @@ struct CliOptions {
     // --no-service-metrics: --serve leaves out the per-service series, for
     // machines with many units.
     bool serviceMetrics = true;
+    // --report FOLDER [--seconds N]: where the files go (UTF-8) and how long
+    // the machine is sampled first.
+    std::string reportFolder;
+    int reportSeconds = 60;
     // service install: --copy installs a copy of the program in Program
     // Files; --force installs from a folder others than administrators may
     // change, which the install otherwise refuses.

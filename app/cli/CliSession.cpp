@@ -127,6 +127,7 @@ int runCliSession(const CliOptions& options, const CliSessionInputs& inputs, std
             return printUntilStopped(inputs, out, kSummaryInterval, [&](const SystemSnapshot& snapshot) {
                 out << summaryLine(snapshot) << '\n';
             });
+        case CliMode::Report:  // the console program's, as it needs the history store
         case CliMode::ServiceInstall:
         case CliMode::ServiceUninstall:
         case CliMode::ServiceRun: break;  // the platform's, before any session starts

@@ -7,6 +7,7 @@
 #include "analysis/InsightEngine.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/ReportSession.h"
 #include "core/AppConfig.h"
 #include "core/Collector.h"
 #include "core/Domain.h"
@@ -49,7 +50,9 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const ConsolePl
         platform.stopRequested,
     };
     inputs.serving = platform.serving;
-    int exitCode = runCliSession(parsed.options, inputs, out);
+    int exitCode = parsed.options.mode == CliMode::Report
+                       ? runReportSession(parsed.options, inputs, HistoryStore::instance(), out, err)
+                       : runCliSession(parsed.options, inputs, out);
     // A failed write is the end: the reader of a pipe has gone (nothing more
     // to say) or the disk is full.
     if (!out.flush()) exitCode = 1;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "app/gtk/RendererChoice.h"
+#include "ui/draw/cairo/CairoPicture.h"
 #include "linux/FileText.h"
 #include "linux/portable/HostText.h"
 #include "ui/text/TextUtf16.h"
@@ -82,6 +84,17 @@ bool openFolder(const std::string& folderUri) {
     return false;
 }
 
+// The folder the desktop calls Documents: as the session says, else the one
+// in the home folder. VTL_DOCUMENTS_DIR stands in for both.
+std::string documentsFolder() {
+    for (const char* name : {"VTL_DOCUMENTS_DIR", "XDG_DOCUMENTS_DIR"}) {
+        const char* folder = std::getenv(name);
+        if (folder && *folder) return folder;
+    }
+    const char* home = std::getenv("HOME");
+    return home && *home ? (std::filesystem::path(home) / "Documents").string() : std::string{};
+}
+
 bool revealFile(const std::string& utf8Path) {
     const std::filesystem::path path(utf8Path);
     if (!path.is_absolute()) return false;
@@ -108,7 +121,9 @@ PlatformServices linuxPlatformServices() {
             .uptimeMs = &uptimeMs,
             .revealFile = &revealFile,
             .copyText = &copyText,
-            .notify = {}};
+            .notify = {},
+            .documentsFolder = &documentsFolder,
+            .encodePng = &cairo::encodePngWithCairo};
 }
 
 }  // namespace vtl::gtk

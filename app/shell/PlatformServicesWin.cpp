@@ -3,10 +3,13 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/shell/WindowsVersionName.h"
+#include "ui/draw/d2d/WicPictureWin.h"
 #include "win/TextConversion.h"
 
 namespace vtl::win {
@@ -70,6 +73,17 @@ bool copyText(const std::u16string& text) {
     return copied;
 }
 
+// The user's Documents wherever the user moved it (OneDrive, another
+// drive). VTL_DOCUMENTS_DIR stands in for it.
+std::string documentsFolder() {
+    if (const wchar_t* standIn = _wgetenv(L"VTL_DOCUMENTS_DIR"); standIn && *standIn) return toUtf8(standIn);
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path))) folder = toUtf8(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
 }  // namespace
 
 PlatformServices windowsPlatformServices() {
@@ -80,7 +94,9 @@ PlatformServices windowsPlatformServices() {
             .revealFile = revealFile,
             .fileManagerName = "Explorer",
             .copyText = copyText,
-            .notify = {}};
+            .notify = {},
+            .documentsFolder = documentsFolder,
+            .encodePng = encodePngWithWic};
 }
 
 }  // namespace vtl::win

@@ -18,6 +18,7 @@ import time
 import unittest
 
 from host_facts import host_memory_bytes
+from report_folder import ReportFolderCases
 
 EXE, PREFIX = sys.argv[1], sys.argv[2]
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -125,6 +126,17 @@ class Stream(unittest.TestCase):
     def complete_lines(path):
         with open(path, "rb") as written:
             return written.read().count(b"\n")
+
+
+def windows_path(path):
+    """A Linux path as the program under Wine names it (the Z: drive)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+class Report(ReportFolderCases, unittest.TestCase):
+    workdir = WORKDIR
+    run_cli = staticmethod(run_cli)
+    shown = staticmethod(windows_path)
 
 
 class Arguments(unittest.TestCase):

@@ -13,6 +13,7 @@ import time
 import unittest
 
 from host_facts import host_memory_bytes
+from report_folder import ReportFolderCases
 
 CLI = sys.argv[1]
 # A working directory of its own, so no vantrel.cfg from elsewhere is read.
@@ -97,6 +98,12 @@ class ClosedPipe(unittest.TestCase):
             result = subprocess.run([CLI, "--once", "--json"], cwd=WORKDIR, stdin=subprocess.DEVNULL, stdout=full,
                                     stderr=subprocess.PIPE, timeout=120)
         self.assertEqual(result.returncode, 1)
+
+
+class Report(ReportFolderCases, unittest.TestCase):
+    workdir = WORKDIR
+    run_cli = staticmethod(run_cli)
+    shown = staticmethod(lambda path: path)
 
 
 class Arguments(unittest.TestCase):

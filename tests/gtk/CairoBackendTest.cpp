@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "ui/draw/DrawDamage.h"
 #include "ui/draw/DrawList.h"
+#include "ui/draw/cairo/CairoPicture.h"
 
 namespace vtl::cairo {
 namespace {
@@ -65,6 +68,77 @@ TEST(CairoBackend, ARepairNeedsTheKeptPixelsOfAWholeFrame) {
     EXPECT_TRUE(backend->keepsContents());
     backend->setScale(2);
     EXPECT_FALSE(backend->beginFrame(palette, FrameStart::KeepContents, {10, 10, 20, 20})) << "a new scale";
+}
+
+// Reads PNG bytes back as Cairo reads a file.
+struct PngReader {
+    const std::string& bytes;
+    std::size_t offset = 0;
+
+    static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
+        auto* reader = static_cast<PngReader*>(closure);
+        if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, reader->bytes.data() + reader->offset, length);
+        reader->offset += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
+// A piece of a frame: a panel with a border, a label, a grid line and a
+// line graph, partly outside the area the picture shows.
+DrawList chartPiece() {
+    DrawList piece;
+    piece.fillRect({10, 20, 110, 80}, PaletteSlot::Panel);
+    piece.outlineRect({10, 20, 110, 80}, PaletteSlot::Border, 1.0f);
+    piece.drawText(u"CPU HISTORY", {14, 22, 108, 40}, TextStyle::Body, PaletteSlot::Accent);
+    piece.pushClip({12, 40, 108, 78});
+    piece.drawLine({12, 60}, {108, 60}, PaletteSlot::Border, 1.0f);
+    const std::vector<PointF> line{{0, 78}, {40, 44}, {70, 70}, {118, 50}};
+    piece.drawPolyline(line, PaletteSlot::Series, 1.4f);
+    piece.popClip();
+    return piece;
+}
+
+TEST(CairoPicture, APictureDecodesToTheAreaAtTheWindowsScale) {
+    const DrawList piece = chartPiece();
+    const RectF area{10, 20, 110, 80};
+    for (const float scale : {1.0f, 1.5f}) {
+        const std::string png = encodePngWithCairo({piece.calls(), area, scale, paletteFor(Theme::Blue)});
+        ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << "at scale " << scale;
+        PngReader reader{png};
+        cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(&PngReader::read, &reader);
+        ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(decoded), static_cast<int>(100 * scale));
+        EXPECT_EQ(cairo_image_surface_get_height(decoded), static_cast<int>(60 * scale));
+        cairo_surface_destroy(decoded);
+    }
+}
+
+// The picture is the window's pixels of its area: the same calls through the
+// same drawing, only into another image.
+TEST(CairoPicture, APictureHoldsTheWindowsPixelsOfItsArea) {
+    const Palette palette = paletteFor(Theme::Amber);
+    const DrawList piece = chartPiece();
+    auto window = createCairoBackend();
+    window->resize(width, height);
+    ASSERT_TRUE(window->beginFrame(palette, FrameStart::Clear, {0, 0, width, height}));
+    for (const DrawCall& call : piece.calls()) replay(call, *window);
+    window->endFrame();
+
+    const RectF area{10, 20, 110, 80};
+    const std::string png = encodePngWithCairo({piece.calls(), area, 1.0f, palette});
+    PngReader reader{png};
+    cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(&PngReader::read, &reader);
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (canvasPixel(picture, x, y) != canvasPixel(window->canvas(), x + 10, y + 20)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(canvasPixel(picture, 50, 30), rgb(palette[PaletteSlot::Panel])) << "inside the panel, beside the label";
+    cairo_surface_destroy(picture);
 }
 
 }  // namespace

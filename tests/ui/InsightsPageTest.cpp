@@ -184,7 +184,7 @@ TEST(InsightsPage, CardsInEngineOrderWithTheirHeightsAndLinks) {
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].category, "cpu");
     EXPECT_EQ(links[2].category, "process");
-    EXPECT_EQ(links[2].rect, (RectF{180, 212, 1170, 232}));
+    EXPECT_EQ(links[2].rect, (RectF{180, 212, 1102, 232}));  // left of the card's Export button
     // Content: 26 + (60 + 8) + (100 + 8) + (120 + 8), all inside a view of 718.
     EXPECT_EQ(f.ui.state.scroll.maxScroll, 0);
 
@@ -250,7 +250,7 @@ TEST(InsightsPage, ScrollingSkipsHiddenCardsAndClipsLinks) {
     // Card a spans -4..56: its title line shows only from the view's top.
     EXPECT_NE(frame.findText("[Info] title of a"), nullptr);
     ASSERT_FALSE(f.ui.state.insights.insightRegions.empty());
-    EXPECT_EQ(f.ui.state.insights.insightRegions[0].rect, (RectF{180, 10, 1170, 16}));
+    EXPECT_EQ(f.ui.state.insights.insightRegions[0].rect, (RectF{180, 10, 1102, 16}));
     // Card d starts at 200, the view's bottom: drawn, but its link has no area there.
     EXPECT_NE(frame.findText("[Info] title of d"), nullptr);
     EXPECT_EQ(frame.findText("title of e"), nullptr);

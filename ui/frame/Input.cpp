@@ -63,6 +63,10 @@ void Ui::KeyDown(unsigned key, bool ctrl) {
         CopyPanelText();
         return;
     }
+    if (ctrl && key == keys::S) {
+        if (state.navigation.page == Page::Performance) ExportHistory();
+        return;
+    }
     if (ctrl && key == keys::F) {
         SwitchPage(Page::Search);
         return;
@@ -231,6 +235,10 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
     case Page::Performance: {
         if (int k = hitIndex(fixed.perfButtons, fixed.perfButtons.size(), x, y); k >= 0) {
             state.navigation.perfView = static_cast<PerfView>(k);
+        } else if (fixed.historyExportButton.contains(x, y)) {
+            ExportHistory();
+        } else if (drawn.exportOpenButton.contains(x, y)) {
+            OpenExportLocation();
         } else if (int j = hitIndex(fixed.historyRangeButtons, fixed.historyRangeButtons.size(), x, y); j >= 0) {
             state.historyView.historySpanMs = rangeSpansMs[j];
             state.historyView.historyLive = true;
@@ -286,6 +294,10 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         break;
     case Page::Insights:
         if (state.insights.alertChoice && state.insights.alertChoice->contains(x, y)) return CycleAlertLevel();
+        if (drawn.exportOpenButton.contains(x, y)) return OpenExportLocation();
+        for (const InsightExportRegion& button : state.insights.exportRegions) {
+            if (button.rect.contains(x, y)) return ExportInsight(button.id);
+        }
         for (const InsightLinkRegion& link : state.insights.insightRegions) {
             if (link.rect.contains(x, y)) return NavigateToDomain(link.category);
         }

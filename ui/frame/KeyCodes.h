@@ -15,6 +15,7 @@ inline constexpr unsigned Digit1 = 0x31;
 inline constexpr unsigned Digit9 = 0x39;
 inline constexpr unsigned C = 0x43;
 inline constexpr unsigned F = 0x46;
+inline constexpr unsigned S = 0x53;
 inline constexpr unsigned T = 0x54;
 inline constexpr unsigned F5 = 0x74;
 

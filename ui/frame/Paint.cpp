@@ -151,6 +151,7 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
         DrawPerfRail(surface, layout, snapshot, state.navigation.perfView, railData);
         DrawPerformancePage(surface, layout, snapshot, state.navigation.perfView, state.historyView, state.pointer,
                             *history, historyReads, liveEndTicks_);
+        layout.exportOpenButton = DrawExportLine(surface, exportLineAbove(layout.historyPanel), state.exported);
         break;
     case Page::Processes: DrawProcessesPage(surface, layout, snapshot, state.processTable, state.scroll); break;
     case Page::Services:
@@ -158,7 +159,13 @@ void Ui::DrawPage(const SystemSnapshot& snapshot) {
     case Page::Users:
         DrawListPage(surface, layout, snapshot, state.navigation.page, state.lists, state.scroll);
         break;
-    case Page::Insights: DrawInsightsPage(surface, layout, shownInsights_, shownAlerts_, state.insights, state.scroll); break;
+    case Page::Insights: {
+        DrawInsightsPage(surface, layout, shownInsights_, shownAlerts_, state.insights, state.scroll);
+        const RectF& content = layout.content;
+        layout.exportOpenButton = DrawExportLine(
+            surface, {content.left + 10, content.bottom - 30, content.right - 10, content.bottom - 6}, state.exported);
+        break;
+    }
     case Page::System: DrawSystemPage(surface, layout, snapshot, systemIdentity, platform, state.scroll); break;
     case Page::Search: DrawSearchPage(surface, layout, snapshot, state.search, state.scroll); break;
     default: break;

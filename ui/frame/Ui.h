@@ -25,6 +25,14 @@ class AlertCentre;
 class HistoryStore;
 class InsightEngine;
 
+// What saving one chart wrote: the paths (UTF-8) of the files written, and
+// the sentence saying what failed, empty when both were written.
+struct SavedChart {
+    std::string csvPath;
+    std::string pngPath;
+    std::string error;
+};
+
 // The window's one UI object: renderer, state and the operations the window
 // procedure calls (input, then Update). It composes the frame: each page is
 // a function handed the surface, the layout, the snapshot, its own slice of
@@ -89,6 +97,17 @@ public:
     // while the window is minimised calls it on a timer of its own.
     void DeliverAlerts();
 
+    // Saves the history chart as shown, its numbers as CSV and its picture
+    // as PNG, in the export folder (Ctrl+S, the chart's "Export").
+    void ExportHistory();
+    // The history chart of the last frame drawn again into a list of its
+    // own: what the exported picture is drawn from.
+    DrawList RecordHistoryChart();
+    // Saves an active insight in a folder of its own: its text as Markdown,
+    // the charts its evidence reads over its time, and the processes of the
+    // moment it was raised (an insight card's "Export").
+    void ExportInsight(const std::string& id);
+
     // The snapshot the window shows, taken at the last display tick (null
     // before the first publication).
     const std::shared_ptr<const SystemSnapshot>& shownSnapshot() const { return shown_; }
@@ -122,6 +141,13 @@ private:
     // Draws from the frame's own snapshot, the one the page behind it shows.
     void DrawDetailPanel(const SystemSnapshot& snapshot);
     void PerformDetailAction(int button);
+    // Shows the last exported file in the file manager, off the UI thread.
+    void OpenExportLocation();
+    std::string ExportFolder();
+    DrawList RecordChart(PerfView view, const HistoryViewState& window, const PointerState& pointer);
+    // The chart's CSV and PNG under these names in `folder`.
+    SavedChart SaveChart(const std::string& folder, const std::string& csvName, const std::string& pngName,
+                         PerfView view, const HistoryViewState& window, const PointerState& pointer);
     void DrawWaitingText();
     void CycleAlertLevel();
     void ReadAlerts();

@@ -6,6 +6,7 @@
 #include "ui/pages/ScrollRange.h"
 #include "ui/pages/insights/InsightsPage.h"
 #include "ui/pages/lists/ListPage.h"
+#include "ui/pages/performance/ExportLine.h"
 #include "ui/pages/performance/HistoryView.h"
 #include "ui/pages/processes/ProcessesPage.h"
 #include "ui/pages/search/SearchState.h"
@@ -26,6 +27,7 @@ struct UiState {
     SearchState search;
     ListPageState lists;
     InsightsPageState insights;
+    ExportState exported;  // the last export's outcome
 
     FrameLayout layout;  // of the last painted frame
 };

@@ -36,6 +36,8 @@ FrameLayout ComputeLayout(Page page, float width, float height) {
         float left = panel.right - 224 + 56 * static_cast<float>(j);
         layout.historyRangeButtons[j] = {left, panel.top + 6, left + 56 - 6, panel.top + 26};
     }
+    const float exportRight = layout.historyRangeButtons[0].left - 80;
+    layout.historyExportButton = {exportRight - 56, panel.top + 6, exportRight, panel.top + 26};
     return layout;
 }
 

@@ -28,6 +28,11 @@ struct FrameLayout {
     RectF historyPanel;
     RectF historyPlot;
     std::array<RectF, 4> historyRangeButtons{};
+    // Saves the chart and its numbers; left of the live/paused label.
+    RectF historyExportButton;
+    // The line above the history panel that tells where an export went,
+    // and its "Open file location" button; filled in while it is drawn.
+    RectF exportOpenButton;
 };
 
 FrameLayout ComputeLayout(Page page, float width, float height);

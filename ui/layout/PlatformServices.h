@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/AlertGate.h"
+#include "ui/draw/Picture.h"
 
 namespace vtl {
 
@@ -26,6 +27,13 @@ struct PlatformServices {
     // Shows an alert on the desktop (a balloon by the clock, a desktop
     // notification): empty when shown, otherwise why not.
     std::function<std::string(const Alert&)> notify;
+    // The user's Documents folder (UTF-8), where exports go in a "Vantrel"
+    // folder; VTL_DOCUMENTS_DIR in the environment stands in for it (tests
+    // keep their files to themselves). Empty when there is none.
+    std::function<std::string()> documentsFolder{};
+    // Draws recorded calls off the window into a PNG, as the window's
+    // backend draws them.
+    PngEncoder encodePng{};
 };
 
 }  // namespace vtl

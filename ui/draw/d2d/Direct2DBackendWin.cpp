@@ -6,11 +6,10 @@
 #include <wrl/client.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "ui/draw/KeptContents.h"
-#include "ui/draw/TextMetrics.h"
+#include "ui/draw/d2d/Direct2DDrawing.h"
 #include "ui/draw/d2d/KeptPixelsWin.h"
 
 namespace vtl::win {
@@ -18,14 +17,6 @@ namespace vtl::win {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-D2D1_RECT_F toD2D(const RectF& rect) { return D2D1::RectF(rect.left, rect.top, rect.right, rect.bottom); }
-
-D2D1_COLOR_F toD2D(const Color& color) { return D2D1::ColorF(color.r, color.g, color.b, color.a); }
-
-// Indexed by TextStyle: body, small, heading.
-constexpr DWRITE_FONT_WEIGHT textWeights[] = {DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_WEIGHT_NORMAL,
-                                              DWRITE_FONT_WEIGHT_BOLD};
 
 // UI thread only, like everything that draws. Layout is in DIPs and the
 // render target follows the window's DPI, so pages come out sharp at any
@@ -40,26 +31,7 @@ public:
     explicit Direct2DBackendWin(HWND window) : window_(window) {}
 
     bool initialize() {
-        if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_.GetAddressOf()))) return false;
-        if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
-                                       reinterpret_cast<IUnknown**>(writeFactory_.GetAddressOf())))) {
-            return false;
-        }
-        for (std::size_t i = 0; i < formats_.size(); ++i) {
-            if (FAILED(writeFactory_->CreateTextFormat(L"Consolas", nullptr, textWeights[i], DWRITE_FONT_STYLE_NORMAL,
-                                                       DWRITE_FONT_STRETCH_NORMAL,
-                                                       fontSizeDips(static_cast<TextStyle>(i)), L"en-us",
-                                                       formats_[i].ReleaseAndGetAddressOf()))) {
-                return false;
-            }
-            formats_[i]->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
-        }
-        // Round joins keep a sharp peak of a polyline within half its
-        // stroke of the peak, where a frame's damage expects it; a mitre
-        // would reach several strokes further.
-        const D2D1_STROKE_STYLE_PROPERTIES roundJoins = D2D1::StrokeStyleProperties(
-            D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_LINE_JOIN_ROUND);
-        if (FAILED(factory_->CreateStrokeStyle(&roundJoins, nullptr, 0, roundJoins_.GetAddressOf()))) return false;
+        if (!drawing_.initialize()) return false;
         RECT client{};
         GetClientRect(window_, &client);
         widthPx_ = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
@@ -68,52 +40,21 @@ public:
         return createTarget();
     }
 
-    void fillRect(const RectF& rect, PaletteSlot slot) override { target_->FillRectangle(toD2D(rect), brush(slot)); }
-
-    void fillRectColor(const RectF& rect, const Color& color) override {
-        ComPtr<ID2D1SolidColorBrush> scrim;
-        if (SUCCEEDED(target_->CreateSolidColorBrush(toD2D(color), scrim.GetAddressOf()))) {
-            target_->FillRectangle(toD2D(rect), scrim.Get());
-        }
-    }
-
+    void fillRect(const RectF& rect, PaletteSlot slot) override { drawing_.fillRect(rect, slot); }
+    void fillRectColor(const RectF& rect, const Color& color) override { drawing_.fillRectColor(rect, color); }
     void outlineRect(const RectF& rect, PaletteSlot slot, float stroke) override {
-        target_->DrawRectangle(toD2D(rect), brush(slot), stroke);
+        drawing_.outlineRect(rect, slot, stroke);
     }
-
     void drawLine(PointF from, PointF to, PaletteSlot slot, float stroke) override {
-        target_->DrawLine(D2D1::Point2F(from.x, from.y), D2D1::Point2F(to.x, to.y), brush(slot), stroke);
+        drawing_.drawLine(from, to, slot, stroke);
     }
-
     void drawText(std::u16string_view text, const RectF& rect, TextStyle style, PaletteSlot slot) override {
-        static_assert(sizeof(wchar_t) == sizeof(char16_t));
-        target_->DrawText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<UINT32>(text.size()),
-                          formats_[static_cast<std::size_t>(style)].Get(), toD2D(rect), brush(slot),
-                          D2D1_DRAW_TEXT_OPTIONS_NONE, DWRITE_MEASURING_MODE_NATURAL);
+        drawing_.drawText(text, rect, style, slot);
     }
-
-    void pushClip(const RectF& rect) override {
-        target_->PushAxisAlignedClip(toD2D(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
-        ++clipDepth_;
-    }
-
-    void popClip() override {
-        if (clipDepth_ == 0) return;
-        target_->PopAxisAlignedClip();
-        --clipDepth_;
-    }
-
+    void pushClip(const RectF& rect) override { drawing_.pushClip(rect); }
+    void popClip() override { drawing_.popClip(); }
     void drawPolyline(std::span<const PointF> points, PaletteSlot slot, float stroke) override {
-        if (points.size() < 2) return;
-        ComPtr<ID2D1PathGeometry> path;
-        ComPtr<ID2D1GeometrySink> sink;
-        if (FAILED(factory_->CreatePathGeometry(path.GetAddressOf())) || FAILED(path->Open(sink.GetAddressOf()))) {
-            return;
-        }
-        sink->BeginFigure(D2D1::Point2F(points[0].x, points[0].y), D2D1_FIGURE_BEGIN_HOLLOW);
-        for (std::size_t i = 1; i < points.size(); ++i) sink->AddLine(D2D1::Point2F(points[i].x, points[i].y));
-        sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        if (SUCCEEDED(sink->Close())) target_->DrawGeometry(path.Get(), brush(slot), stroke, roundJoins_.Get());
+        drawing_.drawPolyline(points, slot, stroke);
     }
 
     float width() const override { return static_cast<float>(widthPx_) / pixelsPerDip(); }
@@ -130,7 +71,7 @@ public:
         wholeFrame_ = start == FrameStart::Clear && area_.left == 0 && area_.top == 0 &&
                       area_.right == static_cast<LONG>(widthPx_) && area_.bottom == static_cast<LONG>(heightPx_);
         if (FAILED(target_->BindDC(pixels_.dc(), &area_))) return false;
-        if (!brushes_[0]) createBrushes(palette);
+        drawing_.bind(target_.Get(), palette);
         target_->BeginDraw();
         // The target's origin is the area's top-left pixel; pages draw in
         // the window's DIPs.
@@ -138,14 +79,12 @@ public:
         target_->SetTransform(D2D1::Matrix3x2F::Scale(scale, scale) *
                               D2D1::Matrix3x2F::Translation(-static_cast<float>(area_.left),
                                                             -static_cast<float>(area_.top)));
-        if (start == FrameStart::Clear) target_->Clear(toD2D(palette[PaletteSlot::Background]));
+        if (start == FrameStart::Clear) drawing_.clear();
         return true;
     }
 
     void endFrame() override {
-        // A frame given up by an exception may leave clips pushed; EndDraw
-        // fails while any remain.
-        while (clipDepth_ > 0) popClip();
+        drawing_.popAllClips();
         const HRESULT drawn = target_->EndDraw();
         // After a display-driver reset every device resource is dead; the
         // next frame builds them again instead of drawing nothing forever.
@@ -187,9 +126,7 @@ public:
         contents_.lose();
     }
 
-    void releasePaletteResources() override {
-        for (auto& brush : brushes_) brush.Reset();
-    }
+    void releasePaletteResources() override { drawing_.releaseBrushes(); }
 
 private:
     // The target works in pixels (96 DPI) and each frame's transform scales
@@ -201,7 +138,7 @@ private:
             USER_DEFAULT_SCREEN_DPI, USER_DEFAULT_SCREEN_DPI);
         releasePaletteResources();
         contents_.lose();
-        return SUCCEEDED(factory_->CreateDCRenderTarget(&properties, target_.ReleaseAndGetAddressOf()));
+        return SUCCEEDED(drawing_.factory()->CreateDCRenderTarget(&properties, target_.ReleaseAndGetAddressOf()));
     }
 
     UINT windowDpi() const {
@@ -220,32 +157,18 @@ private:
                 pixel(area.bottom, heightPx_)};
     }
 
-    void createBrushes(const Palette& palette) {
-        for (std::size_t i = 0; i < brushes_.size(); ++i) {
-            brushes_[i].Reset();
-            target_->CreateSolidColorBrush(toD2D(palette.slots[i]), brushes_[i].GetAddressOf());
-        }
-    }
-
-    ID2D1SolidColorBrush* brush(PaletteSlot slot) const { return brushes_[static_cast<std::size_t>(slot)].Get(); }
-
     HWND window_;
-    int clipDepth_ = 0;
+    Direct2DDrawing drawing_;
     UINT widthPx_ = 1;
     UINT heightPx_ = 1;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     RECT area_{};
-    ComPtr<ID2D1Factory> factory_;
-    ComPtr<IDWriteFactory> writeFactory_;
     // Brushes belong to the target they were made on and outlive its
     // bindings to one area after another.
     ComPtr<ID2D1DCRenderTarget> target_;
     KeptPixels pixels_;
     KeptContents contents_;
     bool wholeFrame_ = false;
-    std::array<ComPtr<IDWriteTextFormat>, 3> formats_;
-    ComPtr<ID2D1StrokeStyle> roundJoins_;
-    std::array<ComPtr<ID2D1SolidColorBrush>, paletteSlotCount> brushes_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/pages/insights/InsightsPage.h"
 
+#include "ui/draw/Graphics.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/insights/InsightCard.h"
 
@@ -43,6 +44,7 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const st
     page.alertChoice = visibleRegion(button, view);
 
     page.insightRegions.clear();
+    page.exportRegions.clear();
     float y = content.top + 36 - offset;
     float height = 26;
     for (const Insight& insight : list) {
@@ -50,9 +52,14 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const st
         if (y + cardHeight >= view.top && y <= view.bottom) {
             DrawInsightCard(surface, insight, {view.left, y, view.right, view.bottom}, y, view.bottom, true);
             // Only the title line is a link, and only where it shows.
-            if (auto link = visibleRegion({view.left, y, view.right, y + kInsightLineHeight}, view)) {
+            const RectF exportButton{view.right - 64, y + 1, view.right - 4, y + kInsightLineHeight - 1};
+            if (auto link = visibleRegion({view.left, y, exportButton.left - 4, y + kInsightLineHeight}, view)) {
                 page.insightRegions.push_back({*link, insight.category});
             }
+            surface.fillRect(exportButton, PaletteSlot::Background);
+            surface.outlineRect(exportButton, PaletteSlot::Border, 1.0f);
+            DrawLabel(surface, u"Export", exportButton, 8, TextStyle::Small, PaletteSlot::Text);
+            if (auto shown = visibleRegion(exportButton, view)) page.exportRegions.push_back({*shown, insight.id});
         }
         y += cardHeight + kCardGap;
         height += cardHeight + kCardGap;

@@ -17,10 +17,16 @@ struct InsightLinkRegion {
     std::string category;
 };
 
-// The insight titles the last frame showed, each a link to its domain, and
-// the alert level's button.
+struct InsightExportRegion {
+    RectF rect;
+    std::string id;
+};
+
+// The insight titles the last frame showed, each a link to its domain, the
+// "Export" button on each title line, and the alert level's button.
 struct InsightsPageState {
     std::vector<InsightLinkRegion> insightRegions;
+    std::vector<InsightExportRegion> exportRegions;
     std::optional<RectF> alertChoice;  // none while scrolled out of view
 };
 

@@ -41,6 +41,9 @@ void DrawFrame(IDrawSurface& surface, const FrameLayout& layout, PerfView view, 
         DrawLabel(surface, kRanges[j].label, button, 6, TextStyle::Small,
                   selected ? PaletteSlot::Accent : PaletteSlot::Text);
     }
+    surface.fillRect(layout.historyExportButton, PaletteSlot::Background);
+    surface.outlineRect(layout.historyExportButton, PaletteSlot::Border, 1.0f);
+    DrawLabel(surface, u"Export", layout.historyExportButton, 6, TextStyle::Small, PaletteSlot::Text);
     const float modeRight = layout.historyRangeButtons[0].left;
     surface.drawText(historyView.historyLive ? u"[LIVE]" : u"[paused]",
                      {modeRight - 68, panel.top + 6, modeRight - 8, panel.top + 26}, TextStyle::Small,
