@@ -35,7 +35,8 @@ void DrawInsightsPage(IDrawSurface& surface, const FrameLayout& layout, const st
     const float offset = scroll.scrollOffset;
     // The header row: the page's contract on the left, the alert level's
     // button on the right; both scroll with the list.
-    const RectF button{view.right - kAlertChoiceWidth, content.top + 10 - offset, view.right,
+    // One DIP below the view's top, so that the clip leaves its outline whole.
+    const RectF button{view.right - kAlertChoiceWidth, content.top + 11 - offset, view.right,
                        content.top + 32 - offset};
     surface.drawText(u"SYSTEM INSIGHTS - deterministic rules with evidence; suggestions are labeled",
                      {view.left, content.top + 10 - offset, button.left - 8, content.top + 30 - offset},
