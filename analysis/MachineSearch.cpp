@@ -51,8 +51,8 @@ SearchHit makeHit(const SystemSnapshot& snapshot, const Candidate& found) {
             const ProcessInfo& process = snapshot.processes[found.index];
             hit.key = std::to_string(process.pid);
             hit.subtitle = "process - pid " + hit.key;
-            if (process.suspension != ProcessSuspension::Running) {
-                hit.subtitle += " - " + std::string(suspensionName(process.suspension));
+            if (knownSuspended(process.suspension)) {
+                hit.subtitle += " - " + std::string(suspensionName(process.suspension.value));
             }
             if (!process.imagePath.empty()) hit.subtitle += " - " + process.imagePath;
             break;

@@ -20,6 +20,11 @@ enum class ProcessSuspension : std::uint8_t { Running, PartlySuspended, Suspende
 
 // "Running", "Suspended" or "Partly suspended".
 std::string_view suspensionName(ProcessSuspension suspension);
+// Known to have a thread or all of them suspended: what the list, the panel
+// and the search point out.
+inline bool knownSuspended(const MetricValue<ProcessSuspension>& suspension) {
+    return suspension.available() && suspension.value != ProcessSuspension::Running;
+}
 
 // The six priority classes of Windows, lowest first; Linux maps nice values
 // onto them.

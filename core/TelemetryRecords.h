@@ -147,7 +147,8 @@ struct ProcessInfo {
     MetricValue<double> gpuPercent;
     MetricValue<std::uint32_t> threadCount;
     bool hasThreads = false;
-    ProcessSuspension suspension = ProcessSuspension::Running;
+    // Not known where the system reports no thread states (Wine).
+    MetricValue<ProcessSuspension> suspension;
 };
 
 struct ServiceInfo {

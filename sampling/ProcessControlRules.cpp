@@ -51,9 +51,13 @@ bool isSessionCriticalName(std::string_view fileName) {
     return false;
 }
 
-ProcessSuspension suspensionFromThreads(std::uint32_t threads, std::uint32_t suspendedThreads) {
-    if (suspendedThreads == 0) return ProcessSuspension::Running;
-    return suspendedThreads >= threads ? ProcessSuspension::Suspended : ProcessSuspension::PartlySuspended;
+MetricValue<ProcessSuspension> suspensionFromThreads(std::uint32_t threads, std::uint32_t suspendedThreads,
+                                                     bool statesReported) {
+    using Suspension = MetricValue<ProcessSuspension>;
+    if (!statesReported) return Suspension::missing(MetricStatus::NotSupported);
+    if (suspendedThreads == 0) return Suspension::of(ProcessSuspension::Running);
+    return Suspension::of(suspendedThreads >= threads ? ProcessSuspension::Suspended
+                                                      : ProcessSuspension::PartlySuspended);
 }
 
 ActionResult controlDone(ControlAction action, std::uint32_t pid, std::string_view detail) {

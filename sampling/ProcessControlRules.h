@@ -36,8 +36,10 @@ std::string changeRefusal(const ControlTarget& target);
 // by file name in any letter case.
 bool isSessionCriticalName(std::string_view fileName);
 
-// Every thread suspended, some, or none.
-ProcessSuspension suspensionFromThreads(std::uint32_t threads, std::uint32_t suspendedThreads);
+// Every thread suspended, some, or none; not known where the system gave no
+// thread states.
+MetricValue<ProcessSuspension> suspensionFromThreads(std::uint32_t threads, std::uint32_t suspendedThreads,
+                                                     bool statesReported);
 
 enum class ControlAction { Suspend, Resume, SetPriority, SetAffinity };
 

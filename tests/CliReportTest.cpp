@@ -161,7 +161,7 @@ TEST(CliReportTest, SummaryTotalsNameTheStatusTheirDevicesShare) {
 
 TEST(CliReportTest, JsonCarriesStatusNamesInsteadOfNumbers) {
     SystemSnapshot snapshot = partlyMeasuredSnapshot();
-    snapshot.processes[0].suspension = ProcessSuspension::Suspended;
+    snapshot.processes[0].suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::Suspended);
     const nlohmann::json object = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
     EXPECT_EQ(object["sequence"], 12);
     EXPECT_EQ(object["cpu"]["utilization"], 12.345);

@@ -258,8 +258,8 @@ TEST(MachineSearchTest, LowerAsciiChangesOnlyAToZ) {
 TEST(MachineSearchTest, ASuspendedProcessSaysSoInItsHit) {
     SystemSnapshot snapshot = fixtureSnapshot();
     for (ProcessInfo& process : snapshot.processes) {
-        if (process.pid == 200) process.suspension = ProcessSuspension::Suspended;
-        if (process.pid == 300) process.suspension = ProcessSuspension::PartlySuspended;
+        if (process.pid == 200) process.suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::Suspended);
+        if (process.pid == 300) process.suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::PartlySuspended);
     }
     const std::vector<SearchHit> hits = searchMachine(snapshot, "svc.exe", 50);
     std::vector<std::string> subtitles;

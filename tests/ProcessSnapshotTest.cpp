@@ -118,12 +118,14 @@ void setThread(std::vector<unsigned char>& bytes, std::size_t entryOffset, std::
 }
 
 TEST(ProcessSnapshotTest, CountsTheThreadsWaitingBecauseTheyAreSuspended) {
-    constexpr std::uint32_t waiting = 5, running = 2, suspended = 5, wrSuspended = 18, userRequest = 6;
+    constexpr std::uint32_t waiting = 5, running = 2, suspended = 5, wrSuspended = 12, userRequest = 6,
+                            wrVirtualMemory = 18;
     SnapshotBuilder builder;
     std::vector<unsigned char> bytes = builder.build({
         {10, u"all.exe", 2, 1, 0, 0, 0, 0, 0},
         {11, u"some.exe", 3, 1, 0, 0, 0, 0, 0},
         {12, u"none.exe", 2, 1, 0, 0, 0, 0, 0},
+        {13, u"wine.exe", 2, 1, 0, 0, 0, 0, 0},
     });
     const std::size_t second = sizeof(NativeProcessEntry) + 2 * sizeof(NativeThreadEntry);
     const std::size_t third = second + sizeof(NativeProcessEntry) + 3 * sizeof(NativeThreadEntry);
@@ -132,14 +134,20 @@ TEST(ProcessSnapshotTest, CountsTheThreadsWaitingBecauseTheyAreSuspended) {
     setThread(bytes, second, 0, waiting, suspended);
     setThread(bytes, second, 1, waiting, userRequest);
     setThread(bytes, second, 2, running, suspended);  // the reason means nothing while running
-    setThread(bytes, third, 0, waiting, userRequest);
+    setThread(bytes, third, 0, waiting, wrVirtualMemory);  // waiting on paging, not suspended
     setThread(bytes, third, 1, running, 0);
+    const std::size_t fourth = third + sizeof(NativeProcessEntry) + 2 * sizeof(NativeThreadEntry);
+    setThread(bytes, fourth, 0, 0, 0);  // the zeroed states Wine leaves every thread in
+    setThread(bytes, fourth, 1, 0, 0);
 
     const std::vector<ProcessSnapshotEntry> entries = walkProcessSnapshot(bytes.data(), bytes.size());
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].suspendedThreads, 2u);
     EXPECT_EQ(entries[1].suspendedThreads, 1u);
     EXPECT_EQ(entries[2].suspendedThreads, 0u);
+    EXPECT_EQ(entries[3].suspendedThreads, 0u);
+    EXPECT_TRUE(entries[0].threadStatesReported && entries[1].threadStatesReported && entries[2].threadStatesReported);
+    EXPECT_FALSE(entries[3].threadStatesReported) << "no states is not the same as none suspended";
 
     // A thread count beyond the room before the next entry reads only what is there.
     NativeProcessEntry first{};

@@ -90,7 +90,8 @@ json processJson(const ProcessInfo& process) {
             {"ioWriteBytes", metric(process.ioWriteBytes)},
             {"gpuPercent", metric(process.gpuPercent)},
             {"threadCount", metric(process.threadCount)},
-            {"state", suspensionName(process.suspension)}};
+            {"state", process.suspension.available() ? suspensionName(process.suspension.value)
+                                                     : metricStatusName(process.suspension.status)}};
 }
 
 json connectionJson(const ConnectionInfo& socket) {

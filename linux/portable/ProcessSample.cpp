@@ -30,7 +30,8 @@ std::vector<ProcessInfo> ProcessSampleStateLinux::measure(const std::vector<Proc
         info.threadCount = MetricValue<std::uint32_t>::of(stat.threadCount);
         info.hasThreads = stat.threadCount != 0;
         // Stopped by a signal (SIGSTOP, or the terminal's Ctrl+Z).
-        if (stat.state == 'T') info.suspension = ProcessSuspension::Suspended;
+        info.suspension = MetricValue<ProcessSuspension>::of(stat.state == 'T' ? ProcessSuspension::Suspended
+                                                                                : ProcessSuspension::Running);
         info.workingSetBytes = MetricValue<std::uint64_t>::of(stat.residentPages * pageBytes_);
         info.gpuPercent = MetricValue<double>::missing(MetricStatus::NotSupported);
         // Sessions are the terminal-services kind, which Linux does not have.

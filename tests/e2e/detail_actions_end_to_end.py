@@ -178,11 +178,12 @@ class DetailActionsEndToEnd(unittest.TestCase):
         return plain(message) in plain(self.panel_message(shot))
 
     def row_reads(self, shot, state):
-        """The part of the Spooler row left of the panel: "Spooler  [Ru" or "Spooler  [St"."""
+        """The part of the Spooler row left of the panel: "Spooler [Ru" or "Spooler [St"."""
         visible = self.app.read_text(LIST_LEFT, SERVICES_TOP + ROW * self.spooler_row, self.panel.left - 4 - LIST_LEFT,
                                      ROW, shot)
-        # The bracket and the state's first two letters; OCR may misread the name.
-        return re.search(r"\[\s*" + state[:2], visible, re.IGNORECASE) is not None
+        # The bracket and the state's first letter, which tells Running from
+        # Stopped: the panel's edge cuts the second, and OCR may misread the name.
+        return re.search(r"\[\s*" + state[0], visible, re.IGNORECASE) is not None
 
     def current_tab(self, shot):
         """Index of the highlighted tab in a screenshot, or None."""

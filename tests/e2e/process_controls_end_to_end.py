@@ -100,21 +100,22 @@ class ProcessControlsEndToEnd(unittest.TestCase):
                    30, 0.5, "the child's panel")
         app.screenshot("counter-panel")
 
-        # Suspend: the count stops, and the panel and the row say so.
+        # Wine reports no thread states, so the panel cannot tell whether the
+        # child runs: it says so and offers both Suspend and Resume, where
+        # Windows would read "Suspended" and offer Resume alone.
+        panel_text = lambda: plain(app.read_text(self.panel.text_left, self.panel.top + 40, 560, self.panel.HEIGHT - 200,
+                                                 block=True))
+        wait_until(lambda: "state not supported" in panel_text(), 30, 0.5, "the panel's State: Not supported")
+
+        # Suspend: the count stops.
         self.ask(self.panel.button(0, row=1), f"Suspend {CHILD_NAME} (")
         wait_until(lambda: "suspended" in self.message(), 30, 0.3, "the message Process ... suspended")
         self.assertFalse(self.counter.advances(), "the count stops while the child is suspended")
-        wait_until(lambda: "state suspended" in plain(app.read_text(self.panel.text_left, self.panel.top + 40, 560,
-                                                                     self.panel.HEIGHT - 200)),
-                   30, 0.5, "the panel's State: Suspended")
         app.screenshot("counter-suspended")
-        app.key("Escape")
-        wait_until(lambda: "suspended" in plain(self.name_cell()), 30, 0.5, "the row reading Suspended")
-        app.screenshot("counter-row-suspended")
+        self.assertNotIn("[running]", plain(self.name_cell()), "a state not reported is never shown as running")
 
-        # Resume: the count goes on.
-        app.click(400, TABLE_TOP + LIST_ROW // 2)
-        self.ask(self.panel.button(0, row=1), f"Resume {CHILD_NAME} (")
+        # Resume, beside Processors...: the count goes on.
+        self.ask((self.panel.text_left + 254 + 50, self.panel.bottom - 34 - Panel.ROW_STEP), f"Resume {CHILD_NAME} (")
         wait_until(lambda: "resumed" in self.message(), 30, 0.3, "the message Process ... resumed")
         self.assertTrue(self.counter.advances(), "the count goes on once the child is resumed")
 

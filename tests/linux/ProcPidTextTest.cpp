@@ -190,9 +190,9 @@ TEST(ProcPidTextTest, AStoppedProcessReadsSuspended) {
     readings[1].stat.state = 't';
     readings[2].stat.state = 'S';
     const auto records = state.measure(readings, 1);
-    EXPECT_EQ(records[0].suspension, ProcessSuspension::Suspended);
-    EXPECT_EQ(records[1].suspension, ProcessSuspension::Running);
-    EXPECT_EQ(records[2].suspension, ProcessSuspension::Running);
+    EXPECT_EQ(records[0].suspension.value, ProcessSuspension::Suspended);
+    EXPECT_EQ(records[1].suspension.value, ProcessSuspension::Running);
+    EXPECT_EQ(records[2].suspension.value, ProcessSuspension::Running);
 }
 
 }  // namespace

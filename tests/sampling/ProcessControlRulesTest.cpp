@@ -105,9 +105,13 @@ TEST(ProcessControlRulesTest, SessionCriticalNamesInAnyCase) {
 }
 
 TEST(ProcessControlRulesTest, SuspensionFromThreadStates) {
-    EXPECT_EQ(suspensionFromThreads(4, 0), ProcessSuspension::Running);
-    EXPECT_EQ(suspensionFromThreads(4, 1), ProcessSuspension::PartlySuspended);
-    EXPECT_EQ(suspensionFromThreads(4, 4), ProcessSuspension::Suspended);
+    EXPECT_EQ(suspensionFromThreads(4, 0, true).value, ProcessSuspension::Running);
+    EXPECT_EQ(suspensionFromThreads(4, 1, true).value, ProcessSuspension::PartlySuspended);
+    EXPECT_EQ(suspensionFromThreads(4, 4, true).value, ProcessSuspension::Suspended);
+    EXPECT_TRUE(suspensionFromThreads(4, 4, true).available());
+    // No states given is not "none suspended": the panel then offers both.
+    EXPECT_EQ(suspensionFromThreads(4, 0, false).status, MetricStatus::NotSupported);
+    EXPECT_EQ(suspensionFromThreads(0, 0, false).status, MetricStatus::NotSupported);
     EXPECT_EQ(suspensionName(ProcessSuspension::PartlySuspended), "Partly suspended");
     EXPECT_EQ(suspensionName(ProcessSuspension::Running), "Running");
 }

@@ -99,7 +99,8 @@ ActionResult FakeProcessProvider::setSuspended(std::uint32_t pid, std::int64_t c
             refusal(call, pid, creationTime, suspended ? "suspending" : "resuming")) {
         return *refused;
     }
-    find(pid, creationTime)->suspension = suspended ? ProcessSuspension::Suspended : ProcessSuspension::Running;
+    find(pid, creationTime)->suspension =
+        MetricValue<ProcessSuspension>::of(suspended ? ProcessSuspension::Suspended : ProcessSuspension::Running);
     return {true, false, "Process " + std::to_string(pid) + (suspended ? " suspended" : " resumed")};
 }
 

@@ -82,6 +82,7 @@ ProcessInfo process(std::uint32_t pid, const char* name, std::uint32_t parent = 
     info.name = name;
     info.imagePath = path;
     info.creationTime = created;
+    info.suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::Running);
     return info;
 }
 
@@ -913,7 +914,7 @@ TEST_F(DetailPanel, DrawsTheSnapshotThePageDrew) {
 
 TEST_F(DetailPanel, ProcessControlsShowWhatTheProviderReads) {
     ProcessInfo shown = process(4242, "tool.exe");
-    shown.suspension = ProcessSuspension::PartlySuspended;
+    shown.suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::PartlySuspended);
     registry.fakes.processes.controls.priority = MetricValue<PriorityClass>::of(PriorityClass::BelowNormal);
     registry.fakes.processes.controls.nice = MetricValue<std::int32_t>::of(10);
     registry.fakes.processes.controls.affinity = {true, true, true, true, false, false, false, false, true};
@@ -927,6 +928,28 @@ TEST_F(DetailPanel, ProcessControlsShowWhatTheProviderReads) {
     // A process with any thread suspended is offered Resume, never Suspend.
     EXPECT_EQ(buttons()[2].label, u"Resume");
     EXPECT_EQ(buttons()[2].rect.top, suspendRowTop);
+}
+
+TEST_F(DetailPanel, AStateTheSystemDoesNotReportOffersSuspendAndResume) {
+    ProcessInfo shown = process(4242, "tool.exe");
+    shown.suspension = MetricValue<ProcessSuspension>::missing(MetricStatus::NotSupported);
+    showProcessPanel(shown);
+    const DrawList& frame = f.paint();
+    ASSERT_NE(frame.findText("State: Not supported"), nullptr);
+    EXPECT_EQ(frame.findText("State: Not supported")->slot, PaletteSlot::TextDim);
+    std::vector<DetailButton> row;
+    for (const DetailButton& button : buttons()) {
+        if (button.rect.top == suspendRowTop) row.push_back(button);
+    }
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0].label, u"Suspend");
+    EXPECT_EQ(row[1].label, u"Resume");
+    EXPECT_EQ(row[2].label, u"Processors...");
+    // Suspend and Processors keep the places they have for a known state.
+    EXPECT_EQ(row[0].rect.left, textLeft);
+    EXPECT_EQ(row[2].rect.left, textLeft + 112);
+    EXPECT_GE(row[1].rect.left, row[2].rect.right + 8);
+    EXPECT_LE(row[1].rect.right, panelRect.right - 16);
 }
 
 // Each control, against each way it can be refused: by the rule for the

@@ -298,7 +298,7 @@ TEST_F(ProcessesPage, CellTextsAndColours) {
     full.ioReadBytes = MetricValue<std::uint64_t>::of(2048);
     full.ioWriteBytes = MetricValue<std::uint64_t>::of(3072);
     full.threadCount = MetricValue<std::uint32_t>::of(12);
-    full.suspension = ProcessSuspension::Suspended;
+    full.suspension = MetricValue<ProcessSuspension>::of(ProcessSuspension::Suspended);
     ProcessInfo bare = process(7, "");
     bare.ioWriteBytes = MetricValue<std::uint64_t>::of(4096);
     f.ui.state.processTable.sortColumn = 1;

@@ -33,6 +33,11 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 0;
         if (type == SOCK_STREAM && listen(held, 4) != 0) return 0;
+        // Wine's server holds a socket's descriptor until the process first
+        // uses it itself, and names an owner only for descriptors a process
+        // holds; Windows needs no such step.
+        u_long waiting = 0;
+        ioctlsocket(held, FIONREAD, &waiting);
         int length = sizeof address;
         getsockname(held, reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);

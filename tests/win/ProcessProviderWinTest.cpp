@@ -37,7 +37,7 @@ public:
         PROCESS_INFORMATION info{};
         if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                            nullptr, &startup, &info)) {
-            CloseHandle(info.hThread);
+            thread_ = info.hThread;
             handle_ = info.hProcess;
             pid_ = info.dwProcessId;
         }
@@ -49,6 +49,13 @@ public:
     bool started() const { return handle_ != nullptr; }
     std::uint32_t pid() const { return pid_; }
     bool running() const { return WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
+    // How often its first thread is suspended, read the one way Win32 offers:
+    // suspending it once more and taking that back.
+    DWORD suspendCount() const {
+        const DWORD previous = SuspendThread(thread_);
+        ResumeThread(thread_);
+        return previous;
+    }
 
     // Waits for the child to be gone and returns its exit code.
     DWORD waitForExit() {
@@ -65,11 +72,14 @@ public:
             WaitForSingleObject(handle_, kExitWaitMs);
         }
         CloseHandle(handle_);
+        CloseHandle(thread_);
         handle_ = nullptr;
+        thread_ = nullptr;
     }
 
 private:
     HANDLE handle_ = nullptr;
+    HANDLE thread_ = nullptr;
     std::uint32_t pid_ = 0;
 };
 
@@ -233,16 +243,30 @@ TEST(ProcessProviderWinTest, SuspendsResumesAndChangesAChild) {
     ProcessProviderWin provider;
     ChildProcess child(idleChildPath());
     ASSERT_TRUE(child.started());
-    const ProcessInfo* listed = findProcess(provider.enumerate(), child.pid());
+    const std::vector<ProcessInfo> before = provider.enumerate();
+    const ProcessInfo* listed = findProcess(before, child.pid());
     ASSERT_NE(listed, nullptr);
     const std::int64_t created = listed->creationTime;
     const std::string id = std::to_string(child.pid());
 
     EXPECT_EQ(provider.setSuspended(child.pid(), created, true).message, "Process " + id + " suspended");
+    EXPECT_EQ(child.suspendCount(), 1u);
+    // Windows reports every thread waiting as suspended; Wine reports no
+    // thread states, which must read as not known rather than as running.
     const std::vector<ProcessInfo> whileSuspended = provider.enumerate();
-    EXPECT_EQ(findProcess(whileSuspended, child.pid())->suspension, ProcessSuspension::Suspended);
+    const MetricValue<ProcessSuspension> suspended = findProcess(whileSuspended, child.pid())->suspension;
+    if (suspended.available()) {
+        EXPECT_EQ(suspended.value, ProcessSuspension::Suspended);
+    } else {
+        EXPECT_EQ(suspended.status, MetricStatus::NotSupported);
+    }
     EXPECT_EQ(provider.setSuspended(child.pid(), created, false).message, "Process " + id + " resumed");
-    EXPECT_EQ(findProcess(provider.enumerate(), child.pid())->suspension, ProcessSuspension::Running);
+    EXPECT_EQ(child.suspendCount(), 0u);
+    const MetricValue<ProcessSuspension> resumed = findProcess(provider.enumerate(), child.pid())->suspension;
+    EXPECT_EQ(resumed.status, suspended.status);
+    if (resumed.available()) {
+        EXPECT_EQ(resumed.value, ProcessSuspension::Running);
+    }
 
     ProcessControls controls = provider.readControls(child.pid(), created);
     EXPECT_EQ(controls.suspendRefusal, "");
@@ -263,7 +287,8 @@ TEST(ProcessProviderWinTest, SuspendsResumesAndChangesAChild) {
     EXPECT_EQ(provider.setSuspended(child.pid(), created + 1, true).message,
               "Process " + id + " is no longer running; nothing was changed");
     const std::uint32_t self = GetCurrentProcessId();
-    const ProcessInfo* own = findProcess(provider.enumerate(), self);
+    const std::vector<ProcessInfo> withSelf = provider.enumerate();
+    const ProcessInfo* own = findProcess(withSelf, self);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(provider.setSuspended(self, own->creationTime, true).message,
               "Vantrel does not suspend itself: its window would stop answering");

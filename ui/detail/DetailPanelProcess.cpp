@@ -75,22 +75,28 @@ void describeProcess(DetailPanelWriter& out, const ProcessInfo& process, const S
         out.line(u"Owning service: " + shownUtf16(service->name) + u"  (click-through on the Services page)",
                  PaletteSlot::TextDim);
     }
-    const bool running = process.suspension == ProcessSuspension::Running;
-    out.line(u"State: " + asciiToUtf16(suspensionName(process.suspension)),
-             running ? PaletteSlot::Text : PaletteSlot::Warning);
+    if (process.suspension.available()) {
+        out.line(u"State: " + asciiToUtf16(suspensionName(process.suspension.value)),
+                 knownSuspended(process.suspension) ? PaletteSlot::Warning : PaletteSlot::Text);
+    } else {
+        out.line(u"State: " + asciiToUtf16(metricStatusName(process.suspension.status)), PaletteSlot::TextDim);
+    }
     out.line(priorityLine(controls));
     out.line(processorsLine(controls));
     describeNetwork(out, process, snapshot);
 }
 
 void describeProcessButtons(DetailPanelWriter& out, const ProcessInfo& process, bool offerKill) {
-    const bool running = process.suspension == ProcessSuspension::Running;
     out.button(u"Terminate process", 0, 150);
     out.button(u"End process tree", 162, 150);
     if (!process.imagePath.empty()) out.button(u"Open file location", 324, 168);
     if (offerKill) out.button(u"Kill", 504, 80);
-    // Resume stays offered while any thread is suspended, so nothing is left stuck.
-    out.button(running ? u"Suspend" : u"Resume", 0, 100, 1);
+    // Resume stays offered while any thread is suspended, so nothing is left
+    // stuck; where the system does not say, both are offered.
+    const bool known = process.suspension.available();
+    if (!known || !knownSuspended(process.suspension)) out.button(u"Suspend", 0, 100, 1);
+    if (!known) out.button(u"Resume", 254, 100, 1);
+    if (knownSuspended(process.suspension)) out.button(u"Resume", 0, 100, 1);
     out.button(u"Processors...", 112, 130, 1);
     priorityButtons(out);
 }

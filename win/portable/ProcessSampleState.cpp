@@ -28,7 +28,8 @@ std::vector<ProcessInfo> ProcessSampleState::measure(const std::vector<ProcessSn
         if (const auto user = sessionUsers.find(entry.sessionId); user != sessionUsers.end()) info.user = user->second;
         info.threadCount = MetricValue<std::uint32_t>::of(entry.threadCount);
         info.hasThreads = entry.threadCount != 0;
-        info.suspension = sampling::suspensionFromThreads(entry.threadCount, entry.suspendedThreads);
+        info.suspension =
+            sampling::suspensionFromThreads(entry.threadCount, entry.suspendedThreads, entry.threadStatesReported);
         info.workingSetBytes = MetricValue<std::uint64_t>::of(entry.workingSetBytes);
 
         const auto before = previous.find(entry.pid);

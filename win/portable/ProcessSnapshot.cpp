@@ -24,29 +24,38 @@ std::u16string_view imageNameWithin(const NativeCountedText& name, const unsigne
     return {name.text, units};
 }
 
+constexpr std::uint32_t kThreadInitialized = 0;
 constexpr std::uint32_t kThreadWaiting = 5;
 constexpr std::uint32_t kWaitSuspended = 5;
-constexpr std::uint32_t kWaitWrSuspended = 18;
+constexpr std::uint32_t kWaitWrSuspended = 12;
+
+struct ThreadStates {
+    std::uint32_t suspended = 0;
+    bool reported = false;
+};
 
 // The thread entries follow their process entry, up to the next process
-// entry (or the end of the buffer for the last one).
-std::uint32_t countSuspendedThreads(const unsigned char* buffer, std::size_t bufferBytes, std::size_t offset,
-                                    const NativeProcessEntry& process) {
+// entry (or the end of the buffer for the last one). A system that leaves
+// every thread in the state a thread has only while it is being created
+// (Wine does) reports no states, which is not the same as none suspended.
+ThreadStates readThreadStates(const unsigned char* buffer, std::size_t bufferBytes, std::size_t offset,
+                              const NativeProcessEntry& process) {
     const std::size_t end = process.nextEntryOffset == 0
                                 ? bufferBytes
                                 : std::min<std::size_t>(bufferBytes, offset + process.nextEntryOffset);
-    std::uint32_t suspended = 0;
+    ThreadStates states;
     std::size_t at = offset + sizeof(NativeProcessEntry);
     for (std::uint32_t i = 0; i < process.threadCount && at <= end && end - at >= sizeof(NativeThreadEntry); ++i) {
         NativeThreadEntry thread;
         std::memcpy(&thread, buffer + at, sizeof thread);
+        if (thread.threadState != kThreadInitialized) states.reported = true;
         if (thread.threadState == kThreadWaiting &&
             (thread.waitReason == kWaitSuspended || thread.waitReason == kWaitWrSuspended)) {
-            ++suspended;
+            ++states.suspended;
         }
         at += sizeof(NativeThreadEntry);
     }
-    return suspended;
+    return states;
 }
 
 // Allocating exactly the length just reported fails whenever a process or
@@ -74,7 +83,9 @@ std::vector<ProcessSnapshotEntry> walkProcessSnapshot(const unsigned char* buffe
             entry.parentPid = static_cast<std::uint32_t>(native.parentProcessId);
             entry.sessionId = native.sessionId;
             entry.threadCount = native.threadCount;
-            entry.suspendedThreads = countSuspendedThreads(buffer, bufferBytes, offset, native);
+            const ThreadStates states = readThreadStates(buffer, bufferBytes, offset, native);
+            entry.suspendedThreads = states.suspended;
+            entry.threadStatesReported = states.reported;
             entry.createTime = native.createTime;
             entry.userTime = static_cast<std::uint64_t>(native.userTime);
             entry.kernelTime = static_cast<std::uint64_t>(native.kernelTime);

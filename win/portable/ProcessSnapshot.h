@@ -94,7 +94,7 @@ struct NativeThreadEntry {
     std::int32_t basePriority;
     std::uint32_t contextSwitches;
     std::uint32_t threadState;  // 5: waiting
-    std::uint32_t waitReason;   // 5 or 18: suspended
+    std::uint32_t waitReason;   // 5 or 12: suspended
     std::uint32_t padding2;
 };
 
@@ -112,6 +112,8 @@ struct ProcessSnapshotEntry {
     // Threads waiting because they are suspended, among the entries that lie
     // wholly inside the entry's room in the buffer.
     std::uint32_t suspendedThreads = 0;
+    // Whether any thread reads a state at all (see readThreadStates).
+    bool threadStatesReported = false;
     std::int64_t createTime = 0;
     std::uint64_t userTime = 0;
     std::uint64_t kernelTime = 0;

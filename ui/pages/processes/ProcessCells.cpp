@@ -19,8 +19,8 @@ std::u16string nameCell(const ProcessInfo& process, int depth) {
     const std::u16string name = cutUtf16(shownUtf16(process.name, longestName), longestName);
     text += name.empty() ? u"<unknown>" : name;
     // Where a stopped process would otherwise pass for an idle one.
-    if (process.suspension != ProcessSuspension::Running) {
-        text += u"  [" + asciiToUtf16(suspensionName(process.suspension)) + u"]";
+    if (knownSuspended(process.suspension)) {
+        text += u"  [" + asciiToUtf16(suspensionName(process.suspension.value)) + u"]";
     }
     return text;
 }
