@@ -144,6 +144,32 @@ TEST(ReportSessionTest, WritesTheFolderAfterTheSecondsAskedAndNamesEachFile) {
     EXPECT_GE(csvLines(scratch.path() / "cpu.total.csv").size(), 2u);
 }
 
+// A first pass that comes late does not shorten the run: its seconds count
+// from the first snapshot.
+TEST(ReportSessionTest, TheSecondsCountFromTheFirstSnapshot) {
+    const test::ScratchFolder scratch("report");
+    HistoryStore store;
+    CliOptions options;
+    options.mode = CliMode::Report;
+    options.reportFolder = scratch.utf8();
+    options.reportSeconds = 1;
+    std::ostringstream out, err;
+    const auto snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
+    CliSessionInputs inputs = publishing(snapshot);
+    const auto started = std::chrono::steady_clock::now();
+    auto firstSeen = started;
+    inputs.latest = [&]() -> std::shared_ptr<const SystemSnapshot> {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - started < std::chrono::milliseconds(600)) return nullptr;
+        if (firstSeen == started) firstSeen = now;
+        store.append("cpu.total", wallNowTicks(), 42.0);
+        return snapshot;
+    };
+    EXPECT_EQ(runReportSession(options, inputs, store, out, err), 0) << err.str();
+    EXPECT_GE(std::chrono::steady_clock::now() - firstSeen, std::chrono::seconds(1));
+    EXPECT_GE(csvLines(scratch.path() / "cpu.total.csv").size(), 2u);
+}
+
 // Permission bits do not stop root, under which these tests also run: a
 // file stands where the folder would be made.
 TEST(ReportSessionTest, AFolderThatCannotBeWrittenExitsWithOneAndSaysWhy) {

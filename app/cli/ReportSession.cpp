@@ -12,25 +12,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using SnapshotPtr = std::shared_ptr<const SystemSnapshot>;
 
-// Waits until `until` or a stop request; then, up to the ready timeout more,
-// for a snapshot worth reporting. The newest snapshot seen, if any.
-SnapshotPtr sampleUntil(const CliSessionInputs& inputs, Clock::time_point until) {
-    while (!inputs.stopRequested() && Clock::now() < until) std::this_thread::sleep_for(inputs.pollInterval);
-    const auto deadline = Clock::now() + inputs.readyTimeout;
+// Polls until `done` holds for the newest snapshot, a stop request or
+// `deadline`; the newest snapshot seen, if any.
+template <typename Done>
+SnapshotPtr waitFor(const CliSessionInputs& inputs, Clock::time_point deadline, Done done) {
     SnapshotPtr newest;
     for (;;) {
         if (SnapshotPtr latest = inputs.latest()) newest = std::move(latest);
-        if ((newest && readyForReport(*newest)) || inputs.stopRequested() || Clock::now() >= deadline) return newest;
+        if ((newest && done(*newest)) || inputs.stopRequested() || Clock::now() >= deadline) return newest;
         std::this_thread::sleep_for(inputs.pollInterval);
     }
+}
+
+// The run's seconds are counted from the first snapshot, not from the start:
+// a first pass that is slow (a busy machine, a system slow to answer) would
+// otherwise leave the report with less of the run than was asked for. Then,
+// up to the ready timeout more, waits for a snapshot worth reporting.
+SnapshotPtr sample(const CliSessionInputs& inputs, std::chrono::seconds run, std::int64_t& fromTicks) {
+    const SnapshotPtr first =
+        waitFor(inputs, Clock::now() + inputs.readyTimeout, [](const SystemSnapshot&) { return true; });
+    if (!first) return first;
+    fromTicks = wallNowTicks();
+    const auto until = Clock::now() + run;
+    while (!inputs.stopRequested() && Clock::now() < until) std::this_thread::sleep_for(inputs.pollInterval);
+    return waitFor(inputs, Clock::now() + inputs.readyTimeout, readyForReport);
 }
 
 }  // namespace
 
 int runReportSession(const CliOptions& options, const CliSessionInputs& inputs, const HistoryStore& history,
                      std::ostream& out, std::ostream& err) {
-    const std::int64_t fromTicks = wallNowTicks();
-    const SnapshotPtr snapshot = sampleUntil(inputs, Clock::now() + std::chrono::seconds(options.reportSeconds));
+    std::int64_t fromTicks = 0;
+    const SnapshotPtr snapshot = sample(inputs, std::chrono::seconds(options.reportSeconds), fromTicks);
     if (!snapshot) {
         err << "vantrel-cli: no snapshot was published, so no report was written\n";
         return 1;
