@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <string>
 #include <thread>
@@ -347,6 +348,8 @@ TEST_F(DetailPanel, ALongSocketListScrollsUnderTheWheel) {
     EXPECT_EQ(firstPort(show(content)), "1000");
     const RectF list = f.ui.state.detail.detailList;
     EXPECT_LE(list.bottom, panelRect.bottom - 78);
+    // Whole lines only, at every scroll position the wheel reaches.
+    EXPECT_EQ(std::fmod(list.height(), 20.0f), 0.0f) << list.height();
     f.ui.PointerMove(static_cast<int>(list.left + 10), static_cast<int>(list.top + 10));
     f.ui.Wheel(-120);  // three lines down
     EXPECT_EQ(firstPort(show(content)), "1003");

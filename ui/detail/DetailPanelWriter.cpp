@@ -1,6 +1,7 @@
 #include "ui/detail/DetailPanelWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ShownText.h"
 #include "ui/text/TextUtf16.h"
@@ -37,7 +38,9 @@ void DetailPanelWriter::scrolledLines(const std::vector<std::u16string>& lines, 
     constexpr float kLineHeight = 20;
     // The list stops short of the message above the highest row of buttons.
     const float buttonsTop = detail_.detailPanel.bottom - 48 - kDetailButtonRowStep * static_cast<float>(buttonRows_ - 1);
-    const RectF box{x_, y_, detail_.detailPanel.right - 16, std::max(y_, buttonsTop - 30)};
+    // Whole lines only: a line cut in half by the box reads as a different one.
+    const float room = std::max(0.0f, buttonsTop - 30 - y_);
+    const RectF box{x_, y_, detail_.detailPanel.right - 16, y_ + std::floor(room / kLineHeight) * kLineHeight};
     detail_.detailList = box;
     ScrollState& scroll = detail_.detailListScroll;
     clampScroll(scroll, kLineHeight * static_cast<float>(lines.size()), box);
