@@ -4,6 +4,7 @@
 
 #include "ui/frame/KeyCodes.h"
 #include "ui/frame/Ui.h"
+#include "ui/pages/search/SearchPage.h"
 #include "ui/text/TextCut.h"
 
 namespace vtl {
@@ -45,10 +46,26 @@ bool Ui::DisplayKey(unsigned key) {
     return false;
 }
 
-void Ui::CopyPanelText() {
-    if (state.detail.detailKind == DetailKind::None || state.detail.panelText.empty()) return;
-    const bool copied = platform.copyText && platform.copyText(state.detail.panelText);
-    state.detail.detailMessage = copied ? u"Copied the panel's text" : u"Could not copy to the clipboard";
+// Ctrl+C: the open panel's text, or else the selected row of the list shown.
+void Ui::CopySelection() {
+    if (state.detail.detailKind != DetailKind::None) {
+        if (state.detail.panelText.empty()) return;
+        const bool copied = platform.copyText && platform.copyText(state.detail.panelText);
+        state.detail.detailMessage = copied ? u"Copied the panel's text" : u"Could not copy to the clipboard";
+        return;
+    }
+    std::u16string row;
+    switch (const Page page = state.navigation.page) {
+    case Page::Processes: row = SelectedProcessRowText(state.processTable); break;
+    case Page::Services:
+    case Page::Startup:
+    case Page::Users:
+        if (shown_) row = SelectedListRowText(*shown_, page, state.lists);
+        break;
+    case Page::Search: row = SelectedSearchHitText(state.search); break;
+    default: break;
+    }
+    if (!row.empty() && platform.copyText) platform.copyText(row);
 }
 
 void Ui::KeyDown(unsigned key, bool ctrl) {
@@ -60,7 +77,7 @@ void Ui::KeyDown(unsigned key, bool ctrl) {
         return;
     }
     if (ctrl && key == keys::C) {
-        CopyPanelText();
+        CopySelection();
         return;
     }
     if (ctrl && key == keys::S) {
@@ -292,6 +309,12 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
             if (row.rect.contains(x, y)) return OpenStartupDetail(row.name);
         }
         break;
+    case Page::Users:
+        // A session has no panel: the click only selects it.
+        for (const NamedRowRegion& row : state.lists.sessionRegions) {
+            if (row.rect.contains(x, y)) state.lists.selectedSession = row.name;
+        }
+        break;
     case Page::Insights:
         if (state.insights.alertChoice && state.insights.alertChoice->contains(x, y)) return CycleAlertLevel();
         if (drawn.exportOpenButton.contains(x, y)) return OpenExportLocation();
@@ -304,7 +327,9 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         break;
     case Page::Search:
         for (const SearchHitRegion& hit : state.search.searchRegions) {
-            if (hit.rect.contains(x, y)) return OpenSearchHit(hit.kind, hit.key);
+            if (!hit.rect.contains(x, y)) continue;
+            state.search.selectedHit = SelectedSearchHit{hit.kind, hit.key, hit.title};
+            return OpenSearchHit(hit.kind, hit.key);
         }
         break;
     default: break;

@@ -24,6 +24,7 @@ void Ui::OpenProcessDetail(std::uint32_t pid) {
     frameWanted_ = true;
     state.detail.detailKind = DetailKind::Process;
     state.detail.detailPid = pid;
+    state.processTable.selectedPid = pid;
     // The process the user chose is the one on screen, started at this time.
     const ProcessInfo* process = shown_ ? findProcess(*shown_, pid) : nullptr;
     state.detail.detailProcessKnown = process != nullptr;
@@ -41,6 +42,7 @@ void Ui::OpenServiceDetail(const std::string& name) {
     frameWanted_ = true;
     state.detail.detailKind = DetailKind::Service;
     state.detail.detailService = name;
+    state.lists.selectedService = name;
     state.detail.serviceActions.known = false;
     state.detail.detailPid = 0;
     state.detail.detailStartup.clear();
@@ -51,6 +53,7 @@ void Ui::OpenStartupDetail(const std::string& id) {
     frameWanted_ = true;
     state.detail.detailKind = DetailKind::StartupItem;
     state.detail.detailStartup = id;
+    state.lists.selectedStartup = id;
     state.detail.detailPid = 0;
     state.detail.detailService.clear();
     state.detail.detailMessage.clear();

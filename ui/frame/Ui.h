@@ -166,7 +166,7 @@ private:
     void OpenSearchHit(SearchHitKind kind, const std::string& key);
     void CloseDetail();
     // Ctrl+C: the open panel's text to the clipboard, and a line saying so.
-    void CopyPanelText();
+    void CopySelection();
     // Shows another page; the Processes filter field loses the keyboard.
     void SwitchPage(Page page);
     // The Processes filter field has the keyboard: keys edit it, characters

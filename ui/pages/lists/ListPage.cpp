@@ -2,6 +2,7 @@
 
 #include "core/EmptyListTexts.h"
 #include "ui/pages/EmptyList.h"
+#include "ui/pages/RowCopy.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/pages/TableColumns.h"
@@ -51,6 +52,7 @@ void DrawServiceTable(IDrawSurface& surface, const RectF& list, float offset, co
     forVisibleRows(order.size(), rows, offset, [&](std::size_t i, const RectF& row) {
         const ServiceInfo& service = *order[i];
         if (auto region = visibleRegion(row, rows)) lists.serviceRegions.push_back({*region, service.name});
+        if (service.name == lists.selectedService) surface.fillRect(row, PaletteSlot::Highlight);
         const std::u16string cells[] = {lineOf(service).text, cpuCell(service), memoryCell(service)};
         for (std::size_t k = 0; k < serviceColumns.size(); ++k) {
             // Each cell starts under its header's text.
@@ -75,16 +77,16 @@ Line lineOf(const UserSession& session) {
                                session.state.c_str(), session.isActive ? "  (active)" : "")};
 }
 
-// Draws the visible lines of `records`; with `regions`, each visible line is
-// also recorded as clickable under the key `keyOf` gives.
+// Draws the visible lines of `records`, each recorded as clickable under the
+// key `keyOf` gives and highlighted when that is the `selected` one.
 template <typename Record, typename Key>
 void drawLines(IDrawSurface& surface, const RectF& list, float offset, const std::vector<Record>& records,
-               std::vector<NamedRowRegion>* regions, Key keyOf) {
+               std::vector<NamedRowRegion>& regions, const std::string& selected, Key keyOf) {
     forVisibleRows(records.size(), list, offset, [&](std::size_t i, const RectF& row) {
         const Record& record = records[i];
-        if (regions != nullptr) {
-            if (auto region = visibleRegion(row, list)) regions->push_back({*region, keyOf(record)});
-        }
+        std::string key = keyOf(record);
+        if (!selected.empty() && key == selected) surface.fillRect(row, PaletteSlot::Highlight);
+        if (auto region = visibleRegion(row, list)) regions.push_back({*region, std::move(key)});
         Line line = lineOf(record);
         surface.drawText(line.text, row, TextStyle::Body, line.slot);
     });
@@ -99,6 +101,7 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
     surface.pushClip(list);
     lists.serviceRegions.clear();
     lists.startupRegions.clear();
+    lists.sessionRegions.clear();
     const float offset = scroll.scrollOffset;
     std::size_t rowCount = 0;
     switch (page) {
@@ -108,14 +111,14 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
         rowCount = snapshot.services.size() + 1;
         break;
     case Page::Startup:
-        drawLines(surface, list, offset, snapshot.startupItems, &lists.startupRegions,
+        drawLines(surface, list, offset, snapshot.startupItems, lists.startupRegions, lists.selectedStartup,
                   [](const StartupItem& item) { return item.id; });
         DrawEmptyList(surface, list, snapshot.startupItems, snapshot.startupItemsStatus, "Startup items",
                       kNoStartupItemsText);
         rowCount = snapshot.startupItems.size();
         break;
     case Page::Users:
-        drawLines(surface, list, offset, snapshot.sessions, nullptr, [](const UserSession&) { return std::string(); });
+        drawLines(surface, list, offset, snapshot.sessions, lists.sessionRegions, lists.selectedSession, sessionKey);
         DrawEmptyList(surface, list, snapshot.sessions, snapshot.sessionsStatus, "Sessions", kNoSessionsText);
         rowCount = snapshot.sessions.size();
         break;
@@ -123,6 +126,54 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
     }
     clampScroll(scroll, static_cast<float>(rowCount) * listRowHeight, list);
     surface.popClip();
+}
+
+std::string sessionKey(const UserSession& session) { return std::to_string(session.sessionId); }
+
+namespace {
+
+template <typename Record, typename Key>
+const Record* selectedOf(const std::vector<Record>& records, const std::string& selected, Key keyOf) {
+    if (selected.empty()) return nullptr;
+    for (const Record& record : records) {
+        if (keyOf(record) == selected) return &record;
+    }
+    return nullptr;
+}
+
+std::u16string shown(const std::string& text) { return shownUtf16(text, kWholeText); }
+
+}  // namespace
+
+std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, const ListPageState& lists) {
+    switch (page) {
+    case Page::Services:
+        if (const ServiceInfo* service = selectedOf(snapshot.services, lists.selectedService,
+                                                    [](const ServiceInfo& s) { return s.name; })) {
+            return tabSeparatedRow({u"Service", u"State", u"PID", u"CPU %", u"Memory"},
+                                   {shown(service->name), shown(service->state),
+                                    FormatMeasured(service->pid, FormatUnsigned), cpuCell(*service),
+                                    memoryCell(*service)});
+        }
+        break;
+    case Page::Startup:
+        if (const StartupItem* item = selectedOf(snapshot.startupItems, lists.selectedStartup,
+                                                 [](const StartupItem& i) { return i.id; })) {
+            return tabSeparatedRow({u"Name", u"State", u"Command", u"Location"},
+                                   {shown(item->name), item->enabled ? u"on" : u"off", shown(item->command),
+                                    shown(item->location)});
+        }
+        break;
+    case Page::Users:
+        if (const UserSession* session = selectedOf(snapshot.sessions, lists.selectedSession, sessionKey)) {
+            return tabSeparatedRow({u"Session", u"User", u"State", u"Active"},
+                                   {asciiToUtf16(sessionKey(*session)), shown(session->user), shown(session->state),
+                                    session->isActive ? u"yes" : u"no"});
+        }
+        break;
+    default: break;
+    }
+    return {};
 }
 
 }  // namespace vtl

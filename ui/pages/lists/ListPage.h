@@ -13,16 +13,22 @@ namespace vtl {
 
 struct NamedRowRegion {
     RectF rect;
-    std::string name;  // service name or startup item id
+    std::string name;  // service name, startup item id or session id
 };
 
-// The rows of the Services and Startup pages the last frame showed, for the
-// click that follows; Users rows open nothing. The Services table's header
-// cells (service, CPU, memory) and the column it is sorted by: -1 keeps the
-// service manager's order.
+// The rows of the Services, Startup and Users pages the last frame showed,
+// for the click that follows: it opens the row's panel (a session has none)
+// and selects the row, which stays highlighted until another is chosen; an
+// empty key selects nothing. The Services table's header cells (service,
+// CPU, memory) and the column it is sorted by: -1 keeps the service
+// manager's order.
 struct ListPageState {
     std::vector<NamedRowRegion> serviceRegions;
     std::vector<NamedRowRegion> startupRegions;
+    std::vector<NamedRowRegion> sessionRegions;
+    std::string selectedService;
+    std::string selectedStartup;
+    std::string selectedSession;
     std::array<RectF, 3> serviceColumns{};
     int serviceSortColumn = -1;
     bool serviceSortAscending = true;
@@ -32,5 +38,12 @@ struct ListPageState {
 // `page`): one line per record.
 void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot, Page page,
                   ListPageState& lists, ScrollState& scroll);
+
+// The selected row of `page` under its columns' names (RowCopy.h); empty
+// when none is selected or the snapshot no longer lists it.
+std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, const ListPageState& lists);
+
+// A session's key in the Users page's regions and selection.
+std::string sessionKey(const UserSession& session);
 
 }  // namespace vtl

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ui/pages/EmptyList.h"
+#include "ui/pages/RowCopy.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/ScrolledList.h"
 #include "ui/pages/processes/ProcessFilterField.h"
@@ -127,11 +128,33 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
                 processTable.processRegions.push_back({*region, line.process->pid});
             }
         }
+        if (processTable.selectedPid == line.process->pid) surface.fillRect(row, PaletteSlot::Highlight);
         drawRow(surface, table, row, line, shown.cellTexts(j));
     });
     DrawEmptyList(surface, clip, snapshot.processes, snapshot.processesStatus, "Processes", nullptr);
     clampScroll(scroll, static_cast<float>(rows.size()) * listRowHeight, clip);
     surface.popClip();
+}
+
+std::u16string SelectedProcessRowText(ProcessTableState& processTable) {
+    if (!processTable.selectedPid) return {};
+    const std::vector<ProcessRow>& rows = processTable.rows.rows();
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (rows[j].process == nullptr || rows[j].process->pid != *processTable.selectedPid) continue;
+        const ProcessCellTexts& texts = processTable.rows.cellTexts(j);
+        // The tree's indentation and the figures' alignment are the view's,
+        // not the row's.
+        std::vector<std::u16string> cells;
+        for (const std::u16string& text : texts) {
+            const std::size_t first = text.find_first_not_of(u' ');
+            cells.push_back(first == std::u16string::npos ? std::u16string()
+                                                          : text.substr(first, text.find_last_not_of(u' ') - first + 1));
+        }
+        return tabSeparatedRow({columns[0].header, columns[1].header, columns[2].header, columns[3].header,
+                                columns[4].header, columns[5].header, columns[6].header, columns[7].header},
+                               cells);
+    }
+    return {};
 }
 
 }  // namespace vtl

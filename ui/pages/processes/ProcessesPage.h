@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/SystemSnapshot.h"
@@ -27,6 +29,8 @@ struct ProcessTableState {
     ProcessFilterState filter;
     ProcessTableRows rows;
     std::vector<ProcessRowRegion> processRegions;
+    // The row last chosen, highlighted in both views until another is.
+    std::optional<std::uint32_t> selectedPid;
 };
 
 // The view toggle, the filter field with its "N of M" count, the column
@@ -34,5 +38,9 @@ struct ProcessTableState {
 // headers into `layout` and the clickable rows into `processTable`.
 void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemSnapshot& snapshot,
                        ProcessTableState& processTable, ScrollState& scroll);
+
+// The selected row under every column's header, as the last frame showed it
+// (RowCopy.h); empty when none is selected or it is no longer listed.
+std::u16string SelectedProcessRowText(ProcessTableState& processTable);
 
 }  // namespace vtl

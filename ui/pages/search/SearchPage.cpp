@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "analysis/MachineSearch.h"
+#include "core/ShownText.h"
+#include "ui/pages/RowCopy.h"
 #include "ui/pages/RowRegions.h"
 #include "ui/pages/TextColumns.h"
 #include "ui/text/TextUtf16.h"
@@ -25,6 +27,11 @@ void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot) {
     // Names are UTF-8, so the query must be too for a non-ASCII letter to
     // find anything.
     search.searchResults = searchMachine(snapshot, toUtf8(search.searchText), searchLimit);
+}
+
+bool isSelected(const SearchState& search, const SearchHit& hit) {
+    const std::optional<SelectedSearchHit>& chosen = search.selectedHit;
+    return chosen && chosen->kind == hit.kind && chosen->key == hit.key && chosen->title == hit.title;
 }
 
 }  // namespace
@@ -63,7 +70,10 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
         for (const SearchHit& hit : search.searchResults) {
             const RectF row{view.left, y, view.right, y + hitRowHeight};
             if (row.bottom >= view.top && row.top <= view.bottom) {
-                if (auto region = visibleRegion(row, view)) search.searchRegions.push_back({*region, hit.kind, hit.key});
+                if (auto region = visibleRegion(row, view)) {
+                    search.searchRegions.push_back({*region, hit.kind, hit.key, hit.title});
+                }
+                if (isSelected(search, hit)) surface.fillRect(row, PaletteSlot::Highlight);
                 surface.drawText(shownUtf16(hit.title), {view.left + 4, y, view.left + 300, row.bottom}, TextStyle::Body,
                                  PaletteSlot::Text);
                 surface.drawText(shownUtf16(hit.subtitle), {view.left + 300, y, view.right, row.bottom}, TextStyle::Small,
@@ -75,6 +85,17 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
     }
     clampScroll(scroll, height, view);
     surface.popClip();
+}
+
+std::u16string SelectedSearchHitText(const SearchState& search) {
+    if (search.searchText.empty()) return {};
+    for (const SearchHit& hit : search.searchResults) {
+        if (isSelected(search, hit)) {
+            return tabSeparatedRow({u"Name", u"Details"}, {shownUtf16(hit.title, kWholeText),
+                                                           shownUtf16(hit.subtitle, kWholeText)});
+        }
+    }
+    return {};
 }
 
 }  // namespace vtl

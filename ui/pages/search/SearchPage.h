@@ -13,4 +13,8 @@ namespace vtl {
 void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const SystemSnapshot& snapshot,
                     SearchState& search, ScrollState& scroll);
 
+// The selected hit under the results' column names (RowCopy.h); empty when
+// none is selected or the last run no longer found it.
+std::u16string SelectedSearchHitText(const SearchState& search);
+
 }  // namespace vtl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ struct SearchHitRegion {
     RectF rect;
     SearchHitKind kind = SearchHitKind::ProcessHit;
     std::string key;
+    std::string title;
+};
+
+// A hit as the user chose it: its kind, key and title, since several socket
+// hits may share the key of their one owner.
+struct SelectedSearchHit {
+    SearchHitKind kind = SearchHitKind::ProcessHit;
+    std::string key;
+    std::string title;
 };
 
 // The Search page's memory between frames. Searching scans every name in the
@@ -26,6 +36,7 @@ struct SearchState {
     std::uint64_t lastSearchSequence = 0;    // sequence of the snapshot searched last
     std::vector<SearchHit> searchResults;    // of the last run, best first
     std::vector<SearchHitRegion> searchRegions;  // the hits the last frame showed
+    std::optional<SelectedSearchHit> selectedHit;  // highlighted while the results hold it
 };
 
 }  // namespace vtl
