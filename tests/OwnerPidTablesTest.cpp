@@ -90,7 +90,7 @@ TEST(OwnerPidTablesTest, UdpRowsAndShortTables) {
 
 TEST(OwnerPidTablesTest, ATableThatGrowsIsReadAgainAtItsNewSize) {
     // The table grows by a row after each sizing: the call asks for 28,
-    // then 52, then 76 bytes, and fills a buffer of that size.
+    // then 52 bytes, and gets room for rows more than it asked for.
     std::vector<std::uint32_t> sizesGiven;
     std::uint32_t tableBytes = 28;
     const auto growing = [&](std::vector<std::uint8_t>& buffer, std::uint32_t& size) -> std::uint32_t {
@@ -105,8 +105,8 @@ TEST(OwnerPidTablesTest, ATableThatGrowsIsReadAgainAtItsNewSize) {
     };
     std::vector<std::uint8_t> buffer;
     EXPECT_EQ(readSizedTable(growing, buffer, 4), 0u);
-    EXPECT_EQ(sizesGiven, (std::vector<std::uint32_t>{0, 28, 52, 76}));
-    EXPECT_EQ(buffer.size(), 76u);
+    EXPECT_EQ(sizesGiven, (std::vector<std::uint32_t>{0, 28 + 4096, 52 + 4096}));
+    EXPECT_EQ(buffer.size(), 52u + 4096u);
 
     // Still growing after the last attempt: the error, not a short table.
     tableBytes = 1000;

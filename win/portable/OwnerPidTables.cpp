@@ -88,13 +88,17 @@ std::vector<ConnectionInfo> parseOwnerPidTable(const std::uint8_t* bytes, std::s
 
 std::uint32_t readSizedTable(const std::function<std::uint32_t(std::vector<std::uint8_t>& buffer, std::uint32_t& size)>& call,
                              std::vector<std::uint8_t>& buffer, int attempts) {
+    // On a busy machine sockets open between one call and the next: a buffer
+    // of exactly the size asked for is too small again by the time it is
+    // filled, so it gets room for some more rows.
+    constexpr std::uint32_t kMinimumHeadroomBytes = 4096;
     std::uint32_t size = static_cast<std::uint32_t>(buffer.size());
     std::uint32_t error = kErrorInsufficientBuffer;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         error = call(buffer, size);
         if (error != kErrorInsufficientBuffer) break;
-        // The table grew since it was sized: room for what it asks now.
-        buffer.assign(size, 0);
+        buffer.assign(size + std::max(size / 8, kMinimumHeadroomBytes), 0);
+        size = static_cast<std::uint32_t>(buffer.size());
     }
     return error;
 }

@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 // Reads a table whose size can change between the call that sizes it and
 // the call that fills it. `call` (buffer, in/out size) -> Win32 error, with
 // an empty buffer the first time. On ERROR_INSUFFICIENT_BUFFER the buffer
-// is grown to the size the call asked for and the call made again, up to
+// is grown past the size the call asked for and the call made again, up to
 // `attempts` calls in all. Returns 0 with the filled bytes in `buffer`, or
 // the last error.
 std::uint32_t readSizedTable(const std::function<std::uint32_t(std::vector<std::uint8_t>& buffer, std::uint32_t& size)>& call,
