@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev git python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick
+  wine wine64 xvfb xauth xdotool x11-utils xclip imagemagick
   fonts-liberation2 fonts-dejavu-core fonts-wine
   icoutils tesseract-ocr tesseract-ocr-eng
   libboost-dev prometheus

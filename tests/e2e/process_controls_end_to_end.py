@@ -15,7 +15,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import LIST_ROW, Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
+from window_driver import (LIST_ROW, Panel, VantrelWindow, VirtualDisplay, clipboard_text, plain, tab_centre,  # noqa: E402
+                           wait_until)
 
 EXE, CHILD_EXE, PREFIX, SHOTS = sys.argv[1:5]
 WINE_ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
@@ -140,6 +141,15 @@ class ProcessControlsEndToEnd(unittest.TestCase):
         wait_until(lambda: self.counter.read() and self.counter.read()[2] == 1, 10, 0.1,
                    "the child to read mask 0x1 as its own")
         app.screenshot("counter-pinned")
+
+        # Ctrl+C with the panel closed copies the chosen row, under its columns' names.
+        app.key("Escape")
+        wait_until(lambda: plain(CHILD_NAME) in plain(self.name_cell()), 30, 0.5, "the list without the panel")
+        app.key("ctrl+c")
+        copied = wait_until(lambda: CHILD_NAME in clipboard_text() and clipboard_text(), 30, 0.5, "the copied row")
+        header, row = copied.replace("\r\n", "\n").splitlines()[:2]
+        self.assertTrue(header.startswith("Name\tPID\tCPU %\tMemory\t"), header)
+        self.assertRegex(row, rf"^{re.escape(CHILD_NAME)}\t\d+\t")
 
         lines = [line for line in app.stderr_lines() if "by user action" in line]
         for done in ("suspended", "resumed", "priority set to Below normal", "processors set to 0"):

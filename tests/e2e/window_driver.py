@@ -84,6 +84,12 @@ class Timeout(AssertionError):
     pass
 
 
+def clipboard_text():
+    """What the display's clipboard holds as text, or "" while nobody offers any."""
+    result = _run("xclip", "-o", "-selection", "clipboard", check=False, timeout=10)
+    return result.stdout if result.returncode == 0 else ""
+
+
 def wait_until(condition, timeout, interval=0.25, what="condition"):
     """Polls `condition` until it returns something true; returns that value."""
     deadline = time.monotonic() + timeout
