@@ -128,7 +128,10 @@ void DrawProcessesPage(IDrawSurface& surface, FrameLayout& layout, const SystemS
                 processTable.processRegions.push_back({*region, line.process->pid});
             }
         }
-        if (processTable.selectedPid == line.process->pid) surface.fillRect(row, PaletteSlot::Highlight);
+        if (processTable.selectedPid == line.process->pid) {
+            surface.fillRect({row.left, row.top, columnEdge(table, shownColumns(table)), row.bottom},
+                             PaletteSlot::Highlight);
+        }
         drawRow(surface, table, row, line, shown.cellTexts(j));
     });
     DrawEmptyList(surface, clip, snapshot.processes, snapshot.processesStatus, "Processes", nullptr);
