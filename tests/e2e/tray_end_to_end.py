@@ -2,10 +2,10 @@
 """The icon beside the clock, end to end: the real vantrel.exe under Wine with
 alerts on, closing to the icon, and a Critical finding forced through its test
 hook. Wine's stand-alone notification area shows the icon, and its tooltip
-the CPU and memory figures; the held finding raises one balloon; the event a
-click on the balloon sends opens the Insights page (Wine shows balloons but
-does not report clicks on them, so the test sends that event as Explorer
-would); closing hides the window while the program runs on, and Exit from
+the CPU and memory figures; the held finding raises one balloon, which shows
+beside the icon; the event a click on the balloon sends opens the Insights
+page (Wine shows balloons but does not report clicks on them, so the test
+sends that event as Explorer would); closing hides the window while the program runs on, and Exit from
 the icon's menu ends it with code 0.
 
 Usage: tray_end_to_end.py VANTREL_EXE TRAY_EVENT_EXE WINEPREFIX SCREENSHOT_DIR
@@ -72,17 +72,21 @@ class TrayEndToEnd(unittest.TestCase):
             tip = wait_until(lambda: re.search(r"CPU\s+(\d+|--)\s*%?\s+Memory\s+(\d+|--)",
                                                screen_text(app, x, y, 600, 80, "tooltip")), 30, 1, "the tooltip")
             self.assertIsNotNone(tip)
+            # Off the icon, so that its tooltip does not cover the balloon.
+            subprocess.run(["xdotool", "mousemove", "1500", "1200"], check=True, timeout=30)
 
             # The held finding alerts after three evaluations, 5 s apart, and the
             # notification area takes its balloon: the Insights page lists it
-            # without "not delivered". (Wine 8's stand-alone tray accepts the
-            # balloon but was not seen to draw it, so the picture is not asked for.)
+            # without "not delivered", and the balloon shows beside the icon
+            # with the severity and the finding's summary.
             app.key(str(INSIGHTS_TAB + 1))
             alerts = lambda: plain(app.read_text(180, 36, 990, 400, block=True))  # noqa: E731
             listed = wait_until(lambda: (lambda text: text if "a finding the test asked for" in text else None)(alerts()),
                                 60, 1, "the alert in the recent alerts")
             self.assertNotIn("not delivered", listed)
-            screen_text(app, 0, 0, 800, 400, "balloon")
+            balloon = wait_until(lambda: (lambda text: text if "a finding the test asked for" in text else None)(
+                plain(screen_text(app, 0, y + height, 400, 120, "balloon"))), 30, 1, "the balloon")
+            self.assertIn("forced test finding", balloon)
 
             self.assertEqual(subprocess.run(["wine", os.path.abspath(TRAY_EVENT), "balloon-click"], env=app.env,
                                             timeout=60).returncode, 0)
