@@ -120,21 +120,30 @@ CliSessionInputs publishing(const std::shared_ptr<const SystemSnapshot>& snapsho
             [] { return false; }, std::chrono::milliseconds(1000), std::chrono::milliseconds(20)};
 }
 
-TEST(ReportSessionTest, WritesTheFolderAfterTheSecondsAskedAndNamesEachFile) {
-    const test::ScratchFolder scratch("report");
+// A one-second report into a scratch folder, from a store each snapshot read
+// records into first, as the collector records what it publishes.
+struct ReportSessionTest : ::testing::Test {
+    ReportSessionTest() {
+        options.mode = CliMode::Report;
+        options.reportFolder = scratch.utf8();
+        options.reportSeconds = 1;
+    }
+
+    std::shared_ptr<const SystemSnapshot> recordedRead() {
+        store.append("cpu.total", wallNowTicks(), 42.0);
+        return snapshot;
+    }
+
+    const test::ScratchFolder scratch{"report"};
     HistoryStore store;
     CliOptions options;
-    options.mode = CliMode::Report;
-    options.reportFolder = scratch.utf8();
-    options.reportSeconds = 1;
     std::ostringstream out, err;
-    const auto snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
+    const std::shared_ptr<const SystemSnapshot> snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
     CliSessionInputs inputs = publishing(snapshot);
-    // Each snapshot read is recorded first, as the collector records what it publishes.
-    inputs.latest = [&store, snapshot] {
-        store.append("cpu.total", wallNowTicks(), 42.0);
-        return std::shared_ptr<const SystemSnapshot>(snapshot);
-    };
+};
+
+TEST_F(ReportSessionTest, WritesTheFolderAfterTheSecondsAskedAndNamesEachFile) {
+    inputs.latest = [this] { return recordedRead(); };
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runReportSession(options, inputs, store, out, err), 0) << err.str();
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
@@ -146,24 +155,14 @@ TEST(ReportSessionTest, WritesTheFolderAfterTheSecondsAskedAndNamesEachFile) {
 
 // A first pass that comes late does not shorten the run: its seconds count
 // from the first snapshot.
-TEST(ReportSessionTest, TheSecondsCountFromTheFirstSnapshot) {
-    const test::ScratchFolder scratch("report");
-    HistoryStore store;
-    CliOptions options;
-    options.mode = CliMode::Report;
-    options.reportFolder = scratch.utf8();
-    options.reportSeconds = 1;
-    std::ostringstream out, err;
-    const auto snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
-    CliSessionInputs inputs = publishing(snapshot);
+TEST_F(ReportSessionTest, TheSecondsCountFromTheFirstSnapshot) {
     const auto started = std::chrono::steady_clock::now();
     auto firstSeen = started;
     inputs.latest = [&]() -> std::shared_ptr<const SystemSnapshot> {
         const auto now = std::chrono::steady_clock::now();
         if (now - started < std::chrono::milliseconds(600)) return nullptr;
         if (firstSeen == started) firstSeen = now;
-        store.append("cpu.total", wallNowTicks(), 42.0);
-        return snapshot;
+        return recordedRead();
     };
     EXPECT_EQ(runReportSession(options, inputs, store, out, err), 0) << err.str();
     EXPECT_GE(std::chrono::steady_clock::now() - firstSeen, std::chrono::seconds(1));
@@ -172,17 +171,10 @@ TEST(ReportSessionTest, TheSecondsCountFromTheFirstSnapshot) {
 
 // Permission bits do not stop root, under which these tests also run: a
 // file stands where the folder would be made.
-TEST(ReportSessionTest, AFolderThatCannotBeWrittenExitsWithOneAndSaysWhy) {
-    const test::ScratchFolder scratch("report");
+TEST_F(ReportSessionTest, AFolderThatCannotBeWrittenExitsWithOneAndSaysWhy) {
     std::ofstream(scratch.path() / "taken") << "a file";
-    HistoryStore store;
-    CliOptions options;
-    options.mode = CliMode::Report;
     options.reportFolder = scratch.utf8() + "/taken/report";
-    options.reportSeconds = 1;
-    std::ostringstream out, err;
-    const auto snapshot = std::make_shared<const SystemSnapshot>(measuredSnapshot());
-    EXPECT_EQ(runReportSession(options, publishing(snapshot), store, out, err), 1);
+    EXPECT_EQ(runReportSession(options, inputs, store, out, err), 1);
     EXPECT_EQ(err.str().rfind("vantrel-cli: Could not save report.txt in " + options.reportFolder + ": ", 0), 0u)
         << err.str();
     EXPECT_EQ(out.str(), "");

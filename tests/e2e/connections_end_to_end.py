@@ -13,10 +13,10 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from held_ports import end_child, start_port_holder  # noqa: E402
 from listening_section import listening_rows  # noqa: E402
 
 EXE, CHILD, PREFIX = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -39,17 +39,7 @@ def run_cli(*arguments):
 class WinePorts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # A name relative to the working directory, which Wine shares with the test.
-        report = os.path.join(WORKDIR, "ports.txt")
-        cls.child = subprocess.Popen(["wine", CHILD, "--listen", "ports.txt"], env=ENV, cwd=WORKDIR,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 120
-        while not (os.path.exists(report) and os.path.getsize(report) > 0):
-            if cls.child.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("the child did not report its ports")
-            time.sleep(0.2)
-        with open(report) as f:
-            cls.pid, cls.tcp_port, cls.udp_port = (int(word) for word in f.read().split())
+        cls.child, cls.pid, cls.tcp_port, cls.udp_port = start_port_holder(CHILD, ENV, WORKDIR)
         cls.host = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         cls.host.bind(("127.0.0.1", 0))
         cls.host.listen()
@@ -57,8 +47,7 @@ class WinePorts(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.host.close()
-        cls.child.kill()
-        cls.child.wait(timeout=60)
+        end_child(cls.child)
 
     def test_search_names_the_wine_process(self):
         first = run_cli("--search", f":{self.tcp_port}").splitlines()[0]

@@ -7,13 +7,12 @@ Usage: connections_window_end_to_end.py VANTREL_EXE IDLE_CHILD_EXE WINEPREFIX SC
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from held_ports import end_child, start_port_holder  # noqa: E402
 from window_driver import Panel, VantrelWindow, VirtualDisplay, plain, tab_centre, wait_until  # noqa: E402
 
 EXE, CHILD_EXE, PREFIX, SHOTS = sys.argv[1:5]
@@ -27,26 +26,14 @@ class ConnectionsWindowEndToEnd(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="vtl-listener-")
         child_exe = os.path.join(self.folder, CHILD_NAME)
         shutil.copy(CHILD_EXE, child_exe)
-        report = os.path.join(self.folder, "ports.txt")
-        # A name relative to the working directory, which Wine shares with the test.
-        self.child = subprocess.Popen(["wine", child_exe, "--listen", "ports.txt"], env=WINE_ENV, cwd=self.folder,
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 120
-        while not (os.path.exists(report) and os.path.getsize(report) > 0):
-            if self.child.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("the child did not report its ports")
-            time.sleep(0.2)
-        with open(report) as f:
-            self.pid, self.tcp_port, _ = (int(word) for word in f.read().split())
+        self.child, self.pid, self.tcp_port, _ = start_port_holder(child_exe, WINE_ENV, self.folder)
         self.app = VantrelWindow(EXE, PREFIX, config="theme=green-phosphor\n",
                                  shots_dir=os.path.join(SHOTS, "connections-window"), name="connections-window")
 
     def tearDown(self):
         self.app.kill()
         shutil.rmtree(self.app.workdir, ignore_errors=True)
-        if self.child.poll() is None:
-            self.child.kill()
-            self.child.wait(timeout=30)
+        end_child(self.child)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_port_search_opens_the_panel_at_the_listening_socket(self):

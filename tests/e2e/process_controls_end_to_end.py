@@ -15,6 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from held_ports import end_child  # noqa: E402
 from window_driver import (LIST_ROW, Panel, VantrelWindow, VirtualDisplay, clipboard_text, plain, tab_centre,  # noqa: E402
                            wait_until)
 
@@ -66,9 +67,7 @@ class ProcessControlsEndToEnd(unittest.TestCase):
     def tearDown(self):
         self.app.kill()
         shutil.rmtree(self.app.workdir, ignore_errors=True)
-        if self.child.poll() is None:
-            self.child.kill()
-            self.child.wait(timeout=30)
+        end_child(self.child)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def name_cell(self, shot=None):
