@@ -54,7 +54,19 @@ class ConnectionsWindowEndToEnd(unittest.TestCase):
         wanted = plain(f"listening 127.0.0.1:{self.tcp_port}")
         lines = lambda: [plain(app.read_text(panel.text_left, panel.top + 44 + 20 * i, 580, 22))  # noqa: E731
                          for i in range(14)]
-        wait_until(lambda: any(wanted in line for line in lines()), 30, 1.0, "the listening line")
+        # The sockets' list may show one line at a time: the listening one may
+        # stand below the UDP socket, whose port may be lower. Each look that
+        # misses it turns the wheel over the list, down and then up again.
+        list_point = (panel.text_left + 100, panel.top + 14 + 20 * 13 + 10)
+        looks = []
+
+        def shows_listening():
+            if any(wanted in line for line in lines()):
+                return True
+            looks.append(1)
+            app.wheel(*list_point, -1 if len(looks) % 2 else 1)
+            return False
+        wait_until(shows_listening, 30, 1.0, "the listening line")
         self.assertTrue(any("1 tcp" in line and "1 listening" in line and "1 udp" in line for line in lines()),
                         lines())
 
