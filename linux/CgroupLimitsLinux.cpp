@@ -89,7 +89,8 @@ void CgroupLimitsLinux::applyCpu(CpuMetrics& metrics) {
     const MetricValue<std::uint64_t> used = tree_.cpuMicroseconds(cpu_.group, text_);
     if (!used.available()) {
         metrics.groupCores = MetricValue<double>::missing(used.status);
-    } else if (!previousMicroseconds_.available() || now <= previousNs_ || used.value < previousMicroseconds_.value) {
+    } else if (!previousMicroseconds_.available() || previousGroup_ != cpu_.group || now <= previousNs_ ||
+               used.value < previousMicroseconds_.value) {
         metrics.groupCores = MetricValue<double>::missing(MetricStatus::Unavailable);
     } else {
         const double seconds = static_cast<double>(now - previousNs_) / 1e9;
@@ -97,6 +98,7 @@ void CgroupLimitsLinux::applyCpu(CpuMetrics& metrics) {
             MetricValue<double>::of(static_cast<double>(used.value - previousMicroseconds_.value) / 1e6 / seconds);
     }
     previousMicroseconds_ = used;
+    previousGroup_ = cpu_.group;
     previousNs_ = now;
 }
 

@@ -46,7 +46,10 @@ private:
     CgroupMembership membership_;
     Limit cpu_;
     Limit memory_;
+    // The last reading of the CPU limit's group: a rate is only taken
+    // between two readings of the same group.
     MetricValue<std::uint64_t> previousMicroseconds_;
+    std::string previousGroup_;
     std::int64_t previousNs_ = 0;
     std::string text_;
     std::string period_;

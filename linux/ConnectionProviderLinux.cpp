@@ -7,6 +7,7 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ int ConnectionProviderLinux::readSockDiag(std::vector<ConnectionInfo>& sockets) 
     if (netlinkFd_ < 0) {
         netlinkFd_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
         if (netlinkFd_ < 0) return errno;
+        // The collector thread must never wait on the kernel for good.
+        const timeval timeout{2, 0};
+        ::setsockopt(netlinkFd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
     for (const TransportProtocol protocol : {TransportProtocol::Tcp, TransportProtocol::Udp}) {
         for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {

@@ -4,6 +4,10 @@ namespace vtl::lnx {
 
 namespace {
 
+// A running unit the manager names no group for is still being set up (or
+// keeps none); it is asked for again now and then, not at every pass.
+constexpr std::int64_t kEmptyGroupRetryNs = 30'000'000'000;
+
 void allMissing(ServiceInfo& service, MetricStatus why) {
     service.cpuPercent = service.cpuSeconds = MetricValue<double>::missing(why);
     service.memoryBytes = service.tasks = MetricValue<std::uint64_t>::missing(why);
@@ -23,7 +27,11 @@ void ServiceGroups::measure(ServiceInfo& service, bool running, const AskGroup& 
     auto [entry, added] = known_.try_emplace(service.name);
     Known& known = entry->second;
     known.seen = true;
-    if (added) known.group = askGroup();
+    const std::int64_t nowNs = steadyNs_();
+    if (added) {
+        known.group = askGroup();
+        known.askedNs = nowNs;
+    }
     CgroupUsage usage;
     if (known.group && !known.group->empty()) usage = tree_.usage(*known.group, text_);
     // Only a group that was read before can go away: on hosts that keep no
@@ -33,15 +41,16 @@ void ServiceGroups::measure(ServiceInfo& service, bool running, const AskGroup& 
                            (usage.cpuMicroseconds.status == MetricStatus::Unavailable ||
                             (usage.cpuMicroseconds.available() &&
                              usage.cpuMicroseconds.value < known.previousMicroseconds.value));
-    if (!added && (restarted || !known.group)) {
+    const bool emptyForLong = known.group && known.group->empty() && nowNs - known.askedNs >= kEmptyGroupRetryNs;
+    if (!added && (restarted || !known.group || emptyForLong)) {
         known.group = askGroup();
+        known.askedNs = nowNs;
         known.previousMicroseconds = {};
         if (known.group && !known.group->empty()) usage = tree_.usage(*known.group, text_);
     }
     if (!known.group) return allMissing(service, MetricStatus::ProviderError);
     if (known.group->empty()) return allMissing(service, MetricStatus::Unavailable);
 
-    const std::int64_t nowNs = steadyNs_();
     const MetricValue<std::uint64_t>& used = usage.cpuMicroseconds;
     service.cpuSeconds = {used.status, static_cast<double>(used.value) / 1e6};
     if (!used.available()) {

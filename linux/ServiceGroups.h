@@ -35,6 +35,7 @@ public:
 private:
     struct Known {
         std::optional<std::string> group;
+        std::int64_t askedNs = 0;  // when the manager was last asked for it
         MetricValue<std::uint64_t> previousMicroseconds;
         std::int64_t previousNs = 0;
         bool seen = false;

@@ -1,5 +1,7 @@
 #include "app/gtk/DesktopNotificationsLinux.h"
 
+#include "analysis/AlertCentre.h"
+
 namespace vtl::gtk {
 namespace {
 
@@ -71,6 +73,9 @@ std::string DesktopNotifications::send(const Alert& alert) {
     g_variant_get(reply, "(u)", &id);
     g_variant_unref(reply);
     sent_[id] = alert.insightId;
+    // As many as the Insights page lists; servers number their notifications
+    // upwards, so the smallest ids are the oldest.
+    while (sent_.size() > kAlertHistoryLength) sent_.erase(sent_.begin());
     return {};
 }
 

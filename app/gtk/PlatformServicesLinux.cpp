@@ -85,11 +85,13 @@ bool openFolder(const std::string& folderUri) {
 }
 
 // The folder the desktop calls Documents: as the session says, else the one
-// in the home folder. VTL_DOCUMENTS_DIR stands in for both.
+// in the home folder. VTL_DOCUMENTS_DIR stands in for both. A relative
+// XDG_DOCUMENTS_DIR is no folder (the base directory rules say to ignore
+// it): files would land wherever the window was started.
 std::string documentsFolder() {
-    for (const char* name : {"VTL_DOCUMENTS_DIR", "XDG_DOCUMENTS_DIR"}) {
-        const char* folder = std::getenv(name);
-        if (folder && *folder) return folder;
+    if (const char* standIn = std::getenv("VTL_DOCUMENTS_DIR"); standIn && *standIn) return standIn;
+    if (const char* folder = std::getenv("XDG_DOCUMENTS_DIR"); folder && std::filesystem::path(folder).is_absolute()) {
+        return folder;
     }
     const char* home = std::getenv("HOME");
     return home && *home ? (std::filesystem::path(home) / "Documents").string() : std::string{};

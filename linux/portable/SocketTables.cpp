@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -114,28 +115,44 @@ std::vector<ConnectionInfo> parseProcNetTable(std::string_view text, TransportPr
 
 void parseInetDiagMessages(const std::uint8_t* bytes, std::size_t size, TransportProtocol protocol,
                            DiagBatch& batch) {
+    // A reply that cannot be read to its end ends the dump as failed: reading
+    // on would wait for an end the kernel may have sent in the bytes given up.
+    const auto fail = [&batch](int error) {
+        batch.error = error;
+        batch.done = true;
+    };
     std::size_t at = 0;
     while (at + sizeof(nlmsghdr) <= size) {
         nlmsghdr header;
         std::memcpy(&header, bytes + at, sizeof header);
-        if (header.nlmsg_len < sizeof header || header.nlmsg_len > size - at) return;
+        if (header.nlmsg_len < sizeof header || header.nlmsg_len > size - at) return fail(EPROTO);
         const std::uint8_t* payload = bytes + at + NLMSG_HDRLEN;
         const std::size_t payloadSize = header.nlmsg_len - NLMSG_HDRLEN;
+        // The socket list changed while it was dumped: some sockets may be
+        // missing, which would read as their traffic starting afresh.
+        if (header.nlmsg_flags & NLM_F_DUMP_INTR) return fail(EAGAIN);
         if (header.nlmsg_type == NLMSG_DONE) {
             batch.done = true;
             return;
         }
         if (header.nlmsg_type == NLMSG_ERROR) {
+            if (payloadSize < sizeof(int)) return fail(EPROTO);
             nlmsgerr failure{};
             std::memcpy(&failure, payload, std::min(payloadSize, sizeof failure));
-            batch.error = failure.error < 0 ? -failure.error : failure.error;
-            batch.done = true;
-            return;
+            return fail(failure.error < 0 ? -failure.error : failure.error);
         }
-        if (header.nlmsg_type != SOCK_DIAG_BY_FAMILY || payloadSize < sizeof(inet_diag_msg)) return;
+        const std::size_t next = at + NLMSG_ALIGN(header.nlmsg_len);
+        if (header.nlmsg_type != SOCK_DIAG_BY_FAMILY) {
+            at = next;
+            continue;
+        }
+        if (payloadSize < sizeof(inet_diag_msg)) return fail(EPROTO);
         inet_diag_msg message;
         std::memcpy(&message, payload, sizeof message);
-        if (message.idiag_family != AF_INET && message.idiag_family != AF_INET6) return;
+        if (message.idiag_family != AF_INET && message.idiag_family != AF_INET6) {
+            at = next;
+            continue;
+        }
         ConnectionInfo socket;
         socket.protocol = protocol;
         socket.local = endpointFromDiag(message.idiag_family, message.id.idiag_src, message.id.idiag_sport);
@@ -145,7 +162,7 @@ void parseInetDiagMessages(const std::uint8_t* bytes, std::size_t size, Transpor
         const std::size_t attributesAt = NLMSG_ALIGN(sizeof message);
         if (payloadSize > attributesAt) readAttributes(payload + attributesAt, payloadSize - attributesAt, socket);
         batch.sockets.push_back(socket);
-        at += NLMSG_ALIGN(header.nlmsg_len);
+        at = next;
     }
 }
 

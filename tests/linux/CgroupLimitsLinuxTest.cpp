@@ -94,6 +94,33 @@ TEST(CgroupLimitsLinuxTest, TightestLimitOnTheWayUp) {
     EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 2.0);
 }
 
+// When the tightest limit moves to another group, the use is not measured
+// across the two groups' counters.
+TEST(CgroupLimitsLinuxTest, AGroupThatStopsLimitingStartsAfresh) {
+    CgroupTreeCopy server("server");
+    const std::string service = "sys/fs/cgroup/system.slice/vantrel-metrics.service/";
+    server.tree.write(service + "cpu.max", "50000 100000\n");
+    server.tree.write(service + "cpu.stat", "usage_usec 1000000\n");
+    server.tree.write("sys/fs/cgroup/system.slice/cpu.max", "300000 100000\n");
+    server.tree.write("sys/fs/cgroup/system.slice/cpu.stat", "usage_usec 900000000\n");
+    CgroupLimitsLinux limits(server.sources);
+    CpuMetrics cpu;
+    limits.applyCpu(cpu);
+    EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 0.5);
+
+    server.tree.write(service + "cpu.max", "max 100000\n");
+    server.nowNs += 60 * kSecondNs;
+    limits.applyCpu(cpu);
+    EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 3.0) << "the slice limits it now";
+    EXPECT_EQ(cpu.groupCores.status, MetricStatus::Unavailable) << "no earlier reading of the slice";
+
+    server.tree.write("sys/fs/cgroup/system.slice/cpu.stat", "usage_usec 901000000\n");
+    server.nowNs += kSecondNs;
+    limits.applyCpu(cpu);
+    ASSERT_TRUE(cpu.groupCores.available());
+    EXPECT_NEAR(cpu.groupCores.value, 1.0, 1e-9);
+}
+
 // A file that cannot be read gives its reason, never a figure of 0.
 TEST(CgroupLimitsLinuxTest, UnreadableFilesCarryTheirReason) {
     CgroupTreeCopy container("container");

@@ -486,5 +486,30 @@ TEST_F(ServiceGroupsTest, AskedAgainAfterARestart) {
     EXPECT_EQ(reads.back(), "postgresql.service");
 }
 
+// A running unit first seen without a group gets one once the manager names
+// it, asked for again after a while rather than at every pass.
+TEST_F(ServiceGroupsTest, AGroupNotYetNamedIsAskedForAgainLater) {
+    {
+        std::lock_guard lock(manager.mutex);
+        manager.units.at("nginx.service").groupPending = true;
+    }
+    ServiceProviderLinux provider(bus.address(), [] { return true; }, sources);
+    EXPECT_EQ(named(provider.enumerate(), "nginx.service")->memoryBytes.status, MetricStatus::Unavailable);
+    {
+        std::lock_guard lock(manager.mutex);
+        manager.units.at("nginx.service").groupPending = false;
+    }
+    const auto readsOfNginx = [&] {
+        const std::vector<std::string> reads = manager.groupReads();
+        return std::count(reads.begin(), reads.end(), "nginx.service");
+    };
+    nowNs += kSecondNs;
+    EXPECT_EQ(named(provider.enumerate(), "nginx.service")->memoryBytes.status, MetricStatus::Unavailable);
+    EXPECT_EQ(readsOfNginx(), 1) << "not at every pass";
+    nowNs += 30 * kSecondNs;
+    EXPECT_EQ(named(provider.enumerate(), "nginx.service")->memoryBytes.value, 70 * kMiB);
+    EXPECT_EQ(readsOfNginx(), 2);
+}
+
 }  // namespace
 }  // namespace vtl::lnx

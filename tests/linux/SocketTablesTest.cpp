@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EndpointText.h"
@@ -120,13 +126,20 @@ TEST(SocketTablesTest, SockDiagRepliesFromAMachine) {
 TEST(SocketTablesTest, SockDiagBuffersCutShortOrRefused) {
     const std::vector<std::uint8_t> bytes = test::readFixtureBytes("sockdiag/tcp4.bin");
     const DiagBatch whole = diagFixture("tcp4.bin", TransportProtocol::Tcp);
-    // Every cut: no read past the end, and only whole messages taken.
+    // Every cut: no read past the end, only whole messages taken, and a
+    // message cut short ends the dump as failed instead of waiting for an
+    // end that was in the bytes lost.
+    std::size_t failed = 0;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         DiagBatch cut;
         parseInetDiagMessages(bytes.data(), size, TransportProtocol::Tcp, cut);
         EXPECT_LE(cut.sockets.size(), whole.sockets.size()) << size;
-        EXPECT_FALSE(cut.done) << size;
+        if (cut.done) {
+            EXPECT_EQ(cut.error, EPROTO) << size;
+            ++failed;
+        }
     }
+    EXPECT_GT(failed, 0u);
     // An NLMSG_ERROR reply carrying -EPERM.
     const std::uint8_t refused[] = {36, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -134,6 +147,40 @@ TEST(SocketTablesTest, SockDiagBuffersCutShortOrRefused) {
     parseInetDiagMessages(refused, sizeof refused, TransportProtocol::Tcp, batch);
     EXPECT_TRUE(batch.done);
     EXPECT_EQ(batch.error, 1);
+}
+
+// Headers alone, each 16 bytes: length, type, flags, sequence, port.
+std::vector<std::uint8_t> headers(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> typesAndFlags) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& [type, flags] : typesAndFlags) {
+        nlmsghdr header{};
+        header.nlmsg_len = sizeof header;
+        header.nlmsg_type = type;
+        header.nlmsg_flags = flags;
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&header);
+        bytes.insert(bytes.end(), raw, raw + sizeof header);
+    }
+    return bytes;
+}
+
+TEST(SocketTablesTest, MessagesOfOtherKindsAndInterruptedDumps) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int error;
+    } cases[] = {
+        {"a message of another type is passed over", headers({{0x30, 0}, {NLMSG_DONE, 0}}), 0},
+        {"an error with no code", headers({{NLMSG_ERROR, 0}}), EPROTO},
+        {"a socket message too short to hold one", headers({{SOCK_DIAG_BY_FAMILY, NLM_F_MULTI}}), EPROTO},
+        {"the list changed while it was dumped", headers({{SOCK_DIAG_BY_FAMILY, NLM_F_DUMP_INTR}}), EAGAIN},
+    };
+    for (const Case& c : cases) {
+        DiagBatch batch;
+        parseInetDiagMessages(c.bytes.data(), c.bytes.size(), TransportProtocol::Tcp, batch);
+        EXPECT_TRUE(batch.done) << c.what;
+        EXPECT_EQ(batch.error, c.error) << c.what;
+        EXPECT_TRUE(batch.sockets.empty()) << c.what;
+    }
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ int unitProperty(sd_bus*, const char* path, const char*, const char* property, s
     StandInUnit& u = unit->second;
     if (name == "ControlGroup") {
         self.groupsRead.push_back(unit->first);
-        if (u.activeState == "inactive" || u.activeState == "failed") return sd_bus_message_append(reply, "s", "");
+        if (u.activeState == "inactive" || u.activeState == "failed" || u.groupPending) {
+            return sd_bus_message_append(reply, "s", "");
+        }
         const std::string group = u.controlGroup.empty() ? "/system.slice/" + unit->first : u.controlGroup;
         return sd_bus_message_append(reply, "s", group.c_str());
     }

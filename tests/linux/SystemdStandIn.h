@@ -35,6 +35,7 @@ struct StandInUnit {
     int stopQueries = 2;        // state reads that see "deactivating" after each stop
     int stopQueriesLeft = 0;    // of those, still to come
     std::string controlGroup;   // reported while the unit is not inactive; "" means /system.slice/<name>
+    bool groupPending = false;  // reports no group although active, as a unit still being set up may
 };
 
 // An installed unit file as ListUnitFiles reports it.

@@ -1100,6 +1100,26 @@ TEST_F(DetailPanel, TheProcessorChooserTogglesAppliesAndRefusesNone) {
     EXPECT_EQ(buttons()[0].label, u"Terminate process");
 }
 
+// A click that lands on a button of the frame before the chooser opened
+// does nothing; All turns on only the processors the chooser shows.
+TEST_F(DetailPanel, TheProcessorChooserIgnoresStaleButtonsAndLeavesUnshownProcessors) {
+    registry.fakes.processes.processes = {process(4242, "tool.exe")};
+    ProcessControls& controls = registry.fakes.processes.controls;
+    controls.affinity = ProcessorSet(70, false);
+    controls.affinity[0] = true;
+    controls.affinityStatus = MetricStatus::Available;
+    const SystemSnapshot content = showProcessPanel(process(4242, "tool.exe"));
+    clickButton(u"Processors...");
+    clickButton(u"Low");  // the frame with the chooser is not drawn yet
+    EXPECT_FALSE(f.ui.state.confirmation.confirmPending);
+    EXPECT_TRUE(f.ui.state.detail.processorChooser.open);
+    show(content);
+    clickButton(u"All");
+    const ProcessorSet& chosen = f.ui.state.detail.processorChooser.chosen;
+    EXPECT_EQ(std::count(chosen.begin(), chosen.begin() + 64, true), 64);
+    EXPECT_EQ(std::count(chosen.begin() + 64, chosen.end(), true), 0);
+}
+
 // Ctrl+C with a panel open copies its title and lines, one a line, with the
 // names that others control through the display rule: no raw control
 // character or direction override leaves the window.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/ProviderRegistry.h"
 #include "ui/detail/DetailItemLookup.h"
 #include "ui/detail/DetailActions.h"
+#include "ui/detail/DetailPanelSections.h"
 #include "ui/text/TextUtf16.h"
 #include "ui/text/FormatBounded.h"
 
@@ -206,7 +208,9 @@ bool chooseProcessors(const DetailActionContext& context, const std::u16string& 
     ProcessorChooser& chooser = context.detail.processorChooser;
     if (!chooser.open) return false;
     if (label == u"All") {
-        chooser.chosen.assign(chooser.chosen.size(), true);
+        // The processors past those the chooser shows keep what they had.
+        const std::size_t shown = std::min(chooser.chosen.size(), kChooserProcessors);
+        std::fill(chooser.chosen.begin(), chooser.chosen.begin() + static_cast<std::ptrdiff_t>(shown), true);
     } else if (label == u"Cancel") {
         chooser.open = false;
     } else if (label == u"Apply") {
@@ -221,7 +225,11 @@ bool chooseProcessors(const DetailActionContext& context, const std::u16string& 
                             return provider.setAffinity(pid, created, chosen);
                         });
     } else {
-        const std::size_t processor = std::stoul(toUtf8(label));
+        // A label of the frame before the chooser opened is no processor.
+        const std::string number = toUtf8(label);
+        std::size_t processor = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), processor);
+        if (error != std::errc() || end != number.data() + number.size()) return true;
         if (processor < chooser.chosen.size()) chooser.chosen[processor] = !chooser.chosen[processor];
     }
     return true;

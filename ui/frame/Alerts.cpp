@@ -4,6 +4,7 @@
 
 #include "analysis/AlertCentre.h"
 #include "core/Logger.h"
+#include "core/ShownText.h"
 #include "ui/frame/Ui.h"
 #include "ui/pages/insights/InsightsPage.h"
 
@@ -29,7 +30,7 @@ void Ui::DeliverAlerts() {
         // Said once per alert; the Insights page keeps it as "not delivered".
         if (!failure.empty()) {
             Logger::instance().log(LogLevel::INFO, "ui",
-                                   "alert not delivered (" + failure + "): " + record.alert.title);
+                                   "alert not delivered (" + shownText(failure) + "): " + record.alert.title);
         }
     }
     ReadAlerts();

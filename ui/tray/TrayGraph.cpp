@@ -22,6 +22,8 @@ std::u16string percentText(double percent) { return formatBounded<16>("%.0f %%",
 
 void TrayGraph::add(std::int64_t nowMs, const MetricValue<double>& cpu) {
     while (!samples_.empty() && samples_.front().timeMs <= nowMs - kTrayGraphSpanMs) samples_.pop_front();
+    // After the clock is set back, what was taken "later" would never age out.
+    while (!samples_.empty() && samples_.back().timeMs > nowMs) samples_.pop_back();
     if (cpu.available()) samples_.push_back({nowMs, cpu.value});
 }
 
