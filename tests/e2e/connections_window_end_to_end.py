@@ -57,7 +57,7 @@ class ConnectionsWindowEndToEnd(unittest.TestCase):
         # The sockets' list may show one line at a time: the listening one may
         # stand below the UDP socket, whose port may be lower. Each look that
         # misses it turns the wheel over the list, down and then up again.
-        list_point = (panel.text_left + 100, panel.top + 14 + 20 * 13 + 10)
+        list_point = (panel.text_left + 100, panel.top + 294)  # on the list's first line
         looks = []
 
         def shows_listening():
