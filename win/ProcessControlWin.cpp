@@ -82,13 +82,24 @@ ActionResult ProcessProviderWin::setSuspended(std::uint32_t pid, std::int64_t cr
     if (routine == nullptr) return {false, false, "This system does not offer suspending processes"};
     const OpenedProcess process(pid, PROCESS_SUSPEND_RESUME, creationTime);
     if (process.handle() == nullptr) return openFailure(process, pid, action);
+    const std::pair<std::uint32_t, std::int64_t> chosen{pid, creationTime};
     if (suspending) {
         if (std::string refusal = refusalsOf(process.handle(), pid).suspend; !refusal.empty()) {
             return {false, false, std::move(refusal)};
         }
+        if (suspendedHere_.contains(chosen)) {
+            return {false, false, "Process " + std::to_string(pid) + " is already suspended"};
+        }
     }
     const long status = routine(process.handle());
-    if (status == 0) return sampling::controlDone(action, pid);
+    if (status == 0) {
+        if (suspending) {
+            suspendedHere_.insert(chosen);
+        } else {
+            suspendedHere_.erase(chosen);
+        }
+        return sampling::controlDone(action, pid);
+    }
     if (status == kStatusAccessDenied) return sampling::controlDenied(action);
     return sampling::controlFailed(suspending ? "NtSuspendProcess" : "NtResumeProcess", static_cast<std::uint32_t>(status));
 }

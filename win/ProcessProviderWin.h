@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "core/ProviderInterfaces.h"
@@ -13,7 +15,8 @@
 // user of the state below. `terminate` and the process controls
 // (ProcessControlWin.cpp) run on the action worker, `readControls` on the UI
 // thread, possibly during an enumeration; they touch none of it (the event
-// queue they push onto has its own lock).
+// queue they push onto has its own lock). Only the process controls touch
+// `suspendedHere_`, and the action worker runs one action at a time.
 
 namespace vtl::win {
 
@@ -48,6 +51,11 @@ private:
     sampling::ImagePathCache imagePaths_;
     std::vector<unsigned char> snapshotBuffer_;
     std::uint64_t imagePathOpens_ = 0;
+    // Processes (pid and creation time) suspended from here and not resumed
+    // since. Suspending counts up on Windows and resuming counts down, so a
+    // second Suspend would leave a process stopped after the one Resume the
+    // user sees a need for: it is refused instead.
+    std::set<std::pair<std::uint32_t, std::int64_t>> suspendedHere_;
     MetricStatus status_ = MetricStatus::Unavailable;
 };
 

@@ -251,6 +251,9 @@ TEST(ProcessProviderWinTest, SuspendsResumesAndChangesAChild) {
 
     EXPECT_EQ(provider.setSuspended(child.pid(), created, true).message, "Process " + id + " suspended");
     EXPECT_EQ(child.suspendCount(), 1u);
+    // Once is enough: a second suspension would outlast the one Resume.
+    EXPECT_EQ(provider.setSuspended(child.pid(), created, true).message, "Process " + id + " is already suspended");
+    EXPECT_EQ(child.suspendCount(), 1u);
     // Windows reports every thread waiting as suspended; Wine reports no
     // thread states, which must read as not known rather than as running.
     const std::vector<ProcessInfo> whileSuspended = provider.enumerate();
