@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "linux/ProcessProviderLinux.h"
 #include "sampling/DecimalText.h"
@@ -39,6 +41,38 @@ ActionResult signalFailure(std::uint32_t pid, int error, ControlAction action) {
 struct CpuSetDeleter {
     void operator()(cpu_set_t* set) const { CPU_FREE(set); }
 };
+
+// What a change made to each thread came to: the threads it changed, and
+// the errno of the first it could not (0 when none failed). A thread that
+// ended meanwhile is neither.
+struct ThreadChanges {
+    std::size_t changed = 0;
+    int error = 0;
+};
+
+template <typename Change>
+ThreadChanges changeEveryThread(const std::vector<int>& threads, Change change) {
+    ThreadChanges done;
+    for (const int tid : threads) {
+        if (change(tid) == 0) {
+            ++done.changed;
+        } else if (errno != ESRCH) {
+            done.error = errno;
+            break;
+        }
+    }
+    return done;
+}
+
+// A failure after some threads were changed says so: the process is then
+// neither as it was nor as asked.
+ActionResult partlyDone(ActionResult failed, std::size_t changedThreads) {
+    if (changedThreads > 0) {
+        failed.message += " (" + std::to_string(changedThreads) + (changedThreads == 1 ? " thread was" : " threads were") +
+                          " changed before that)";
+    }
+    return failed;
+}
 
 std::size_t configuredProcessors() {
     const long count = ::sysconf(_SC_NPROCESSORS_CONF);
@@ -102,20 +136,31 @@ ActionResult ProcessProviderLinux::setPriority(std::uint32_t pid, std::int64_t c
     const std::optional<ProcPidStat> stat = statOf(pid);
     if (!stat || state_.creationTime(*stat) != creationTime) return processNoLongerRunning(pid, "changed");
     if (std::string refusal = sampling::changeRefusal(targetOf(*stat)); !refusal.empty()) return {false, false, refusal};
-    if (priority == PriorityClass::Realtime && ::geteuid() != 0) {
-        return {false, true, "Realtime priority needs administrator rights"};
+    // The lowest nice value would read back as High: saying Realtime was set
+    // would not be true.
+    if (priority == PriorityClass::Realtime) {
+        return {false, false, "Linux has no Realtime class among nice values; High is the highest"};
     }
     const int nice = niceFor(priority);
     // Between the check above and these calls the pid could be handed on;
     // unlike a signal, a nice value cannot be set through a pidfd.
-    for (const int tid : threadsOf(pid)) {
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 || errno == ESRCH) continue;
-        if (errno != EACCES && errno != EPERM) return sampling::controlFailed("setpriority", static_cast<std::uint32_t>(errno));
-        // Without CAP_SYS_NICE a user may lower a priority but never raise it.
-        if (nice < stat->nice) return {false, true, "Raising priority needs administrator rights"};
-        return sampling::controlDenied(action);
+    const ThreadChanges done = changeEveryThread(threadsOf(pid), [nice](int tid) {
+        return ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
+    });
+    if (done.error == 0) {
+        if (done.changed == 0) return processNoLongerRunning(pid, "changed");
+        return sampling::controlDone(action, pid, priorityClassName(priority));
     }
-    return sampling::controlDone(action, pid, priorityClassName(priority));
+    ActionResult failed;
+    if (done.error != EACCES && done.error != EPERM) {
+        failed = sampling::controlFailed("setpriority", static_cast<std::uint32_t>(done.error));
+    } else if (nice < stat->nice) {
+        // Without CAP_SYS_NICE a user may lower a priority but never raise it.
+        failed = {false, true, "Raising priority needs administrator rights"};
+    } else {
+        failed = sampling::controlDenied(action);
+    }
+    return partlyDone(std::move(failed), done.changed);
 }
 
 ActionResult ProcessProviderLinux::setAffinity(std::uint32_t pid, std::int64_t creationTime, const ProcessorSet& allowed) {
@@ -131,13 +176,18 @@ ActionResult ProcessProviderLinux::setAffinity(std::uint32_t pid, std::int64_t c
     for (std::size_t i = 0; i < allowed.size(); ++i) {
         if (allowed[i]) CPU_SET_S(i, setBytes, set.get());
     }
-    for (const int tid : threadsOf(pid)) {
-        if (::sched_setaffinity(static_cast<pid_t>(tid), setBytes, set.get()) == 0 || errno == ESRCH) continue;
-        if (errno == EPERM) return sampling::controlDenied(action);
-        if (errno == EINVAL) return {false, false, "None of the chosen processors may run this process"};
-        return sampling::controlFailed("sched_setaffinity", static_cast<std::uint32_t>(errno));
+    const ThreadChanges done = changeEveryThread(threadsOf(pid), [&](int tid) {
+        return ::sched_setaffinity(static_cast<pid_t>(tid), setBytes, set.get());
+    });
+    if (done.error == 0) {
+        if (done.changed == 0) return processNoLongerRunning(pid, "changed");
+        return sampling::controlDone(action, pid, affinityText(allowed));
     }
-    return sampling::controlDone(action, pid, affinityText(allowed));
+    if (done.error == EPERM) return partlyDone(sampling::controlDenied(action), done.changed);
+    if (done.error == EINVAL) {
+        return partlyDone({false, false, "None of the chosen processors may run this process"}, done.changed);
+    }
+    return partlyDone(sampling::controlFailed("sched_setaffinity", static_cast<std::uint32_t>(done.error)), done.changed);
 }
 
 }  // namespace vtl::lnx

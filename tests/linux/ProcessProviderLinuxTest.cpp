@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -242,6 +244,40 @@ TEST(ProcessProviderLinuxTest, TerminatesAChildAndLogsIt) {
     const ActionResult gone = provider.terminate(static_cast<std::uint32_t>(child), created);
     EXPECT_FALSE(gone.success);
     EXPECT_EQ(gone.message, "Process " + std::to_string(child) + " is no longer running; nothing was terminated");
+}
+
+// Nice values belong to threads: a child's new class reads back from its
+// thread; Realtime, which no nice value is, is refused; and a pid handed on
+// is left alone.
+TEST(ProcessProviderLinuxTest, PriorityOfAChildAndWhatIsRefused) {
+    ProcessProviderLinux provider;
+    const pid_t child = startSleepingChild();
+    ASSERT_GT(child, 0);
+    const std::int64_t created = creationTimeOf(provider, child);
+    ASSERT_GT(created, 0);
+    const auto pid = static_cast<std::uint32_t>(child);
+    const std::string id = std::to_string(child);
+    ActionEventQueue::instance().drain();
+
+    const ActionResult lowered = provider.setPriority(pid, created, PriorityClass::Low);
+    EXPECT_TRUE(lowered.success) << lowered.message;
+    EXPECT_EQ(lowered.message, "Process " + id + " priority set to Low");
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(child)), 19);
+    EXPECT_EQ(provider.readControls(pid, created).priority.value, PriorityClass::Low);
+
+    const ActionResult realtime = provider.setPriority(pid, created, PriorityClass::Realtime);
+    EXPECT_FALSE(realtime.success);
+    EXPECT_EQ(realtime.message, "Linux has no Realtime class among nice values; High is the highest");
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(child)), 19) << "left as it was";
+
+    const ActionResult reused = provider.setPriority(pid, created + 1, PriorityClass::Normal);
+    EXPECT_FALSE(reused.success);
+    EXPECT_EQ(reused.message, "Process " + id + " is no longer running; nothing was changed");
+    EXPECT_EQ(ActionEventQueue::instance().drain().size(), 1u);
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(ProcessProviderLinuxTest, AChildThatIgnoresTerminateEndsOnlyWhenKilled) {
