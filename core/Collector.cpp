@@ -96,7 +96,12 @@ Collector::Sampled Collector::sampleDueSlots(std::int64_t nowNs, SystemSnapshot&
                                            working.connectionsStatus, [&] { return providers_.connections->enumerate(); });
     if (connectionsRead) {
         const bool read = working.connectionsStatus == MetricStatus::Available;
-        working.connectionsHiddenPids = read ? providers_.connections->lastHiddenOwners() : std::vector<std::uint32_t>{};
+        // A list kept from before (Stale) keeps whose sockets it could not see.
+        if (read) {
+            working.connectionsHiddenPids = providers_.connections->lastHiddenOwners();
+        } else if (working.connectionsStatus != MetricStatus::Stale) {
+            working.connectionsHiddenPids.clear();
+        }
         // Rates need two lists in a row; a failed read breaks the run.
         working.tcpTraffic = read ? providers_.connections->lastTcpTraffic() : TcpTrafficSample{MetricStatus::Unavailable, {}};
     }

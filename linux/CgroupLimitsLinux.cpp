@@ -110,7 +110,9 @@ void CgroupLimitsLinux::applyMemory(MemoryMetrics& metrics) {
         return;
     }
     metrics.limitBytes = MetricValue<std::uint64_t>::of(static_cast<std::uint64_t>(memory_.amount.value));
-    metrics.groupUsedBytes = tree_.memoryBytes(memory_.group, text_);
+    // Against a limit the file cache the kernel reclaims first does not count:
+    // a group that streams files would otherwise read as nearly out of memory.
+    metrics.groupUsedBytes = tree_.workingSetBytes(memory_.group, text_);
 }
 
 }  // namespace vtl::lnx

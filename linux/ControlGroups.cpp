@@ -68,6 +68,15 @@ MetricValue<std::uint64_t> CgroupTree::memoryBytes(const std::string& group, std
         joinPath(directory(CgroupResource::Memory, group), unified_ ? "memory.current" : "memory.usage_in_bytes"), text);
 }
 
+MetricValue<std::uint64_t> CgroupTree::workingSetBytes(const std::string& group, std::string& text) const {
+    MetricValue<std::uint64_t> used = memoryBytes(group, text);
+    if (!used.available()) return used;
+    if (readGeneratedInto(joinPath(directory(CgroupResource::Memory, group), "memory.stat"), text) != 0) return used;
+    const std::optional<std::uint64_t> reclaimable = memoryStatInactiveFileBytes(text, unified_);
+    if (reclaimable && *reclaimable <= used.value) used.value -= *reclaimable;
+    return used;
+}
+
 CgroupUsage CgroupTree::usage(const std::string& group, std::string& text) const {
     CgroupUsage usage;
     usage.cpuMicroseconds = cpuMicroseconds(group, text);

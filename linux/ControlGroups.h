@@ -40,6 +40,10 @@ public:
     // The processor time alone, and the memory in use alone.
     MetricValue<std::uint64_t> cpuMicroseconds(const std::string& group, std::string& text) const;
     MetricValue<std::uint64_t> memoryBytes(const std::string& group, std::string& text) const;
+    // The memory in use less the file cache the kernel would reclaim first:
+    // what a limit is near running out of. The memory in use as it is where
+    // memory.stat cannot be read.
+    MetricValue<std::uint64_t> workingSetBytes(const std::string& group, std::string& text) const;
 
 private:
     std::string root_;

@@ -386,6 +386,12 @@ TEST(CliReportTest, ListeningSocketsWithTheirOwners) {
     EXPECT_EQ(object["unownedConnections"][1]["owner"], "Permission denied");
     EXPECT_EQ(object["processes"][0]["tcpOnlyApproxReceivedBytesPerSec"], "Not supported");
 
+    // Another user's process: its sockets are not known, never none.
+    snapshot.connectionsHiddenPids = {snapshot.processes[0].pid};
+    const nlohmann::json hidden = nlohmann::json::parse(jsonLine(snapshotJson(snapshot, {})));
+    EXPECT_EQ(hidden["processes"][0]["connections"], "Permission denied");
+    snapshot.connectionsHiddenPids.clear();
+
     // A socket list that could not be read is said so, not taken for no sockets.
     snapshot.connections.clear();
     snapshot.connectionsStatus = MetricStatus::ProviderError;

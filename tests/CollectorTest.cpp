@@ -178,6 +178,39 @@ TEST_F(CollectorFixture, AFailedEnumerationKeepsTheListOnceThenSaysWhy) {
     EXPECT_EQ(slot.latest()->processesStatus, MetricStatus::Available);
 }
 
+// A socket list kept through a failed read keeps whose sockets it could not
+// see: their processes read "Permission denied", never as holding none.
+TEST_F(CollectorFixture, ASocketListKeptThroughAFailedReadKeepsItsHiddenOwners) {
+    struct FakeConnections final : IConnectionProvider {
+        std::vector<ConnectionInfo> enumerate() override {
+            return status == MetricStatus::Available ? std::vector<ConnectionInfo>(1) : std::vector<ConnectionInfo>{};
+        }
+        MetricStatus lastEnumerationStatus() const override { return status; }
+        std::vector<std::uint32_t> lastHiddenOwners() const override { return {7}; }
+        MetricStatus status = MetricStatus::Available;
+    } connections;
+    Collector collector({&fakes.metrics, &fakes.processes, &fakes.services, &fakes.startup, &fakes.users, &connections},
+                        defaultDomainRates(), {&slot, &recorder, &events, &evaluator},
+                        {[this] { return steadyNs; }, [this] { return wallTicks += 10'000; }});
+    const struct {
+        MetricStatus reported;
+        MetricStatus published;
+        std::vector<std::uint32_t> hidden;
+    } passes[] = {
+        {MetricStatus::Available, MetricStatus::Available, {7}},
+        {MetricStatus::ProviderError, MetricStatus::Stale, {7}},
+        {MetricStatus::ProviderError, MetricStatus::ProviderError, {}},
+    };
+    std::int64_t now = kStartNs;
+    for (const auto& pass : passes) {
+        connections.status = pass.reported;
+        collector.runPass(now);
+        now += 2000 * kMs;
+        EXPECT_EQ(slot.latest()->connectionsStatus, pass.published) << metricStatusName(pass.reported);
+        EXPECT_EQ(slot.latest()->connectionsHiddenPids, pass.hidden) << metricStatusName(pass.published);
+    }
+}
+
 // A list's completeness comes with the list: a list kept through a failed
 // read keeps the completeness it was read with.
 TEST_F(CollectorFixture, AProcessListCarriesItsCompleteness) {

@@ -1,5 +1,7 @@
 #include "app/cli/JsonReport.h"
 
+#include <algorithm>
+
 #include "analysis/ProcessConnections.h"
 #include "app/cli/CliFormat.h"
 #include "core/EndpointText.h"
@@ -176,6 +178,12 @@ json processesJson(const SystemSnapshot& snapshot) {
         entry["tcpOnlyApproxSentBytesPerSec"] = metric(rates.sentBytesPerSec);
         if (!socketsListed) {
             entry["connections"] = metricStatusName(snapshot.connectionsStatus);
+            return entry;
+        }
+        // Sockets this user may not see are not known, never "none".
+        const std::vector<std::uint32_t>& hidden = snapshot.connectionsHiddenPids;
+        if (std::binary_search(hidden.begin(), hidden.end(), process.pid)) {
+            entry["connections"] = metricStatusName(MetricStatus::PermissionDenied);
             return entry;
         }
         json sockets = json::array();

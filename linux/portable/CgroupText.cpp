@@ -82,4 +82,10 @@ std::optional<std::uint64_t> cpuStatUsageMicroseconds(std::string_view cpuStat) 
     return usage ? unsignedFrom(*usage) : std::nullopt;
 }
 
+std::optional<std::uint64_t> memoryStatInactiveFileBytes(std::string_view memoryStat, bool unified) {
+    const std::optional<std::string_view> bytes =
+        lineValue(memoryStat, unified ? "inactive_file" : "total_inactive_file", ' ');
+    return bytes ? unsignedFrom(*bytes) : std::nullopt;
+}
+
 }  // namespace vtl::lnx

@@ -43,4 +43,9 @@ MetricValue<std::uint64_t> memoryLimitInBytes(std::string_view limit);
 // The group's processor time in microseconds, from cpu.stat's usage_usec.
 std::optional<std::uint64_t> cpuStatUsageMicroseconds(std::string_view cpuStat);
 
+// The file cache the kernel would give back first under the group's limit,
+// from memory.stat: inactive_file, or total_inactive_file on the older
+// hierarchy (which counts the groups below too, as its usage does).
+std::optional<std::uint64_t> memoryStatInactiveFileBytes(std::string_view memoryStat, bool unified);
+
 }  // namespace vtl::lnx

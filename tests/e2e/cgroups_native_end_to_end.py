@@ -37,9 +37,8 @@ class ServicesByGroup(unittest.TestCase):
 
     def tearDown(self):
         self.tree.close()
-        self.stand_in.stdin.close()
-        self.stand_in.wait(timeout=30)
-        self.stand_in.stdout.close()
+        # Read to its end: the calls it prints as it stops could fill the pipe.
+        self.stand_in.communicate(timeout=30)
 
     def test_json_stream_shows_the_services_cpu_memory_and_the_limits(self):
         child = subprocess.Popen([CLI, "--json"], cwd=WORKDIR, env=self.env, stdin=subprocess.DEVNULL,

@@ -259,9 +259,8 @@ class NativeWindowEndToEnd(unittest.TestCase):
                 self.expect_cpu_limit(app, "1 5 cores allowed", "system-limits")
         finally:
             tree.close()
-            stand_in.stdin.close()
-            stand_in.wait(timeout=30)
-            stand_in.stdout.close()
+            # Read to its end: the calls it prints as it stops could fill the pipe.
+            stand_in.communicate(timeout=30)
 
     @unittest.skipUnless(LimitedGroup.permitted(), "no control group this test may make")
     def test_the_limits_of_a_real_group_on_the_system_page(self):

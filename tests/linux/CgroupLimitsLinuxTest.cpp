@@ -47,7 +47,8 @@ TEST(CgroupLimitsLinuxTest, ContainerLimitsAndTheGroupsUse) {
         MemoryMetrics memory;
         limits.applyMemory(memory);
         EXPECT_EQ(memory.limitBytes.value, 512 * kMiB);
-        EXPECT_EQ(memory.groupUsedBytes.value, 384 * kMiB);
+        // 384 MiB in use, of which 64 MiB is inactive file cache.
+        EXPECT_EQ(memory.groupUsedBytes.value, 320 * kMiB);
         EXPECT_TRUE(memory.groupUsedBytes.available());
     }
 }

@@ -82,5 +82,14 @@ TEST(CgroupTextTest, ProcessorTimeFromCpuStat) {
     EXPECT_FALSE(cpuStatUsageMicroseconds("usage_usec lots\n"));
 }
 
+TEST(CgroupTextTest, ReclaimableFileCacheFromMemoryStat) {
+    EXPECT_EQ(memoryStatInactiveFileBytes(linuxFixtureText("container/sys/fs/cgroup/memory.stat"), true), 67108864u);
+    // Not the active cache, whose name ends the same way.
+    EXPECT_EQ(memoryStatInactiveFileBytes("active_file 9\ninactive_file 4\n", true), 4u);
+    EXPECT_FALSE(memoryStatInactiveFileBytes("active_file 9\n", true));
+    // The older hierarchy's own figure leaves out the groups below; its total does not.
+    EXPECT_EQ(memoryStatInactiveFileBytes("inactive_file 1\ntotal_inactive_file 5\n", false), 5u);
+}
+
 }  // namespace
 }  // namespace vtl::lnx

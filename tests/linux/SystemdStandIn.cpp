@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,8 +313,13 @@ PrivateBus::PrivateBus() {
     directory_.write("bus.conf", config);
     int output[2];
     if (::pipe(output) != 0) return;
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        // The daemon ends with whatever started it, even one killed outright:
+        // left behind, it would hold the test runner's output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(0);
         ::dup2(output[1], STDOUT_FILENO);
         ::close(output[0]);
         const std::string configArgument = "--config-file=" + directory_.path("bus.conf");
