@@ -55,7 +55,9 @@ int ConnectionProviderLinux::dumpSockDiag(std::uint8_t family, TransportProtocol
     message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     message.request.sdiag_family = family;
     message.request.sdiag_protocol = protocol == TransportProtocol::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
-    message.request.idiag_states = ~0u;
+    // Every state but the one newer kernels give a socket that is only bound
+    // (13): neither listening nor connected, it is no connection to list.
+    message.request.idiag_states = ~(1u << 13);
     if (protocol == TransportProtocol::Tcp) message.request.idiag_ext = 1u << (INET_DIAG_INFO - 1);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;

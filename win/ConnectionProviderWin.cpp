@@ -43,7 +43,7 @@ std::vector<ConnectionInfo> ConnectionProviderWin::enumerate() {
     constexpr OwnerPidTable tables[] = {OwnerPidTable::Tcp4, OwnerPidTable::Tcp6, OwnerPidTable::Udp4,
                                         OwnerPidTable::Udp6};
     bool anyRead = false;
-    bool outgrown = false;
+    bool failed = false;
     for (std::size_t i = 0; i < 4; ++i) {
         std::vector<std::uint8_t>& buffer = buffers_[i];
         const std::uint32_t error = readSizedTable(
@@ -51,9 +51,10 @@ std::vector<ConnectionInfo> ConnectionProviderWin::enumerate() {
             buffer, kTableAttempts);
         if (error != 0) {
             // A machine without IPv6 has no IPv6 tables; the others still
-            // count. A table that outgrew every buffer is not: leaving its
-            // rows out would read as no such sockets.
-            outgrown = outgrown || error == ERROR_INSUFFICIENT_BUFFER;
+            // count. An IPv4 table, or one that outgrew every buffer, is
+            // not: leaving its rows out would read as no such sockets.
+            const bool ipv4 = tables[i] == OwnerPidTable::Tcp4 || tables[i] == OwnerPidTable::Udp4;
+            failed = failed || ipv4 || error == ERROR_INSUFFICIENT_BUFFER;
             Logger::instance().log(LogLevel::DEBUG, "network",
                                    "socket table " + std::to_string(i) + " not read (error " + std::to_string(error) + ")");
             continue;
@@ -62,7 +63,7 @@ std::vector<ConnectionInfo> ConnectionProviderWin::enumerate() {
         std::vector<ConnectionInfo> rows = parseOwnerPidTable(buffer.data(), buffer.size(), tables[i]);
         connections.insert(connections.end(), rows.begin(), rows.end());
     }
-    status_ = anyRead && !outgrown ? MetricStatus::Available : MetricStatus::ProviderError;
+    status_ = anyRead && !failed ? MetricStatus::Available : MetricStatus::ProviderError;
     if (status_ != MetricStatus::Available) connections.clear();
     return connections;
 }
