@@ -223,6 +223,11 @@ class DetailActionsEndToEnd(unittest.TestCase):
             self.app.click(*NAME_HEADER)  # Name, ascending: the child's row comes first
             wait_until(lambda: plain(CHILD_NAME) in plain(self.name_cell(0)), 60, 0.5,
                        "the child on the first row")
+            # Measured, so listed twice: Wine may give a process it is still
+            # starting another creation time at first, and a panel follows
+            # only the process it was opened on.
+            wait_until(lambda: re.search(r"\d\.\d", self.app.read_text(556, TABLE_TOP, 100, ROW)), 30, 0.5,
+                       "the child's CPU figure")
             self.app.click(400, TABLE_TOP + ROW // 2)
             wait_until(lambda: plain(CHILD_NAME) in plain(self.panel_title()), 30, 0.5, "the child's panel")
             child_panel = self.app.screenshot("child-panel")
