@@ -29,8 +29,20 @@ bool AlertGate::withinCap(std::int64_t nowMs) {
     return recentAlertsMs_.size() < kAlertCap;
 }
 
+// The times come from the wall clock (they are shown); set back by an hour,
+// it would otherwise hold every alert back for that hour.
+void AlertGate::followClockSetBack(std::int64_t nowMs) {
+    const std::int64_t stepMs = lastNowMs_ - nowMs;
+    lastNowMs_ = nowMs;
+    if (stepMs <= 0) return;
+    startMs_ -= stepMs;
+    for (auto& [id, track] : tracks_) track.lastAlertMs -= stepMs;
+    for (std::int64_t& alertMs : recentAlertsMs_) alertMs -= stepMs;
+}
+
 std::vector<Alert> AlertGate::evaluate(const std::vector<Insight>& active, const AlertSettings& settings,
                                        std::int64_t nowMs) {
+    followClockSetBack(nowMs);
     std::vector<Alert> raised;
     const bool quiet = nowMs - startMs_ < settings.startQuietMs || nowMs < settings.pausedUntilMs;
     std::set<std::string> seen;

@@ -44,7 +44,7 @@ struct Alert {
 
 class AlertGate {
 public:
-    explicit AlertGate(std::int64_t startMs) : startMs_(startMs) {}
+    explicit AlertGate(std::int64_t startMs) : startMs_(startMs), lastNowMs_(startMs) {}
 
     // One evaluation's active insights, in the engine's order; returns the
     // alerts it raises, in that order.
@@ -63,8 +63,12 @@ private:
     bool mayRepeat(const Track& track, std::int64_t nowMs) const;
     // True when the cap lets one more alert through now.
     bool withinCap(std::int64_t nowMs);
+    // Moves every time kept back by as much as the clock was set back, so
+    // that what was "ten minutes ago" stays so.
+    void followClockSetBack(std::int64_t nowMs);
 
     std::int64_t startMs_;
+    std::int64_t lastNowMs_;
     std::map<std::string, Track> tracks_;  // by insight id: the rule and its subject
     std::deque<std::int64_t> recentAlertsMs_;
     int heldBack_ = 0;

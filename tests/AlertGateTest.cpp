@@ -123,6 +123,26 @@ TEST(AlertGateTest, AtMostThreeInTenMinutesAndTheNextSaysHowManyWereHeldBack) {
     EXPECT_EQ(raised[3].text, "f summary (and 2 more)");
 }
 
+// The wall clock set back an hour after three alerts: ten minutes later by
+// the new clock the cap lets the next through, as it would have without the
+// step.
+TEST(AlertGateTest, AClockSetBackHoldsNothingBackForLonger) {
+    AlertGate gate(kStartMs);
+    const AlertSettings settings = level(AlertLevel::Critical);
+    std::int64_t now = kStartMs + 2 * kMinute;
+    std::size_t raised = 0;
+    for (int i = 0; i < 3; ++i, now += kMinute) raised += gate.evaluate(activeAt("a! b! c!"), settings, now).size();
+    ASSERT_EQ(raised, 3u);
+    now -= 60 * kMinute;
+    for (int i = 0; i < 10; ++i, now += kMinute) gate.evaluate(activeAt("-"), settings, now);
+    std::vector<Alert> later;
+    for (int i = 0; i < 3; ++i, now += kMinute) {
+        for (Alert& alert : gate.evaluate(activeAt("d!"), settings, now)) later.push_back(std::move(alert));
+    }
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].insightId, "d");
+}
+
 TEST(AlertGateTest, AlertTextsAreShownForms) {
     AlertGate gate(kStartMs);
     Insight insight = makeInsight("process.launch:7:evil", "process", InsightSeverity::Critical, 1.0,
