@@ -42,7 +42,6 @@ std::vector<ConnectionInfo> ConnectionProviderWin::enumerate() {
     std::vector<ConnectionInfo> connections;
     constexpr OwnerPidTable tables[] = {OwnerPidTable::Tcp4, OwnerPidTable::Tcp6, OwnerPidTable::Udp4,
                                         OwnerPidTable::Udp6};
-    bool anyRead = false;
     bool failed = false;
     for (std::size_t i = 0; i < 4; ++i) {
         std::vector<std::uint8_t>& buffer = buffers_[i];
@@ -59,11 +58,10 @@ std::vector<ConnectionInfo> ConnectionProviderWin::enumerate() {
                                    "socket table " + std::to_string(i) + " not read (error " + std::to_string(error) + ")");
             continue;
         }
-        anyRead = true;
         std::vector<ConnectionInfo> rows = parseOwnerPidTable(buffer.data(), buffer.size(), tables[i]);
         connections.insert(connections.end(), rows.begin(), rows.end());
     }
-    status_ = anyRead && !failed ? MetricStatus::Available : MetricStatus::ProviderError;
+    status_ = failed ? MetricStatus::ProviderError : MetricStatus::Available;
     if (status_ != MetricStatus::Available) connections.clear();
     return connections;
 }

@@ -45,6 +45,16 @@ TEST(TrayGraph, OneColumnPerSliceOfTheMinuteAsHighAsItsBusiestTick) {
     EXPECT_EQ(columnHeights(image, 4), (std::vector<int>{3, 0, 0, 2}));
 }
 
+// The clock set back 30 s: what was taken "later" is dropped, so it neither
+// stays for good nor shows as a bar once the clock gets there again.
+TEST(TrayGraph, AClockSetBackDropsWhatWasTakenLater) {
+    TrayGraph graph;
+    graph.add(kNowMs, MetricValue<double>::of(100));
+    graph.add(kNowMs - 30'000, MetricValue<double>::of(0));
+    graph.add(kNowMs, MetricValue<double>::of(0));
+    EXPECT_EQ(columnHeights(graph.pixels(4, kNowMs, kBackground, kBar), 4), (std::vector<int>{0, 0, 0, 0}));
+}
+
 TEST(TrayGraph, ScalesToTheIconSizeOfTheDisplay) {
     TrayGraph graph;
     graph.add(kNowMs, MetricValue<double>::of(100));

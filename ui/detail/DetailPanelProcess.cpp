@@ -93,10 +93,12 @@ void describeProcessButtons(DetailPanelWriter& out, const ProcessInfo& process, 
     if (offerKill) out.button(u"Kill", 504, 80);
     // Resume stays offered while any thread is suspended, so nothing is left
     // stuck; where the system does not say, both are offered.
-    const bool known = process.suspension.available();
-    if (!known || !knownSuspended(process.suspension)) out.button(u"Suspend", 0, 100, 1);
-    if (!known) out.button(u"Resume", 254, 100, 1);
-    if (knownSuspended(process.suspension)) out.button(u"Resume", 0, 100, 1);
+    if (knownSuspended(process.suspension)) {
+        out.button(u"Resume", 0, 100, 1);
+    } else {
+        out.button(u"Suspend", 0, 100, 1);
+        if (!process.suspension.available()) out.button(u"Resume", 254, 100, 1);
+    }
     out.button(u"Processors...", 112, 130, 1);
     priorityButtons(out);
 }

@@ -65,6 +65,17 @@ void DrawServiceTable(IDrawSurface& surface, const RectF& list, float offset, co
     surface.popClip();
 }
 
+template <typename Record, typename Key>
+const Record* selectedOf(const std::vector<Record>& records, const std::string& selected, Key keyOf) {
+    if (selected.empty()) return nullptr;
+    for (const Record& record : records) {
+        if (keyOf(record) == selected) return &record;
+    }
+    return nullptr;
+}
+
+std::u16string shown(const std::string& text) { return shownUtf16(text, kWholeText); }
+
 // "[off] " has one blank fewer than "[on]  " so that the names line up.
 Line lineOf(const StartupItem& item) {
     return {formatBounded<300>("%s%s  =  %s   (%s)", item.enabled ? "[on]  " : "[off] ", item.name.c_str(),
@@ -129,21 +140,6 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
 }
 
 std::string sessionKey(const UserSession& session) { return std::to_string(session.sessionId); }
-
-namespace {
-
-template <typename Record, typename Key>
-const Record* selectedOf(const std::vector<Record>& records, const std::string& selected, Key keyOf) {
-    if (selected.empty()) return nullptr;
-    for (const Record& record : records) {
-        if (keyOf(record) == selected) return &record;
-    }
-    return nullptr;
-}
-
-std::u16string shown(const std::string& text) { return shownUtf16(text, kWholeText); }
-
-}  // namespace
 
 std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, const ListPageState& lists) {
     switch (page) {
