@@ -16,18 +16,21 @@ void recordSnapshotHistory(HistoryStore& store, const SystemSnapshot& snapshot) 
     if (const auto gpu = maxAvailable(snapshot.gpus, &GpuAdapterMetrics::utilization)) {
         store.append("gpu.util", time, *gpu);
     }
-    // Writes are recorded only beside reads, and rx/tx likewise, so each pair
-    // of series always has the same time axis.
-    if (const auto read = sumAvailable(snapshot.storage, &DiskMetrics::readBytesPerSec)) {
+    // The two directions of a device are recorded together or not at all, so
+    // each pair of series keeps one time axis; a direction that was not
+    // measured leaves a gap in both rather than a made-up 0.
+    const auto read = sumAvailable(snapshot.storage, &DiskMetrics::readBytesPerSec);
+    const auto write = sumAvailable(snapshot.storage, &DiskMetrics::writeBytesPerSec);
+    if (read && write) {
         store.append("disk.read", time, static_cast<double>(*read));
-        const auto write = sumAvailable(snapshot.storage, &DiskMetrics::writeBytesPerSec);
-        store.append("disk.write", time, static_cast<double>(write.value_or(0)));
+        store.append("disk.write", time, static_cast<double>(*write));
     }
     const std::vector<NetworkInterfaceMetrics> physical = physicalInterfaces(snapshot.network);
-    if (const auto rx = sumAvailable(physical, &NetworkInterfaceMetrics::rxBytesPerSec)) {
+    const auto rx = sumAvailable(physical, &NetworkInterfaceMetrics::rxBytesPerSec);
+    const auto tx = sumAvailable(physical, &NetworkInterfaceMetrics::txBytesPerSec);
+    if (rx && tx) {
         store.append("net.rx", time, static_cast<double>(*rx));
-        const auto tx = sumAvailable(physical, &NetworkInterfaceMetrics::txBytesPerSec);
-        store.append("net.tx", time, static_cast<double>(tx.value_or(0)));
+        store.append("net.tx", time, static_cast<double>(*tx));
     }
     if (snapshot.power.batteryPercent.available()) {
         store.append("power.battery", time, snapshot.power.batteryPercent.value);

@@ -7,7 +7,8 @@ namespace vtl {
 class HistoryStore;
 
 // Appends the nine whole-machine series of one published snapshot, stamped
-// with its wall time. A value that is not Available never contributes.
+// with its wall time. A value that is not Available never contributes, and
+// a device's two directions are recorded only together.
 void recordSnapshotHistory(HistoryStore& store, const SystemSnapshot& snapshot);
 
 }  // namespace vtl
