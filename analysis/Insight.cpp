@@ -13,6 +13,20 @@ const char* severityName(InsightSeverity severity) {
     return "?";
 }
 
+namespace {
+
+std::vector<std::string> seriesOf(const std::string& category) {
+    if (category == "cpu" || category == "process") return {"cpu.total"};
+    if (category == "memory") return {"mem.pressure"};
+    if (category == "disk") return {"disk.read", "disk.write"};
+    if (category == "network") return {"net.rx", "net.tx"};
+    if (category == "thermal") return {"thermal.max"};
+    if (category == "power") return {"power.battery"};
+    return {};
+}
+
+}  // namespace
+
 Insight makeInsight(std::string id, std::string category, InsightSeverity severity, double confidence,
                     std::string title, std::string summary) {
     Insight insight;
@@ -22,6 +36,7 @@ Insight makeInsight(std::string id, std::string category, InsightSeverity severi
     insight.confidence = confidence;
     insight.title = std::move(title);
     insight.summary = std::move(summary);
+    insight.series = seriesOf(insight.category);
     return insight;
 }
 

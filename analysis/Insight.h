@@ -27,11 +27,16 @@ struct Insight {
     std::string summary;
     std::vector<std::string> evidence;
     std::string suggestion;  // empty for none
+    // The history series its evidence reads ("cpu.total"), in the order it
+    // names them: the charts an export of the insight holds.
+    std::vector<std::string> series;
     // Milliseconds since 1970, kept by the engine; 0 as the rules produce it.
     std::int64_t firstSeen = 0;
     std::int64_t lastSeen = 0;
 };
 
+// Its series start as those of its category; a rule whose evidence reads
+// another adds it.
 Insight makeInsight(std::string id, std::string category, InsightSeverity severity, double confidence,
                     std::string title, std::string summary);
 

@@ -213,6 +213,7 @@ void evaluatePowerDrain(const InsightThresholds& thresholds, const SignalFrame& 
     if (cpuCount > 0) {
         const double averageCpu = cpuSum / cpuCount;
         insight.evidence.push_back("Average CPU while on battery: " + formatPercent(averageCpu));
+        insight.series.push_back("cpu.total");
         if (averageCpu >= kBatterySuggestionPercent) {
             insight.suggestion =
                 "Check the top processes by CPU; sustained load shortens battery runtime considerably.";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -486,6 +487,33 @@ TEST(InsightRulesTest, PowerDrain) {
              std::nullopt},
             {"one frame only", framesOver(0, battery([](int) { return 5.0; }, kUnmeasured)), std::nullopt},
         });
+}
+
+// The charts an insight's export holds are those of what its evidence reads.
+TEST(InsightRulesTest, EachInsightNamesTheSeriesItsEvidenceReads) {
+    const auto linear = [](int age) { return 68.0 + 12.0 * age / 1200.0; };
+    const struct {
+        const char* name;
+        FrameHistory history;
+        std::string id;
+        std::vector<std::string> series;
+    } cases[] = {
+        {"sustained CPU", framesOver(300, cpuAt(95.0)), "cpu.sustained", {"cpu.total"}},
+        {"a saturated disk", framesOver(300, diskBusy([](int) { return 95.0; })), "disk.busy",
+         {"disk.read", "disk.write"}},
+        {"network", framesOver(60, network([](int) { return 150.0; })), "network.high", {"net.rx", "net.tx"}},
+        {"a drain under load", framesOver(1200, battery(linear, 25.0)), "power.drain", {"power.battery", "cpu.total"}},
+        {"a drain with the CPU unmeasured", framesOver(1200, battery(linear, kUnmeasured)), "power.drain",
+         {"power.battery"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Insight> fired = evaluateRules(InsightThresholds{}, c.history.back(), c.history, {}, kNow);
+        const auto found =
+            std::find_if(fired.begin(), fired.end(), [&c](const Insight& insight) { return insight.id == c.id; });
+        ASSERT_NE(found, fired.end());
+        EXPECT_EQ(found->series, c.series);
+    }
 }
 
 FrameHistory topCpuNow(double cpuTotal, const std::string& topName, double topPercent = 45.5) {
