@@ -111,6 +111,11 @@ NewFile makeNewFolder(const std::string& parent, const std::string& name) {
     return failure(name, parent, error ? error : std::make_error_code(std::errc::file_exists));
 }
 
+void discardNewFolder(const std::string& path) {
+    std::error_code ignored;
+    fs::remove_all(utf8Path(path), ignored);
+}
+
 std::string childPath(const std::string& folder, const std::string& name) {
     return utf8Text(utf8Path(folder) / utf8Path(name));
 }

@@ -26,6 +26,10 @@ NewFile writeNewFile(const std::string& folder, const std::string& name, std::st
 // path is that of the folder made.
 NewFile makeNewFolder(const std::string& parent, const std::string& name);
 
+// Removes a folder makeNewFolder made, with what was written into it, when
+// what it was for could not be finished.
+void discardNewFolder(const std::string& path);
+
 // `name` inside `folder` (both UTF-8), joined with the platform's separator.
 std::string childPath(const std::string& folder, const std::string& name);
 

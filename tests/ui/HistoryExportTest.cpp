@@ -159,6 +159,23 @@ TEST_F(HistoryExport, AFolderThatCannotBeWrittenGivesOneSentenceAndNoFile) {
     EXPECT_EQ(fs::directory_iterator(documents.path())->path().filename(), "Vantrel");
 }
 
+// The numbers are a whole file of their own: kept, named and shown even
+// when the picture could not be drawn.
+TEST_F(HistoryExport, APictureThatCannotBeDrawnKeepsTheNumbersAndSaysSo) {
+    f.ui.platform.encodePng = [](const PictureRequest&) { return std::string{}; };
+    f.paint();
+    f.ui.KeyDown(keys::S, true);
+    const std::string csvName = exportFileName(f.wallTicks / kTicksPerMs, "cpu.total", "csv");
+    EXPECT_EQ(exported(), std::set<std::string>{csvName});
+    const DrawList& frame = f.paint();
+    const DrawCall* line = frame.findText("Saved ");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->utf8(), "Saved " + csvName + ", but: The chart could not be drawn as a picture.");
+    EXPECT_EQ(line->slot, PaletteSlot::Critical);
+    EXPECT_NE(frame.findText("Open file location"), nullptr);
+    EXPECT_EQ(fs::path(f.ui.state.exported.revealPath).filename(), csvName);
+}
+
 TEST_F(HistoryExport, ASubViewWithoutSeriesHasNothingToExport) {
     f.ui.state.navigation.perfView = PerfView::Npu;
     f.paint();

@@ -46,16 +46,21 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The charts behind an insight's category: the sub-views its evidence reads.
-std::vector<PerfView> viewsOf(const std::string& category) {
-    if (category == "cpu") return {PerfView::Cpu};
-    if (category == "memory") return {PerfView::Memory};
-    if (category == "disk") return {PerfView::Disk};
-    if (category == "network") return {PerfView::Network};
-    if (category == "power") return {PerfView::Power};
-    if (category == "thermal") return {PerfView::Thermals};
-    if (category == "process") return {PerfView::Cpu, PerfView::Memory};
-    return {};
+// The charts of the series an insight's evidence reads, each once, in the
+// order it names them.
+std::vector<PerfView> viewsOf(const Insight& insight) {
+    std::vector<PerfView> views;
+    for (const std::string& series : insight.series) {
+        for (int k = 0; k < perfViewCount; ++k) {
+            const auto view = static_cast<PerfView>(k);
+            const auto keys = perfViewSeriesKeys(view);
+            if (std::find(keys.begin(), keys.end(), series) != keys.end() &&
+                std::find(views.begin(), views.end(), view) == views.end()) {
+                views.push_back(view);
+            }
+        }
+    }
+    return views;
 }
 
 // A paused chart from before the insight was raised to after it was last seen.
@@ -96,12 +101,9 @@ SavedChart Ui::SaveChart(const std::string& folder, const std::string& csvName, 
                                 ? platform.encodePng({chart.calls(), renderer.ComputeLayout(Page::Performance).historyPanel,
                                                       renderer.backend()->pixelsPerDip(), renderer.palette()})
                                 : std::string{};
-    if (png.empty()) {
-        return {csvFile.path, {}, "Saved " + fileName(csvFile.path) + "; the chart could not be drawn as a picture."};
-    }
+    if (png.empty()) return {csvFile.path, {}, "The chart could not be drawn as a picture."};
     const NewFile pngFile = writeNewFile(folder, pngName, png);
-    if (!pngFile.written()) return {csvFile.path, {}, "Saved " + fileName(csvFile.path) + ", but: " + pngFile.error};
-    return {csvFile.path, pngFile.path, {}};
+    return {csvFile.path, pngFile.path, pngFile.error};
 }
 
 // The Documents folder's Vantrel folder; empty, with the message set, when
@@ -125,7 +127,10 @@ void Ui::ExportHistory() {
     const SavedChart saved = SaveChart(folder, exportFileName(nowMs, name, "csv"), exportFileName(nowMs, name, "png"),
                                        view, state.historyView, state.pointer);
     if (!saved.error.empty()) {
-        state.exported = {toUtf16(saved.error), true, saved.csvPath};
+        // The numbers are a whole file even when the picture failed.
+        const std::string said =
+            saved.csvPath.empty() ? saved.error : "Saved " + fileName(saved.csvPath) + ", but: " + saved.error;
+        state.exported = {toUtf16(said), true, saved.csvPath};
         return;
     }
     state.exported = {
@@ -145,29 +150,31 @@ void Ui::ExportInsight(const std::string& id) {
         state.exported = failed(folder.error);
         return;
     }
-    const NewFile text = writeNewFile(folder.path, "insight.md", insightMarkdown(insight));
-    if (!text.written()) {
-        state.exported = failed(text.error);
+    const auto processes = insights->processesWhenRaised(insight.id);
+    const std::string error = SaveInsight(folder.path, insight, processes.get());
+    if (!error.empty()) {
+        // A part of an insight would pass for all of it.
+        discardNewFolder(folder.path);
+        state.exported = failed(error);
         return;
     }
-    const std::string revealPath = text.path;
-    for (const PerfView view : viewsOf(insight.category)) {
+    const std::string said = "Saved the insight in " + folder.path;
+    state.exported = {toUtf16(processes ? said : said + "; the processes of its moment were not kept."), false,
+                      childPath(folder.path, "insight.md")};
+}
+
+std::string Ui::SaveInsight(const std::string& folder, const Insight& insight,
+                            const std::vector<ProcessInfo>* processes) {
+    const NewFile text = writeNewFile(folder, "insight.md", insightMarkdown(insight));
+    if (!text.written()) return text.error;
+    for (const PerfView view : viewsOf(insight)) {
         const std::string name = seriesName(view);
         const SavedChart saved =
-            SaveChart(folder.path, name + ".csv", name + ".png", view, insightWindow(insight), PointerState{});
-        if (!saved.error.empty()) {
-            state.exported = {toUtf16(saved.error), true, revealPath};
-            return;
-        }
+            SaveChart(folder, name + ".csv", name + ".png", view, insightWindow(insight), PointerState{});
+        if (!saved.error.empty()) return saved.error;
     }
-    if (const auto processes = insights->processesWhenRaised(insight.id)) {
-        const NewFile list = writeNewFile(folder.path, "processes.csv", processListCsv(*processes));
-        if (!list.written()) {
-            state.exported = {toUtf16(list.error), true, revealPath};
-            return;
-        }
-    }
-    state.exported = {toUtf16("Saved the insight in " + folder.path), false, revealPath};
+    if (!processes) return {};
+    return writeNewFile(folder, "processes.csv", processListCsv(*processes)).error;
 }
 
 void Ui::OpenExportLocation() {

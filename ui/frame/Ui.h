@@ -143,9 +143,14 @@ private:
     void PerformDetailAction(int button);
     // Shows the last exported file in the file manager, off the UI thread.
     void OpenExportLocation();
+    // The insight's files in `folder`, with the processes of its moment when
+    // the engine kept them; the sentence saying why one could not be written.
+    std::string SaveInsight(const std::string& folder, const Insight& insight,
+                            const std::vector<ProcessInfo>* processes);
     std::string ExportFolder();
     DrawList RecordChart(PerfView view, const HistoryViewState& window, const PointerState& pointer);
-    // The chart's CSV and PNG under these names in `folder`.
+    // The chart's CSV and PNG under these names in `folder`; the error says
+    // why the one it stopped at was not written.
     SavedChart SaveChart(const std::string& folder, const std::string& csvName, const std::string& pngName,
                          PerfView view, const HistoryViewState& window, const PointerState& pointer);
     void DrawWaitingText();

@@ -20,7 +20,8 @@ RectF DrawExportLine(IDrawSurface& surface, const RectF& line, const ExportState
     if (exported.message.empty()) return {};
     surface.fillRect(line, PaletteSlot::Panel);
     surface.outlineRect(line, PaletteSlot::Border, 1.0f);
-    const bool offersReveal = !exported.failed && !exported.revealPath.empty();
+    // A file was written even when the rest failed: it can still be shown.
+    const bool offersReveal = !exported.revealPath.empty();
     const float textRight = offersReveal ? line.right - kButtonWidth - 8 : line.right - 4;
     surface.pushClip({line.left, line.top, textRight, line.bottom});
     DrawLabel(surface, exported.message, {line.left, line.top, textRight, line.bottom}, 8, TextStyle::Small,
