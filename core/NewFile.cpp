@@ -76,26 +76,46 @@ NewFile failure(const std::string& name, const std::string& folder, const std::e
     return {{}, "Could not save " + name + " in " + folder + ": " + reason(error) + "."};
 }
 
-// The contents under a name of their own in the folder; false with the error
-// when they could not all be written, and then nothing is left there.
-bool writeTemporary(const fs::path& temporary, std::string_view contents, std::error_code& error) {
+// The contents under a name of their own in the folder; the error when they
+// could not all be written, and then nothing is left there.
+void writeTemporary(const fs::path& temporary, std::string_view contents, std::error_code& error) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-            return false;
+            return;
         }
         out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
         out.close();
-        if (!out.fail()) return true;
+        if (!out.fail()) return;
         error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     }
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return false;
+}
+
+// The folder made when missing, and the contents under the temporary name
+// of `name` in it; the error says why not.
+fs::path writeTemporaryIn(const fs::path& directory, const std::string& name, std::string_view contents,
+                          std::error_code& error) {
+    fs::create_directories(directory, error);
+    if (error) return {};
+    // Hidden, and never one of the names a finished file takes.
+    fs::path temporary = directory / utf8Path("." + name + ".partial");
+    errno = 0;
+    writeTemporary(temporary, contents, error);
+    return temporary;
 }
 
 }  // namespace
+
+std::string folderRefusal(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    const fs::path probe = writeTemporaryIn(utf8Path(folder), name, {}, error);
+    if (error) return failure(name, folder, error).error;
+    fs::remove(probe, error);
+    return {};
+}
 
 NewFile makeNewFolder(const std::string& parent, const std::string& name) {
     const fs::path directory = utf8Path(parent);
@@ -130,12 +150,8 @@ std::string numberedName(const std::string& name, int number) {
 NewFile writeNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
     const fs::path directory = utf8Path(folder);
     std::error_code error;
-    fs::create_directories(directory, error);
+    const fs::path temporary = writeTemporaryIn(directory, name, contents, error);
     if (error) return failure(name, folder, error);
-    // Hidden, and never one of the names a finished file takes.
-    const fs::path temporary = directory / utf8Path("." + name + ".partial");
-    errno = 0;
-    if (!writeTemporary(temporary, contents, error)) return failure(name, folder, error);
     for (int number = 1; number <= kMostNumbers; ++number) {
         const fs::path target = directory / utf8Path(numberedName(name, number));
         if (moveToFreeName(temporary, target, error)) return {utf8Text(target), {}};

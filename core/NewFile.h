@@ -21,6 +21,11 @@ struct NewFile {
 // or a folder without rights leaves nothing behind.
 NewFile writeNewFile(const std::string& folder, const std::string& name, std::string_view contents);
 
+// Whether `name` could be written into `folder` (made when missing): empty
+// when it could, else writeNewFile's sentence for it. Nothing is left in the
+// folder; for asking before the work that the file is the end of.
+std::string folderRefusal(const std::string& folder, const std::string& name);
+
 // Makes a new folder called `name` in `parent` (both UTF-8, the parent made
 // when missing), never one that is there: "name (2)" and so on instead. The
 // path is that of the folder made.

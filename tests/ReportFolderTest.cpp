@@ -174,7 +174,13 @@ TEST_F(ReportSessionTest, TheSecondsCountFromTheFirstSnapshot) {
 TEST_F(ReportSessionTest, AFolderThatCannotBeWrittenExitsWithOneAndSaysWhy) {
     std::ofstream(scratch.path() / "taken") << "a file";
     options.reportFolder = scratch.utf8() + "/taken/report";
+    int reads = 0;
+    inputs.latest = [&] {
+        ++reads;
+        return recordedRead();
+    };
     EXPECT_EQ(runReportSession(options, inputs, store, out, err), 1);
+    EXPECT_EQ(reads, 0) << "refused before the run, not after it";
     EXPECT_EQ(err.str().rfind("vantrel-cli: Could not save report.txt in " + options.reportFolder + ": ", 0), 0u)
         << err.str();
     EXPECT_EQ(out.str(), "");

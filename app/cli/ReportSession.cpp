@@ -4,6 +4,7 @@
 
 #include "app/cli/ReportFolder.h"
 #include "core/Clocks.h"
+#include "core/NewFile.h"
 
 namespace vtl::cli {
 
@@ -42,6 +43,11 @@ SnapshotPtr sample(const CliSessionInputs& inputs, std::chrono::seconds run, std
 
 int runReportSession(const CliOptions& options, const CliSessionInputs& inputs, const HistoryStore& history,
                      std::ostream& out, std::ostream& err) {
+    // Said at once, not after the run it would have been the end of.
+    if (const std::string refused = folderRefusal(options.reportFolder, "report.txt"); !refused.empty()) {
+        err << "vantrel-cli: " << refused << '\n';
+        return 1;
+    }
     std::int64_t fromTicks = 0;
     const SnapshotPtr snapshot = sample(inputs, std::chrono::seconds(options.reportSeconds), fromTicks);
     if (!snapshot) {

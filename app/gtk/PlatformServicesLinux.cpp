@@ -84,14 +84,20 @@ bool openFolder(const std::string& folderUri) {
     return false;
 }
 
-// The folder the desktop calls Documents: as the session says, else the one
-// in the home folder. VTL_DOCUMENTS_DIR stands in for both. A relative
+// The folder the desktop calls Documents: as the session's environment says,
+// else as the user's folder settings (user-dirs.dirs, which a localised
+// desktop names "Dokumente" or "Documentos"), else the one in the home
+// folder. VTL_DOCUMENTS_DIR stands in for all of them. A relative
 // XDG_DOCUMENTS_DIR is no folder (the base directory rules say to ignore
 // it): files would land wherever the window was started.
 std::string documentsFolder() {
     if (const char* standIn = std::getenv("VTL_DOCUMENTS_DIR"); standIn && *standIn) return standIn;
     if (const char* folder = std::getenv("XDG_DOCUMENTS_DIR"); folder && std::filesystem::path(folder).is_absolute()) {
         return folder;
+    }
+    if (const gchar* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+        configured && std::filesystem::path(configured).is_absolute()) {
+        return configured;
     }
     const char* home = std::getenv("HOME");
     return home && *home ? (std::filesystem::path(home) / "Documents").string() : std::string{};

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Saving the CPU history, end to end: the real window (vantrel.exe under Wine,
-or the GTK window natively), with a Documents folder of the test's own given
-through VTL_DOCUMENTS_DIR. Ctrl+S and the chart's Export button must write a
-CSV with the chart's rows and a PNG of the chart at the window's scale; a
-Vantrel folder that cannot be made must give the one-sentence message and no
-file. Screenshots of the saved line and the message are kept for review.
+or the GTK window natively), with a Documents folder of the test's own: given
+through VTL_DOCUMENTS_DIR under Wine, and natively through the user's folder
+settings (user-dirs.dirs) in a home folder of the test's own. Ctrl+S and the
+chart's Export button must write a CSV with the chart's rows and a PNG of the
+chart at the window's scale, named by the local time of a zone that is not
+UTC while the rows are in UTC; a Vantrel folder that cannot be made, and one
+that refuses new files, must give the one-sentence message and no file.
+Screenshots of the saved line and the messages are kept for review.
 
 Usage: history_export_end_to_end.py wine VANTREL_EXE WINEPREFIX SCREENSHOT_DIR
        history_export_end_to_end.py native VANTREL SCREENSHOT_DIR
@@ -20,8 +23,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from read_only_folder import read_only_folder  # noqa: E402
 from window_driver import VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre, wait_until  # noqa: E402
 
 MODE = sys.argv[1]
@@ -32,6 +37,9 @@ else:
     EXE, PREFIX, SHOTS = sys.argv[2], None, sys.argv[3]
 
 HIGHLIGHT = "1A3D1A"  # green phosphor's selected fill
+# Half an hour off every whole-hour zone, and no daylight saving: a name or
+# a row in the wrong zone cannot pass for the right one.
+ZONE = "Asia/Kolkata"
 CSV_HEADER = ["time_utc", "cpu.total", "top1", "top1_share", "top2", "top2_share", "top3", "top3_share"]
 
 
@@ -59,9 +67,11 @@ class Chart:
         export_right = width - 8 - 224 - 80
         self.scale = scale
         self.export_button = (round((export_right - 28) * scale), round((self.panel[1] + 16) * scale))
-        # The line above the panel that says where the files went.
+        # The line above the panel that says where the files went, left of its
+        # "Open file location" button, and all of it (a failure has no button).
         self.line = (round(368 * scale), round((self.panel[1] - 28) * scale), round((width - 8 - 368 - 160) * scale),
                      round(24 * scale))
+        self.whole_line = self.line[:2] + (round((width - 8 - 368) * scale), self.line[3])
 
     def picture_size(self):
         left, top, right, bottom = self.panel
@@ -69,16 +79,28 @@ class Chart:
 
 
 class HistoryExportEndToEnd(unittest.TestCase):
-    def window(self, name, documents):
+    def window(self, name, home):
+        """The window, and the Documents folder it will save in, inside `home`."""
         config = "theme=green-phosphor\n"
         shots = os.path.join(SHOTS, name)
         if MODE == "wine":
+            documents = os.path.join(home, "Documents")
+            os.makedirs(documents)
             app = VantrelWindow(EXE, PREFIX, config=config, shots_dir=shots, name=name)
             app.env["VTL_DOCUMENTS_DIR"] = "Z:" + documents.replace("/", "\\")
         else:
+            # The folder a localised desktop's settings name, not ~/Documents.
+            documents = os.path.join(home, "Dokumente")
+            settings = os.path.join(home, "settings")
+            os.makedirs(settings)
+            with open(os.path.join(settings, "user-dirs.dirs"), "w") as dirs:
+                dirs.write('XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_DOCUMENTS_DIR="$HOME/Dokumente"\n')
             app = NativeVantrelWindow(EXE, config=config, shots_dir=shots, name=name)
-            app.env["VTL_DOCUMENTS_DIR"] = documents
-        return app
+            for variable in ("VTL_DOCUMENTS_DIR", "XDG_DOCUMENTS_DIR"):
+                app.env.pop(variable, None)
+            app.env.update(HOME=home, XDG_CONFIG_HOME=settings)
+        app.env["TZ"] = ZONE
+        return app, documents
 
     def open_cpu_history(self, app):
         app.key("2")
@@ -115,6 +137,9 @@ class HistoryExportEndToEnd(unittest.TestCase):
         self.assertEqual(len(names), 2, names)
         csv_name, png_name = names
         self.assertRegex(csv_name, r"^\d{4}-\d\d-\d\d \d{4} cpu\.total\.csv$")
+        named = datetime.datetime.strptime(csv_name[:15], "%Y-%m-%d %H%M").replace(tzinfo=zoneinfo.ZoneInfo(ZONE))
+        self.assertLess(abs(datetime.datetime.now(datetime.timezone.utc) - named), datetime.timedelta(minutes=3),
+                        f"{csv_name} is named by the local time of {ZONE}")
         self.assertEqual(png_name, csv_name[:-4] + ".png")
         self.check_csv(os.path.join(folder, csv_name), started)
         chart = Chart(app.client_size(), app.scale)
@@ -126,10 +151,11 @@ class HistoryExportEndToEnd(unittest.TestCase):
         return chart, folder
 
     def test_ctrl_s_and_export_save_the_cpu_history_and_a_blocked_folder_saves_nothing(self):
-        documents = tempfile.mkdtemp(prefix="vtl-documents-")
+        home = tempfile.mkdtemp(prefix="vtl-home-")
         started = datetime.datetime.now(datetime.timezone.utc)
         try:
-            with self.window("history-export", documents) as app:
+            app, documents = self.window("history-export", home)
+            with app:
                 self.open_cpu_history(app)
                 chart, folder = self.export_and_check(app, documents, started, "saved-line")
 
@@ -147,25 +173,44 @@ class HistoryExportEndToEnd(unittest.TestCase):
                 self.assertTrue(os.path.isfile(folder))
                 self.assertEqual(len(os.listdir(os.path.join(documents, "kept"))), 4)
 
+                # A Vantrel folder that refuses new files.
+                os.remove(folder)
+                with read_only_folder(folder) as refused:
+                    if refused:
+                        self.saves_nothing_into(app, chart, folder)
                 exit_code, _ = app.close()
                 self.assertEqual(exit_code, 0)
+                if not refused:
+                    self.skipTest("this machine does not let the test make a read-only folder")
         finally:
-            shutil.rmtree(documents, ignore_errors=True)
+            shutil.rmtree(home, ignore_errors=True)
+
+    def saves_nothing_into(self, app, chart, folder):
+        # The blocked folder's message is still up: this one names another reason
+        # (a read-only file system natively, a refused access under Wine).
+        def refused():
+            text = app.read_text(*chart.whole_line).lower()
+            return "could not save" in text and any(word in text for word in ("read-only", "denied", "permission"))
+        app.key("ctrl+s")
+        wait_until(refused, 20, 0.5, "the refusal")
+        app.screenshot("read-only-folder")
+        self.assertEqual(os.listdir(folder), [])
 
     @unittest.skipUnless(MODE == "wine", "the scaled display is the Windows build's")
     def test_the_picture_follows_a_scaled_display(self):
-        documents = tempfile.mkdtemp(prefix="vtl-documents-")
+        home = tempfile.mkdtemp(prefix="vtl-home-")
         started = datetime.datetime.now(datetime.timezone.utc)
         set_prefix_dpi(PREFIX, 144)
         try:
-            with self.window("history-export-150", documents) as app:
+            app, documents = self.window("history-export-150", home)
+            with app:
                 app.scale = 1.5
                 self.open_cpu_history(app)
                 self.export_and_check(app, documents, started, "saved-line-at-150-percent")
                 app.close()
         finally:
             set_prefix_dpi(PREFIX, None)
-            shutil.rmtree(documents, ignore_errors=True)
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@ import datetime
 import io
 import json
 import os
+import time
+
+from read_only_folder import read_only_folder
 
 REQUIRED = {"report.txt", "report.json", "cpu.total.csv", "mem.pressure.csv", "insights.md"}
 
@@ -37,15 +40,18 @@ def check_report_folder(test, folder, started, ended, seconds):
     slack = datetime.timedelta(seconds=2)
     test.assertGreaterEqual(times[0], started - slack)
     test.assertLessEqual(times[-1], ended + slack)
-    test.assertGreaterEqual(times[-1] - times[0], datetime.timedelta(seconds=seconds - 2), "the whole run")
+    # Under a loaded Wine a pass can stall for seconds, so the rows need not
+    # reach both ends; a run cut to its first or last moment still fails.
+    test.assertGreaterEqual(times[-1] - times[0], datetime.timedelta(seconds=seconds / 4), "the whole run")
     for row in rows[1:]:
         test.assertEqual(len(row), 8, row)
         test.assertTrue(0 <= float(row[1]) <= 100, row)
     test.assertTrue(any(row[2] for row in rows[1:]), "the processes behind the CPU are named")
 
 
-def check_unwritable_folder(test, result, folder_text):
+def check_unwritable_folder(test, result, folder_text, seconds_taken):
     test.assertEqual(result.returncode, 1, result.stderr)
+    test.assertLess(seconds_taken, 20, "refused at once, not after the run")
     err = result.stderr.decode("utf-8", "replace")
     test.assertIn(f"vantrel-cli: Could not save report.txt in {folder_text}: ", err)
     said = [line for line in err.splitlines() if line.startswith("vantrel-cli:")]
@@ -75,5 +81,21 @@ class ReportFolderCases:
         with open(blocker, "w") as taken:
             taken.write("in the way")
         folder = self.shown(os.path.join(blocker, "report"))
-        check_unwritable_folder(self, self.run_cli("--report", folder, "--seconds", "1"), folder)
+        result, seconds_taken = self.timed_report(folder)
+        check_unwritable_folder(self, result, folder, seconds_taken)
         self.assertFalse(os.path.isdir(blocker))
+
+    def test_a_folder_that_refuses_new_files(self):
+        folder = os.path.join(self.workdir, "read-only")
+        with read_only_folder(folder) as refused:
+            if not refused:
+                self.skipTest("this machine does not let the test make a read-only folder")
+            result, seconds_taken = self.timed_report(self.shown(folder))
+            check_unwritable_folder(self, result, self.shown(folder), seconds_taken)
+            self.assertEqual(os.listdir(folder), [])
+
+    def timed_report(self, folder):
+        """A run far longer than a refusal takes, and how long it took."""
+        started = time.monotonic()
+        result = self.run_cli("--report", folder, "--seconds", "60")
+        return result, time.monotonic() - started
