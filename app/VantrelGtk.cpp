@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "analysis/AlertCentre.h"
@@ -22,6 +23,7 @@
 #include "core/Collector.h"
 #include "core/Domain.h"
 #include "core/Logger.h"
+#include "core/ProgramVersion.h"
 #include "core/SnapshotSlot.h"
 #include "linux/LinuxProviders.h"
 #include "ui/frame/Ui.h"
@@ -84,7 +86,8 @@ void stopWorkers(std::thread& collector, std::future<void>& finished) {
 int main(int argc, char** argv) {
     vtl::gtk::preferCairoRenderer();
     vtl::applyLogLevelFromEnvironment();
-    vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (GTK window)");
+    vtl::Logger::instance().log(vtl::LogLevel::INFO, "app",
+                                std::string("Vantrel ") + vtl::kProgramVersion + " starting (GTK window)");
     vtl::lnx::createLinuxProviders();
     Session session{vtl::loadConfig(configPath)};
     session.config.save(configPath);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "analysis/AlertCentre.h"
 #include "analysis/CollectorWiring.h"
@@ -23,6 +24,7 @@
 #include "core/Collector.h"
 #include "core/Domain.h"
 #include "core/Logger.h"
+#include "core/ProgramVersion.h"
 #include "core/SnapshotSlot.h"
 #include "ui/draw/d2d/Direct2DBackendWin.h"
 #include "ui/frame/Ui.h"
@@ -86,7 +88,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     SetUnhandledExceptionFilter(vtl::win::writeCrashRecord);
     std::set_terminate(vtl::win::writeTerminateRecord);
     vtl::applyLogLevelFromEnvironment();
-    vtl::Logger::instance().log(vtl::LogLevel::INFO, "app", "Vantrel 0.1.0 starting (phase 4 UI)");
+    vtl::Logger::instance().log(vtl::LogLevel::INFO, "app",
+                                std::string("Vantrel ") + vtl::kProgramVersion + " starting (phase 4 UI)");
     // A window's thread lives in a single-threaded apartment, for any shell
     // or COM call made on it.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

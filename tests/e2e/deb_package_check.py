@@ -19,15 +19,11 @@ import tarfile
 import tempfile
 import unittest
 
+from build_tree import project_version
 from packing import PackedTestCase
 
 MAKE_DEB, BUILD_DIR, CACHE_DIR = sys.argv[1], sys.argv[2], sys.argv[3]
 MIRROR = "http://deb.debian.org/debian"
-
-
-def project_version():
-    with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as cache:
-        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache.read(), re.M).group(1)
 
 
 def host_release():
@@ -62,7 +58,7 @@ class DebPackage(PackedTestCase):
         return run("dpkg-deb", "-f", self.deb, name).stdout.strip()
 
     def test_named_and_versioned_after_the_project(self):
-        version = project_version()
+        version = project_version(BUILD_DIR)
         self.assertEqual(os.path.basename(self.deb), f"vantrel_{version}_amd64.deb")
         self.assertEqual(self.field("Version"), version)
         self.assertEqual(self.field("Architecture"), "amd64")

@@ -13,9 +13,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from build_tree import project_version  # noqa: E402
 from window_driver import PAGES, VantrelWindow, VirtualDisplay, set_prefix_dpi, tab_centre, wait_until  # noqa: E402
 
 EXE, PREFIX, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
+# The window is built in app/ of its tree.
+BUILD_DIR = os.path.dirname(os.path.dirname(os.path.abspath(EXE)))
 
 GREEN = {"background": "0A140A", "panel": "102410", "highlight": "1A3D1A"}
 AMBER_BACKGROUND = "140D05"
@@ -162,6 +165,12 @@ class ShippedResources(unittest.TestCase):
     def test_manifest_runs_as_invoker(self):
         manifest = self.resources("-x", "--raw", "--type=24").decode()
         self.assertRegex(manifest, r'requestedExecutionLevel\s+level="asInvoker"\s+uiAccess="false"')
+
+    def test_manifest_names_the_project_version(self):
+        manifest = self.resources("-x", "--raw", "--type=24").decode()
+        # An assembly's version has four numbers.
+        version = ".".join((project_version(BUILD_DIR).split(".") + ["0"] * 4)[:4])
+        self.assertRegex(manifest, rf'<assemblyIdentity [^>]*version="{re.escape(version)}"')
 
     def test_a_windows_gui_program(self):
         headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], check=True, capture_output=True,

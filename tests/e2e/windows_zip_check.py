@@ -6,11 +6,11 @@ Packs BUILD_DIR with MAKE_ZIP into a directory of the test's own.
 """
 import hashlib
 import os
-import re
 import sys
 import unittest
 import zipfile
 
+from build_tree import project_version
 from packing import PackedTestCase
 
 MAKE_ZIP, BUILD_DIR = sys.argv[1], sys.argv[2]
@@ -20,9 +20,7 @@ class WindowsZip(PackedTestCase):
     script, build_dir = MAKE_ZIP, BUILD_DIR
 
     def test_named_after_the_project_version(self):
-        with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as cache:
-            version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache.read(), re.M).group(1)
-        self.assertEqual(os.path.basename(self.packed), f"vantrel-{version}-windows-x64.zip")
+        self.assertEqual(os.path.basename(self.packed), f"vantrel-{project_version(BUILD_DIR)}-windows-x64.zip")
 
     def test_holds_both_programs_the_readme_and_matching_sums(self):
         with zipfile.ZipFile(self.packed) as archive:

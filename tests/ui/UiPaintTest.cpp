@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 
+#include "core/ProgramVersion.h"
 #include "tests/support/UiFixture.h"
 
 namespace vtl {
@@ -60,7 +62,7 @@ TEST(UiPaint, RailAndStatusBarOfOneFrame) {
         "Summary", "Performance", "Processes", "Services", "Startup", "Users", "Insights", "System", "Search",
         "1-9: pages", "Ctrl+F: search", "T: tree  /: filter", "Space: pause", "F5: refresh", "Ctrl+T: theme",
         " snapshot #1234   3 processes   2 services   1 sessions", "" /* "Paused" while paused */,
-        "0 fps  0 dropped  v0.1.0  amber ",
+        std::string("0 fps  0 dropped  v") + kProgramVersion + "  amber ",
     };
     // The rail and the status bar come first; the page follows them.
     const std::vector<std::string> texts = frame.texts();
@@ -111,7 +113,7 @@ TEST(UiPaint, StatusBarShowsTheFramesPresentedAsOfTheLastTick) {
     f.ui.Update();  // the tick, a second after the first
     const DrawCall* stats = f.ui.renderer.frame().findText("fps");
     ASSERT_NE(stats, nullptr);
-    EXPECT_EQ(stats->utf8(), "1 fps  0 dropped  v0.1.0  green-phosphor ");
+    EXPECT_EQ(stats->utf8(), std::string("1 fps  0 dropped  v") + kProgramVersion + "  green-phosphor ");
 }
 
 TEST(UiPaint, LiveHistoryEndsAtTheNewestSnapshotAndAPausedOneStays) {

@@ -1,3 +1,4 @@
+#include "core/ProgramVersion.h"
 #include "ui/frame/Ui.h"
 #include "ui/text/Formatters.h"
 
@@ -21,7 +22,7 @@ void Ui::DrawStatusBar(const SystemSnapshot& snapshot) {
                      TextStyle::Small, PaletteSlot::Accent);
     const FrameStats& stats = renderer.stats;
     surface.drawText(formatBounded<128>("%d fps  %d dropped  v%s  %s ", stats.framesPerSecond, stats.shownDroppedFrames,
-                                        "0.1.0", themeName(renderer.theme())),
+                                        kProgramVersion, themeName(renderer.theme())),
                      {bar.right - 360, bar.top + 3, bar.right - 4, bar.bottom}, TextStyle::Small,
                      PaletteSlot::TextDim);
 }
