@@ -34,8 +34,7 @@ CgroupLimitsLinux::CgroupLimitsLinux(const LinuxSources& sources)
       tree_(sources),
       membership_(membershipFrom(readGeneratedText(sources.proc("self/cgroup")).value_or(std::string()))) {}
 
-MetricValue<double> CgroupLimitsLinux::limitOf(CgroupResource resource, const std::string& group) {
-    const std::string directory = tree_.directory(resource, group);
+MetricValue<double> CgroupLimitsLinux::limitOf(CgroupResource resource, const std::string& directory) {
     const bool cpu = resource == CgroupResource::Cpu;
     const char* file = tree_.unified() ? (cpu ? "cpu.max" : "memory.max")
                                        : (cpu ? "cpu.cfs_quota_us" : "memory.limit_in_bytes");
@@ -54,11 +53,19 @@ CgroupLimitsLinux::Limit CgroupLimitsLinux::tightest(CgroupResource resource) {
     Limit result{MetricValue<double>::missing(MetricStatus::NotSupported), "/"};
     const std::string* own = tree_.groupOf(membership_, resource);
     if (own == nullptr) return result;
+    const std::optional<std::string> ownDirectory = tree_.directory(resource, *own);
+    // A group outside the hierarchy in view (above the namespace's root):
+    // no group this program can read is its own or one above it.
+    if (!ownDirectory) {
+        result.amount = MetricValue<double>::missing(MetricStatus::Unavailable);
+        return result;
+    }
     // Outside its namespace a container sees the host's path of its group,
     // while its own hierarchy starts at that group: its root is the group.
-    std::string group = isDirectory(tree_.directory(resource, *own)) ? *own : "/";
+    std::string group = isDirectory(*ownDirectory) ? *own : "/";
     for (;;) {
-        const MetricValue<double> limit = limitOf(resource, group);
+        // Within the hierarchy: the own group or one of its parents.
+        const MetricValue<double> limit = limitOf(resource, *tree_.directory(resource, group));
         if (limit.available()) {
             if (!result.amount.available() || limit.value < result.amount.value) result = {limit, group};
         } else if (limit.status != MetricStatus::NotSupported && !result.amount.available()) {

@@ -37,9 +37,9 @@ private:
     Limit tightest(CgroupResource resource);
     // `limit` read afresh when it is older than a few seconds.
     void refresh(Limit& limit, CgroupResource resource);
-    // One group's limit: NotSupported where it sets none, the reason where
-    // its file cannot be read.
-    MetricValue<double> limitOf(CgroupResource resource, const std::string& group);
+    // The limit a group's directory sets: NotSupported where it sets none,
+    // the reason where its file cannot be read.
+    MetricValue<double> limitOf(CgroupResource resource, const std::string& directory);
 
     LinuxSources sources_;
     CgroupTree tree_;

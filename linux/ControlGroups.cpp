@@ -39,9 +39,17 @@ CgroupTree::CgroupTree(const LinuxSources& sources)
     : root_(sources.cgroupRoot.empty() ? sources.sys("fs/cgroup") : sources.cgroupRoot),
       unified_(::access(joinPath(root_, "cgroup.controllers").c_str(), F_OK) == 0) {}
 
-std::string CgroupTree::directory(CgroupResource resource, const std::string& group) const {
+std::optional<std::string> CgroupTree::directory(CgroupResource resource, const std::string& group) const {
+    if (!groupPathWithin(group)) return std::nullopt;
     const std::string hierarchy = unified_ ? root_ : joinPath(root_, controllerOf(resource));
-    return group == "/" || group.empty() ? hierarchy : hierarchy + group;
+    return group == "/" ? hierarchy : hierarchy + group;
+}
+
+MetricValue<std::uint64_t> CgroupTree::number(CgroupResource resource, const std::string& group, const char* name,
+                                              std::string& text) const {
+    const std::optional<std::string> directory = this->directory(resource, group);
+    if (!directory) return MetricValue<std::uint64_t>::missing(MetricStatus::Unavailable);
+    return groupFileNumber(joinPath(*directory, name), text);
 }
 
 const std::string* CgroupTree::groupOf(const CgroupMembership& membership, CgroupResource resource) const {
@@ -50,28 +58,29 @@ const std::string* CgroupTree::groupOf(const CgroupMembership& membership, Cgrou
 }
 
 MetricValue<std::uint64_t> CgroupTree::cpuMicroseconds(const std::string& group, std::string& text) const {
-    const std::string directory = this->directory(CgroupResource::CpuUsage, group);
-    if (unified_) {
-        const int error = readGeneratedInto(joinPath(directory, "cpu.stat"), text);
-        if (error != 0) return MetricValue<std::uint64_t>::missing(readFailureStatus(error));
-        const std::optional<std::uint64_t> usage = cpuStatUsageMicroseconds(text);
-        return usage ? MetricValue<std::uint64_t>::of(*usage)
-                     : MetricValue<std::uint64_t>::missing(MetricStatus::ProviderError);
+    if (!unified_) {
+        MetricValue<std::uint64_t> nanoseconds = number(CgroupResource::CpuUsage, group, "cpuacct.usage", text);
+        nanoseconds.value /= 1000;
+        return nanoseconds;
     }
-    MetricValue<std::uint64_t> nanoseconds = groupFileNumber(joinPath(directory, "cpuacct.usage"), text);
-    nanoseconds.value /= 1000;
-    return nanoseconds;
+    const std::optional<std::string> directory = this->directory(CgroupResource::CpuUsage, group);
+    if (!directory) return MetricValue<std::uint64_t>::missing(MetricStatus::Unavailable);
+    const int error = readGeneratedInto(joinPath(*directory, "cpu.stat"), text);
+    if (error != 0) return MetricValue<std::uint64_t>::missing(readFailureStatus(error));
+    const std::optional<std::uint64_t> usage = cpuStatUsageMicroseconds(text);
+    return usage ? MetricValue<std::uint64_t>::of(*usage)
+                 : MetricValue<std::uint64_t>::missing(MetricStatus::ProviderError);
 }
 
 MetricValue<std::uint64_t> CgroupTree::memoryBytes(const std::string& group, std::string& text) const {
-    return groupFileNumber(
-        joinPath(directory(CgroupResource::Memory, group), unified_ ? "memory.current" : "memory.usage_in_bytes"), text);
+    return number(CgroupResource::Memory, group, unified_ ? "memory.current" : "memory.usage_in_bytes", text);
 }
 
 MetricValue<std::uint64_t> CgroupTree::workingSetBytes(const std::string& group, std::string& text) const {
     MetricValue<std::uint64_t> used = memoryBytes(group, text);
+    // Read, so the group's directory is within the hierarchy.
     if (!used.available()) return used;
-    if (readGeneratedInto(joinPath(directory(CgroupResource::Memory, group), "memory.stat"), text) != 0) return used;
+    if (readGeneratedInto(joinPath(*directory(CgroupResource::Memory, group), "memory.stat"), text) != 0) return used;
     const std::optional<std::uint64_t> reclaimable = memoryStatInactiveFileBytes(text, unified_);
     if (reclaimable && *reclaimable <= used.value) used.value -= *reclaimable;
     return used;
@@ -81,7 +90,7 @@ CgroupUsage CgroupTree::usage(const std::string& group, std::string& text) const
     CgroupUsage usage;
     usage.cpuMicroseconds = cpuMicroseconds(group, text);
     usage.memoryBytes = memoryBytes(group, text);
-    usage.tasks = groupFileNumber(joinPath(directory(CgroupResource::Tasks, group), "pids.current"), text);
+    usage.tasks = number(CgroupResource::Tasks, group, "pids.current", text);
     return usage;
 }
 

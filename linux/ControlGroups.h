@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/MetricValue.h"
@@ -10,7 +11,8 @@
 // The control-group file system (/sys/fs/cgroup): the unified hierarchy, or
 // one hierarchy per controller (older and hybrid hosts), where a group's
 // files sit under <root>/<controller>/<path>. A figure whose file cannot be
-// read carries the reason, never 0.
+// read carries the reason, never 0; one of a group outside the hierarchy
+// (see groupPathWithin) is Unavailable and its files are not opened.
 
 namespace vtl::lnx {
 
@@ -28,8 +30,8 @@ public:
 
     bool unified() const { return unified_; }
     // The directory of `group` ("/system.slice/cron.service") in the
-    // hierarchy that holds `resource`.
-    std::string directory(CgroupResource resource, const std::string& group) const;
+    // hierarchy that holds `resource`; nothing for a group outside it.
+    std::optional<std::string> directory(CgroupResource resource, const std::string& group) const;
     // Where a process sits in the hierarchy of `resource`: its line of
     // /proc/<pid>/cgroup for that hierarchy, or nothing.
     const std::string* groupOf(const CgroupMembership& membership, CgroupResource resource) const;
@@ -46,6 +48,10 @@ public:
     MetricValue<std::uint64_t> workingSetBytes(const std::string& group, std::string& text) const;
 
 private:
+    // A number read from the file `name` of `group`'s directory for `resource`.
+    MetricValue<std::uint64_t> number(CgroupResource resource, const std::string& group, const char* name,
+                                      std::string& text) const;
+
     std::string root_;
     bool unified_ = false;
 };

@@ -1,5 +1,7 @@
 #include "linux/portable/CgroupText.h"
 
+#include <algorithm>
+
 #include "linux/portable/TextFields.h"
 
 namespace vtl::lnx {
@@ -41,6 +43,16 @@ CgroupMembership membershipFrom(std::string_view procCgroup) {
         }
     });
     return membership;
+}
+
+bool groupPathWithin(std::string_view group) {
+    if (!group.starts_with('/')) return false;
+    for (std::size_t start = 1; start <= group.size();) {
+        const std::size_t slash = std::min(group.find('/', start), group.size());
+        if (group.substr(start, slash - start) == "..") return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 MetricValue<double> cpuMaxCores(std::string_view cpuMax) {

@@ -29,6 +29,13 @@ struct CgroupMembership {
 
 CgroupMembership membershipFrom(std::string_view procCgroup);
 
+// Whether a group path names a group inside the hierarchy: absolute, with
+// no ".." component. Under a cgroup namespace the kernel writes a group
+// outside the namespace's root as "/../..", and the service manager's answer
+// comes from another process; joined to the hierarchy's root, either could
+// read another group's files or files outside the hierarchy.
+bool groupPathWithin(std::string_view group);
+
 // Unified hierarchy: cpu.max ("max 100000", "200000 100000") as cores,
 // memory.max ("max", bytes).
 MetricValue<double> cpuMaxCores(std::string_view cpuMax);

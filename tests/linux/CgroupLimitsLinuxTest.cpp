@@ -95,6 +95,27 @@ TEST(CgroupLimitsLinuxTest, TightestLimitOnTheWayUp) {
     EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 2.0);
 }
 
+// A group the kernel places above the namespace's root ("/../..") or writes
+// without its leading slash is not read: its limits are Unavailable, not
+// those of the root the path would otherwise fall back to.
+TEST(CgroupLimitsLinuxTest, AGroupOutsideTheHierarchyIsNotRead) {
+    for (const char* own : {"0::/../../kubepods/pod1\n", "0::/../cgroup\n", "0::kubepods/pod1\n"}) {
+        SCOPED_TRACE(own);
+        CgroupTreeCopy container("container");
+        container.tree.write("proc/self/cgroup", own);
+        CgroupLimitsLinux limits(container.sources);
+        CpuMetrics cpu;
+        MemoryMetrics memory;
+        limits.applyCpu(cpu);
+        limits.applyMemory(memory);
+        EXPECT_EQ(cpu.allowedCores.status, MetricStatus::Unavailable);
+        EXPECT_EQ(cpu.groupCores.status, MetricStatus::Unavailable);
+        EXPECT_EQ(memory.limitBytes.status, MetricStatus::Unavailable);
+        EXPECT_EQ(memory.groupUsedBytes.status, MetricStatus::Unavailable);
+        EXPECT_EQ(memory.limitBytes.value, 0u);
+    }
+}
+
 // When the tightest limit moves to another group, the use is not measured
 // across the two groups' counters.
 TEST(CgroupLimitsLinuxTest, AGroupThatStopsLimitingStartsAfresh) {
@@ -160,6 +181,10 @@ TEST(CgroupLimitsLinuxTest, ServiceGroupUsageOnEachLayout) {
         {"server", true, "/system.slice/nginx.service", MetricStatus::Available, 9000000, 70 * kMiB, 5},
         {"laptop", false, "/system.slice/cups.service", MetricStatus::Available, 4000000, 12 * kMiB, 3},
         {"laptop", false, "/system.slice/gone.service", MetricStatus::Unavailable, 0, 0, 0},
+        // Paths that lead out of the hierarchy and back into nginx's group.
+        {"server", true, "/../cgroup/system.slice/nginx.service", MetricStatus::Unavailable, 0, 0, 0},
+        {"laptop", false, "/../cpu,cpuacct/system.slice/cups.service", MetricStatus::Unavailable, 0, 0, 0},
+        {"server", true, "system.slice/nginx.service", MetricStatus::Unavailable, 0, 0, 0},
     };
     std::string text;
     for (const auto& c : cases) {

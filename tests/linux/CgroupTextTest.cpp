@@ -32,6 +32,26 @@ TEST(CgroupTextTest, MembershipOnEachKindOfHost) {
     EXPECT_FALSE(membershipFrom("").unified);
 }
 
+TEST(CgroupTextTest, OnlyAbsolutePathsWithoutParentStepsAreWithinTheHierarchy) {
+    const struct {
+        const char* group;
+        bool within;
+    } cases[] = {
+        {"/", true},
+        {"/system.slice/cron.service", true},
+        {"/user.slice/user-1000.slice/app..scope", true},
+        {"/a/..b/c..", true},
+        {"", false},
+        {"system.slice/cron.service", false},
+        {"/..", false},
+        {"/../..", false},
+        {"/../../kubepods/pod1", false},
+        {"/system.slice/../../etc", false},
+        {"/system.slice/..", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(groupPathWithin(c.group), c.within) << c.group;
+}
+
 struct CoresCase {
     const char* quota;
     const char* period;  // nullptr: the unified cpu.max line is `quota`
