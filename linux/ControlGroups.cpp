@@ -1,5 +1,6 @@
 #include "linux/ControlGroups.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "linux/FileText.h"
@@ -55,6 +56,13 @@ MetricValue<std::uint64_t> CgroupTree::number(CgroupResource resource, const std
 const std::string* CgroupTree::groupOf(const CgroupMembership& membership, CgroupResource resource) const {
     if (unified_) return membership.unified ? &*membership.unified : nullptr;
     return membership.controllerPath(controllerOf(resource));
+}
+
+std::optional<std::uint64_t> CgroupTree::inode(const std::string& group) const {
+    const std::optional<std::string> directory = this->directory(CgroupResource::CpuUsage, group);
+    struct stat info {};
+    if (!directory || ::stat(directory->c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_ino);
 }
 
 MetricValue<std::uint64_t> CgroupTree::cpuMicroseconds(const std::string& group, std::string& text) const {

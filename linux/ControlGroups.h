@@ -36,6 +36,12 @@ public:
     // /proc/<pid>/cgroup for that hierarchy, or nothing.
     const std::string* groupOf(const CgroupMembership& membership, CgroupResource resource) const;
 
+    // The inode of `group`'s directory in the hierarchy that keeps its
+    // processor time; nothing where there is none. A group removed and made
+    // again under the same path (a restarted unit's) has another: the kernel
+    // numbers its directories without reusing a number soon.
+    std::optional<std::uint64_t> inode(const std::string& group) const;
+
     // Processor time, memory in use and tasks of `group`; `text` is the
     // caller's read buffer.
     CgroupUsage usage(const std::string& group, std::string& text) const;

@@ -33,21 +33,33 @@ void ServiceGroups::measure(ServiceInfo& service, bool running, const AskGroup& 
         known.askedNs = nowNs;
     }
     CgroupUsage usage;
-    if (known.group && !known.group->empty()) usage = tree_.usage(*known.group, text_);
+    std::optional<std::uint64_t> inode;
+    const auto read = [&] {
+        usage = {};
+        inode.reset();
+        if (!known.group || known.group->empty()) return;
+        usage = tree_.usage(*known.group, text_);
+        // After the counter: a group made afresh while it was read is then
+        // seen as new, and its counter never taken for the old group's.
+        inode = tree_.inode(*known.group);
+    };
+    read();
+    const bool madeAfresh = known.inode && inode && *inode != *known.inode;
     // Only a group that was read before can go away: on hosts that keep no
     // processor accounting per service it was never there, and asking
     // again each pass would only cost the manager a call.
-    const bool restarted = known.previousMicroseconds.available() &&
-                           (usage.cpuMicroseconds.status == MetricStatus::Unavailable ||
-                            (usage.cpuMicroseconds.available() &&
-                             usage.cpuMicroseconds.value < known.previousMicroseconds.value));
+    const bool restarted = madeAfresh || (known.previousMicroseconds.available() &&
+                                          (usage.cpuMicroseconds.status == MetricStatus::Unavailable ||
+                                           (usage.cpuMicroseconds.available() &&
+                                            usage.cpuMicroseconds.value < known.previousMicroseconds.value)));
     const bool emptyForLong = known.group && known.group->empty() && nowNs - known.askedNs >= kEmptyGroupRetryNs;
     if (!added && (restarted || !known.group || emptyForLong)) {
         known.group = askGroup();
         known.askedNs = nowNs;
         known.previousMicroseconds = {};
-        if (known.group && !known.group->empty()) usage = tree_.usage(*known.group, text_);
+        read();
     }
+    known.inode = inode;
     if (!known.group) return allMissing(service, MetricStatus::ProviderError);
     if (known.group->empty()) return allMissing(service, MetricStatus::Unavailable);
 

@@ -13,9 +13,11 @@
 // What each running service uses, from the control group the service
 // manager keeps it in: processor time between passes, memory and tasks. A
 // unit's group is asked of the manager once, and again after the unit
-// restarts (it was seen stopped, its group went away, or the group's
-// processor time went back, as it does in a group made afresh). Used on the
-// collector thread only.
+// restarts: it was seen stopped, or its group went away, or is a directory
+// made afresh under the same path, or its processor time went back. The
+// manager's unit list carries no start time or invocation id, and asking
+// each unit for one would cost a call per unit and pass; the directory
+// costs a stat. Used on the collector thread only.
 
 namespace vtl::lnx {
 
@@ -35,7 +37,8 @@ public:
 private:
     struct Known {
         std::optional<std::string> group;
-        std::int64_t askedNs = 0;  // when the manager was last asked for it
+        std::optional<std::uint64_t> inode;  // of the group's directory at the last pass
+        std::int64_t askedNs = 0;            // when the manager was last asked for it
         MetricValue<std::uint64_t> previousMicroseconds;
         std::int64_t previousNs = 0;
         bool seen = false;

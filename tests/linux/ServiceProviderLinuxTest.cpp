@@ -461,8 +461,9 @@ TEST_F(ServiceGroupsTest, ProcessorMemoryAndTasksOfEachRunningService) {
 }
 
 // A restart makes a new group: its processor time starts again from 0, or
-// the unit is seen stopped in between; either way the group is asked for
-// again.
+// the unit is seen stopped in between, or its directory is another by the
+// next pass although its count is already past the old group's; each way the
+// group is asked for again and no rate is taken across the two groups.
 TEST_F(ServiceGroupsTest, AskedAgainAfterARestart) {
     ServiceProviderLinux provider(bus.address(), [] { return true; }, sources);
     provider.enumerate();
@@ -484,6 +485,26 @@ TEST_F(ServiceGroupsTest, AskedAgainAfterARestart) {
     reads = manager.groupReads();
     ASSERT_EQ(reads.size(), before + 2);
     EXPECT_EQ(reads.back(), "postgresql.service");
+
+    // Made while the old one still stands, so the two cannot share an inode.
+    const std::string group = machine.path("sys/fs/cgroup/system.slice/nginx.service");
+    std::filesystem::copy(group, group + ".new");
+    machine.write("sys/fs/cgroup/system.slice/nginx.service.new/cpu.stat", "usage_usec 2000000\n");
+    std::filesystem::remove_all(group);
+    std::filesystem::rename(group + ".new", group);
+    nowNs += kSecondNs;
+    const std::vector<ServiceInfo> afresh = provider.enumerate();
+    const ServiceInfo& remade = *named(afresh, "nginx.service");
+    EXPECT_EQ(remade.cpuPercent.status, MetricStatus::Unavailable) << "not 199.9% across two groups";
+    EXPECT_DOUBLE_EQ(remade.cpuSeconds.value, 2.0);
+    reads = manager.groupReads();
+    ASSERT_EQ(reads.size(), before + 3);
+    EXPECT_EQ(reads.back(), "nginx.service");
+
+    machine.write("sys/fs/cgroup/system.slice/nginx.service/cpu.stat", "usage_usec 2500000\n");
+    nowNs += kSecondNs;
+    EXPECT_NEAR(named(provider.enumerate(), "nginx.service")->cpuPercent.value, 50.0, 1e-9) << "the new group's rate";
+    EXPECT_EQ(manager.groupReads().size(), before + 3);
 }
 
 // A running unit first seen without a group gets one once the manager names
