@@ -23,7 +23,6 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from read_only_folder import read_only_folder  # noqa: E402
@@ -38,8 +37,10 @@ else:
 
 HIGHLIGHT = "1A3D1A"  # green phosphor's selected fill
 # Half an hour off every whole-hour zone, and no daylight saving: a name or
-# a row in the wrong zone cannot pass for the right one.
-ZONE = "Asia/Kolkata"
+# a row in the wrong zone cannot pass for the right one. Written as both
+# C libraries read TZ (the Windows one takes no zone names).
+ZONE = "IST-5:30"
+ZONE_OFFSET = datetime.timezone(datetime.timedelta(hours=5, minutes=30))
 CSV_HEADER = ["time_utc", "cpu.total", "top1", "top1_share", "top2", "top2_share", "top3", "top3_share"]
 
 
@@ -137,7 +138,7 @@ class HistoryExportEndToEnd(unittest.TestCase):
         self.assertEqual(len(names), 2, names)
         csv_name, png_name = names
         self.assertRegex(csv_name, r"^\d{4}-\d\d-\d\d \d{4} cpu\.total\.csv$")
-        named = datetime.datetime.strptime(csv_name[:15], "%Y-%m-%d %H%M").replace(tzinfo=zoneinfo.ZoneInfo(ZONE))
+        named = datetime.datetime.strptime(csv_name[:15], "%Y-%m-%d %H%M").replace(tzinfo=ZONE_OFFSET)
         self.assertLess(abs(datetime.datetime.now(datetime.timezone.utc) - named), datetime.timedelta(minutes=3),
                         f"{csv_name} is named by the local time of {ZONE}")
         self.assertEqual(png_name, csv_name[:-4] + ".png")
