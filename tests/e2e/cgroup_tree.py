@@ -56,13 +56,18 @@ class GroupTree:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+class NotPermitted(Exception):
+    """This machine does not let the test make a limited group."""
+
+
 class LimitedGroup:
     """A group of this machine's control-group file system, half a core and
-    512 MiB, on the unified hierarchy or the per-controller ones."""
+    512 MiB, on the unified hierarchy or the per-controller ones. `root` is the
+    hierarchy's mount point."""
 
     @staticmethod
-    def unified():
-        return os.path.exists("/sys/fs/cgroup/cgroup.controllers")
+    def unified(root="/sys/fs/cgroup"):
+        return os.path.exists(os.path.join(root, "cgroup.controllers"))
 
     @staticmethod
     def permitted():
@@ -72,21 +77,44 @@ class LimitedGroup:
             return os.access("/sys/fs/cgroup", os.W_OK)
         return all(os.access(f"/sys/fs/cgroup/{c}", os.W_OK) for c in ("cpu", "cpuacct", "memory"))
 
-    def __init__(self):
+    def __init__(self, root="/sys/fs/cgroup"):
+        self.root = root
+        self.enabled = []
         name = f"vantrel-e2e-{os.getpid()}"
-        if self.unified():
-            self.groups = [f"/sys/fs/cgroup/{name}"]
+        if self.unified(root):
+            self.enable_controllers("cpu", "memory")
+            self.groups = [os.path.join(root, name)]
             limits = {"cpu.max": "50000 100000", "memory.max": str(512 * MIB)}
         else:
-            self.groups = [f"/sys/fs/cgroup/{c}/{name}" for c in ("cpu", "cpuacct", "memory")]
+            self.groups = [os.path.join(root, c, name) for c in ("cpu", "cpuacct", "memory")]
             limits = {"cpu.cfs_period_us": "100000", "cpu.cfs_quota_us": "50000",
                       "memory.limit_in_bytes": str(512 * MIB)}
         for group in self.groups:
             if not os.path.isdir(group):  # cpu and cpuacct may be one hierarchy
                 os.mkdir(group)
         for file, value in limits.items():
-            group = next(g for g in self.groups if os.path.exists(os.path.join(g, file)))
+            group = next((g for g in self.groups if os.path.exists(os.path.join(g, file))), self.groups[0])
             write(os.path.join(group, file), value + "\n")
+
+    def enable_controllers(self, *controllers):
+        """A unified group has its limit files only for the controllers its
+        parent's cgroup.subtree_control hands down; a host's manager need not
+        have handed these down, and the parent may refuse (EBUSY while
+        processes sit in it, as in a container's root)."""
+        with open(os.path.join(self.root, "cgroup.controllers"), encoding="utf-8") as offered:
+            missing = set(controllers) - set(offered.read().split())
+        if missing:
+            raise NotPermitted(f"no {' or '.join(sorted(missing))} controller in {self.root}")
+        subtree = os.path.join(self.root, "cgroup.subtree_control")
+        try:
+            with open(subtree, encoding="utf-8") as file:
+                given = file.read().split()
+            wanted = [c for c in controllers if c not in given]
+            if wanted:
+                write(subtree, " ".join(f"+{c}" for c in wanted) + "\n")
+        except OSError as error:
+            raise NotPermitted(f"{subtree} hands down no {' and '.join(controllers)}: {error.strerror}") from error
+        self.enabled = wanted
 
     def command(self, program, *arguments):
         """The command that runs `program` in the group (it joins, then becomes the program)."""
@@ -103,3 +131,9 @@ class LimitedGroup:
                     break
                 except OSError:
                     time.sleep(0.1)  # its last process is still leaving
+        if self.enabled:
+            try:
+                write(os.path.join(self.root, "cgroup.subtree_control"),
+                      " ".join(f"-{c}" for c in self.enabled) + "\n")
+            except OSError:
+                pass  # another group below the parent uses them now

@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-from cgroup_tree import MIB, GroupTree, LimitedGroup
+from cgroup_tree import MIB, GroupTree, LimitedGroup, NotPermitted, write
 
 CLI, STAND_IN = sys.argv[1], sys.argv[2]
 WORKDIR = tempfile.mkdtemp(prefix="vantrel-cgroups-")
@@ -86,7 +86,10 @@ class RealGroup(unittest.TestCase):
     """The program run in a group the test makes, limited to half a core and 512 MiB."""
 
     def setUp(self):
-        self.group = LimitedGroup()
+        try:
+            self.group = LimitedGroup()
+        except NotPermitted as reason:
+            self.skipTest(str(reason))
 
     def tearDown(self):
         self.group.close()
@@ -97,6 +100,58 @@ class RealGroup(unittest.TestCase):
         self.assertEqual(report.returncode, 0, report.stderr)
         self.assertRegex(report.stdout,
                          r"\nLimits\n  CPU (--|[0-9.]+) of 0\.5 cores allowed\n  Memory [0-9.]+ [KM]iB of 512\.0 MiB allowed\n")
+
+
+class LimitedGroupOnAUnifiedTree(unittest.TestCase):
+    """How the limited group gets its limit files on a unified hierarchy, in a
+    tree that stands in for the mount point: the parent must hand the cpu and
+    memory controllers down first, and a parent that cannot is no place for
+    the group."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vantrel-unified-")
+        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+
+    def tree(self, offered, given):
+        write(os.path.join(self.root, "cgroup.controllers"), offered + "\n")
+        write(os.path.join(self.root, "cgroup.subtree_control"), given + "\n")
+
+    def read(self, name):
+        with open(os.path.join(self.root, name), encoding="utf-8") as file:
+            return file.read()
+
+    def test_controllers_the_parent_does_not_hand_down_are_enabled_and_given_back(self):
+        for given, enabled in (("pids", "+cpu +memory\n"), ("memory pids", "+cpu\n")):
+            with self.subTest(given=given):
+                self.tree("cpuset cpu io memory pids", given)
+                group = LimitedGroup(self.root)
+                self.assertEqual(self.read("cgroup.subtree_control"), enabled)
+                self.assertEqual(self.read(os.path.join(os.path.basename(group.groups[0]), "cpu.max")),
+                                 "50000 100000\n")
+                for limit in ("cpu.max", "memory.max"):
+                    os.remove(os.path.join(group.groups[0], limit))  # the kernel's files go with the group
+                group.close()
+                self.assertEqual(self.read("cgroup.subtree_control"), enabled.replace("+", "-"))
+
+    def test_already_handed_down_leaves_the_parent_alone(self):
+        self.tree("cpu memory pids", "cpu memory")
+        group = LimitedGroup(self.root)
+        self.assertEqual(self.read("cgroup.subtree_control"), "cpu memory\n")
+        self.assertEqual(group.enabled, [])
+
+    def test_a_parent_that_cannot_hand_them_down_is_not_permitted(self):
+        self.tree("cpu pids", "")
+        with self.assertRaisesRegex(NotPermitted, "no memory controller"):
+            LimitedGroup(self.root)
+        self.tree("cpu memory pids", "")
+        # The kernel refuses the write (EBUSY, EACCES); a directory in the
+        # file's place refuses it here.
+        os.remove(os.path.join(self.root, "cgroup.subtree_control"))
+        os.mkdir(os.path.join(self.root, "cgroup.subtree_control"))
+        with self.assertRaises(NotPermitted):
+            LimitedGroup(self.root)
+        self.assertEqual(sorted(os.listdir(self.root)), ["cgroup.controllers", "cgroup.subtree_control"],
+                         "no group is made")
 
 
 if __name__ == "__main__":
