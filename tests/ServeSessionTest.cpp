@@ -42,6 +42,10 @@ protected:
         auto snapshot = std::make_shared<SystemSnapshot>();
         snapshot->sequence = sequence;
         snapshot->memory.totalBytes = MetricValue<std::uint64_t>::of(16ull << 30);
+        // A service measured by its group, for the per-service series.
+        ServiceInfo& cron = snapshot->services.emplace_back();
+        cron.name = "cron.service";
+        cron.memoryBytes = MetricValue<std::uint64_t>::of(1ull << 20);
         std::lock_guard<std::mutex> lock(snapshotMutex_);
         snapshot_ = std::move(snapshot);
     }
@@ -116,6 +120,23 @@ TEST_F(ServeSessionTest, AScrapeNeverWaitsForTheInsightEngine) {
     stopSession();
     EXPECT_EQ(exitCode_, 0);
 }
+
+// --no-service-metrics reaches what each scrape answers.
+class ServeSessionServiceSeriesTest : public ServeSessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ServeSessionServiceSeriesTest, WrittenUnlessTheOptionLeavesThemOut) {
+    options_.serviceMetrics = GetParam();
+    publish(5);
+    const std::uint16_t port = startSession();
+    const std::string body = test::bodyOf(test::exchange(port, kScrape));
+    EXPECT_NE(body.find("\nvantrel_memory_total_bytes 17179869184\n"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\nvantrel_service_memory_bytes{service=\"cron.service\"} 1048576\n") != std::string::npos,
+              GetParam())
+        << body;
+    stopSession();
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, ServeSessionServiceSeriesTest, ::testing::Bool());
 
 TEST_F(ServeSessionTest, AnAddressThatCannotBeBoundEndsWithCodeOne) {
     options_.serveAddress = "nonsense";
