@@ -53,20 +53,36 @@ TEST(CgroupLimitsLinuxTest, ContainerLimitsAndTheGroupsUse) {
     }
 }
 
-// The v1 "no limit" count and a unified "max" are no limits at all.
-TEST(CgroupLimitsLinuxTest, HostsWithoutLimits) {
-    for (const char* machineName : {"laptop", "server"}) {
-        SCOPED_TRACE(machineName);
-        CgroupTreeCopy machine(machineName);
+// The v1 "no limit" count and a unified "max" are no limits at all. A group
+// the kernel places above the namespace's root ("/../..") or writes without
+// its leading slash is not read: its limits are Unavailable, not those of the
+// root the path would otherwise fall back to.
+TEST(CgroupLimitsLinuxTest, NoLimitsAndGroupsOutsideTheHierarchy) {
+    const struct {
+        const char* machine;
+        const char* ownGroup;  // proc/self/cgroup; nullptr: the machine's own
+        MetricStatus status;
+    } cases[] = {
+        {"laptop", nullptr, MetricStatus::NotSupported},
+        {"server", nullptr, MetricStatus::NotSupported},
+        {"container", "0::/../../kubepods/pod1\n", MetricStatus::Unavailable},
+        {"container", "0::/../cgroup\n", MetricStatus::Unavailable},
+        {"container", "0::kubepods/pod1\n", MetricStatus::Unavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + (c.ownGroup ? c.ownGroup : ""));
+        CgroupTreeCopy machine(c.machine);
+        if (c.ownGroup) machine.tree.write("proc/self/cgroup", c.ownGroup);
         CgroupLimitsLinux limits(machine.sources);
         CpuMetrics cpu;
         MemoryMetrics memory;
         limits.applyCpu(cpu);
         limits.applyMemory(memory);
-        EXPECT_EQ(cpu.allowedCores.status, MetricStatus::NotSupported);
-        EXPECT_EQ(cpu.groupCores.status, MetricStatus::NotSupported);
-        EXPECT_EQ(memory.limitBytes.status, MetricStatus::NotSupported);
-        EXPECT_EQ(memory.groupUsedBytes.status, MetricStatus::NotSupported);
+        EXPECT_EQ(cpu.allowedCores.status, c.status);
+        EXPECT_EQ(cpu.groupCores.status, c.status);
+        EXPECT_EQ(memory.limitBytes.status, c.status);
+        EXPECT_EQ(memory.groupUsedBytes.status, c.status);
+        EXPECT_EQ(memory.limitBytes.value, 0u);
     }
 }
 
@@ -93,27 +109,6 @@ TEST(CgroupLimitsLinuxTest, TightestLimitOnTheWayUp) {
     CgroupLimitsLinux outside(container.sources);
     outside.applyCpu(cpu);
     EXPECT_DOUBLE_EQ(cpu.allowedCores.value, 2.0);
-}
-
-// A group the kernel places above the namespace's root ("/../..") or writes
-// without its leading slash is not read: its limits are Unavailable, not
-// those of the root the path would otherwise fall back to.
-TEST(CgroupLimitsLinuxTest, AGroupOutsideTheHierarchyIsNotRead) {
-    for (const char* own : {"0::/../../kubepods/pod1\n", "0::/../cgroup\n", "0::kubepods/pod1\n"}) {
-        SCOPED_TRACE(own);
-        CgroupTreeCopy container("container");
-        container.tree.write("proc/self/cgroup", own);
-        CgroupLimitsLinux limits(container.sources);
-        CpuMetrics cpu;
-        MemoryMetrics memory;
-        limits.applyCpu(cpu);
-        limits.applyMemory(memory);
-        EXPECT_EQ(cpu.allowedCores.status, MetricStatus::Unavailable);
-        EXPECT_EQ(cpu.groupCores.status, MetricStatus::Unavailable);
-        EXPECT_EQ(memory.limitBytes.status, MetricStatus::Unavailable);
-        EXPECT_EQ(memory.groupUsedBytes.status, MetricStatus::Unavailable);
-        EXPECT_EQ(memory.limitBytes.value, 0u);
-    }
 }
 
 // When the tightest limit moves to another group, the use is not measured
