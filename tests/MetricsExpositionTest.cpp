@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,99 +10,20 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/cli/ExpositionWriter.h"
 #include "app/cli/MetricsExposition.h"
+#include "tests/support/ExpositionSnapshots.h"
 #include "tests/support/ListsRead.h"
 
 namespace vtl::cli {
 namespace {
 
+using test::fullSnapshot;
+using test::kScrapedAtNs;
 using test::markListsRead;
+using test::twoInsights;
 using U64 = MetricValue<std::uint64_t>;
 using Real = MetricValue<double>;
-
-constexpr std::int64_t kPublishedAtNs = 10'000'000'000;
-constexpr std::int64_t kScrapedAtNs = 12'500'000'000;
-
-SystemSnapshot fullSnapshot() {
-    SystemSnapshot snapshot;
-    snapshot.sequence = 42;
-    snapshot.steadyTime = kPublishedAtNs;
-    CpuMetrics& cpu = snapshot.cpu;
-    cpu.utilization = Real::of(25.0);
-    cpu.frequencyKHz = U64::of(3'600'000);
-    cpu.cores = {{0, Real::of(50.0), U64::of(3'600'000)}, {1, Real::of(12.5), U64::of(2'400'000)}};
-    cpu.logicalProcessors = MetricValue<std::uint32_t>::of(2);
-    cpu.packages = MetricValue<std::uint32_t>::of(1);
-    cpu.physicalCores = MetricValue<std::uint32_t>::of(1);
-    cpu.l3CacheBytes = U64::of(8 << 20);
-    cpu.name = "Test CPU";
-    cpu.secondsByMode = {Real::of(3183.5), Real::of(15.11), Real::of(912.8), Real::of(64324.46),
-                         Real::of(176.26), Real::of(0.0), Real::of(27.78), Real::of(0.0)};
-    MemoryMetrics& memory = snapshot.memory;
-    memory.totalBytes = U64::of(16ull << 30);
-    memory.usedBytes = U64::of(4ull << 30);
-    memory.availableBytes = U64::of(12ull << 30);
-    memory.cachedBytes = U64::of(1ull << 30);
-    memory.committedBytes = U64::of(6ull << 30);
-    memory.commitLimitBytes = U64::of(20ull << 30);
-    memory.pagefileUsedBytes = U64::of(512ull << 20);
-    memory.pagefileTotalBytes = U64::of(4ull << 30);
-    memory.loadPercent = Real::of(25.0);
-    snapshot.gpus = {{0x1'0000'0002, "Test GPU", Real::of(10.0), U64::of(1ull << 30), U64::of(8ull << 30)}};
-    snapshot.storage = {{"0", U64::of(1 << 20), U64::of(1 << 19), Real::of(5.0),
-                         {{"C:\\", "NTFS", U64::of(500'000'000'000), U64::of(200'000'000'000), U64::of(300'000'000'000)},
-                          {"D:\\", "FAT32", U64::of(1000), U64::of(400), U64::of(600)}}}};
-    snapshot.storage[0].readBytesTotal = U64::of(7'000'000'000);
-    snapshot.storage[0].writtenBytesTotal = U64::of(123'456);
-    snapshot.network = {{"3", "Ethernet", U64::of(1000), U64::of(2000), U64::of(1000), true, {"192.0.2.7"}},
-                        {"7", "Wi-Fi", U64::of(0), U64::of(0), U64::of(300), false, {}}};
-    snapshot.network[0].rxBytesTotal = U64::of(18'446'744'073'709'551'615ull);  // exact, not rounded to a double
-    snapshot.network[0].txBytesTotal = U64::of(2000);
-    snapshot.network[1].rxBytesTotal = U64::of(0);
-    snapshot.network[1].txBytesTotal = U64::of(0);
-    snapshot.power = {Real::of(80.0), U64::of(3600), MetricValue<bool>::of(true)};
-    snapshot.thermals = {{"acpi-thermal-0", "Thermal zone 0", Real::of(45.5)}};
-    snapshot.processes.resize(3);
-    // Two measured and one not running.
-    const struct {
-        const char *name, *displayName, *state;
-        Real cpuSeconds;
-        U64 memoryBytes;
-    } services[] = {
-        {"Spooler", "Print Spooler", "Running", Real::of(12.5), U64::of(64ull << 20)},
-        {"EventLog", "Event Log", "Running", Real::of(3.25), U64::of(16ull << 20)},
-        {"Fax", "Fax", "Stopped", Real::missing(MetricStatus::NotSupported), U64::missing(MetricStatus::NotSupported)},
-    };
-    for (const auto& listed : services) {
-        ServiceInfo& service = snapshot.services.emplace_back();
-        service.name = listed.name;
-        service.displayName = listed.displayName;
-        service.state = listed.state;
-        service.cpuSeconds = listed.cpuSeconds;
-        service.memoryBytes = listed.memoryBytes;
-    }
-    cpu.allowedCores = Real::of(1.5);
-    memory.limitBytes = U64::of(2ull << 30);
-    snapshot.startupItems.resize(3);
-    snapshot.startupItems[0].enabled = true;
-    snapshot.startupItems[2].enabled = true;
-    snapshot.sessions.resize(2);
-    snapshot.connections.resize(4);
-    snapshot.connections[0].state = TcpState::Listen;
-    snapshot.connections[1].state = TcpState::Established;
-    snapshot.connections[2].state = TcpState::Established;
-    snapshot.connections[3].protocol = TransportProtocol::Udp;
-    markListsRead(snapshot);
-    return snapshot;
-}
-
-std::vector<Insight> twoInsights() {
-    return {makeInsight("cpu.critical", "cpu", InsightSeverity::Critical, 1.0, "CPU saturated", ""),
-            makeInsight("memory.growth", "memory", InsightSeverity::Warning, 0.8, "Memory growing", "")};
-}
 
 // Two launches seen at once, by the rule that names each process it saw.
 std::vector<Insight> launchInsights() {
@@ -277,9 +197,15 @@ TEST(MetricsExpositionTest, FullSnapshotLineByLine) {
         "# HELP vantrel_cgroup_limit_cpu_cores Processors this program's control group may use, in cores.",
         "# TYPE vantrel_cgroup_limit_cpu_cores gauge",
         "vantrel_cgroup_limit_cpu_cores 1.5",
+        "# HELP vantrel_cgroup_cpu_used_cores Processors the control group setting this program's CPU limit used since the previous sample, in cores.",
+        "# TYPE vantrel_cgroup_cpu_used_cores gauge",
+        "vantrel_cgroup_cpu_used_cores 0.75",
         "# HELP vantrel_cgroup_limit_memory_bytes Memory this program's control group may use.",
         "# TYPE vantrel_cgroup_limit_memory_bytes gauge",
         "vantrel_cgroup_limit_memory_bytes 2147483648",
+        "# HELP vantrel_cgroup_memory_used_bytes Memory the control group setting this program's memory limit uses, less the inactive file cache.",
+        "# TYPE vantrel_cgroup_memory_used_bytes gauge",
+        "vantrel_cgroup_memory_used_bytes 1610612736",
         "# HELP vantrel_processes Processes running.",
         "# TYPE vantrel_processes gauge",
         "vantrel_processes 3",
@@ -478,8 +404,8 @@ TEST(MetricsExpositionTest, APartialProcessListIsNotCounted) {
 // --no-service-metrics leaves the per-service series out, not the counts.
 TEST(MetricsExpositionTest, ServiceAndLimitSeriesOnlyWhereTheyApply) {
     SystemSnapshot unlimited = fullSnapshot();
-    unlimited.cpu.allowedCores = Real::missing(MetricStatus::NotSupported);
-    unlimited.memory.limitBytes = U64::missing(MetricStatus::NotSupported);
+    unlimited.cpu.allowedCores = unlimited.cpu.groupCores = Real::missing(MetricStatus::NotSupported);
+    unlimited.memory.limitBytes = unlimited.memory.groupUsedBytes = U64::missing(MetricStatus::NotSupported);
     for (ServiceInfo& service : unlimited.services) {
         service.cpuSeconds = Real::missing(MetricStatus::NotSupported);
         service.memoryBytes = U64::missing(MetricStatus::NotSupported);
@@ -660,107 +586,6 @@ TEST(MetricsExpositionTest, PromtoolAcceptsTheFixtures) {
     }
 }
 
-// Every expression of the Grafana dashboard, with Grafana's variables put in
-// as Prometheus would see them; a variable query's series selector stands
-// for the query, which only Grafana understands.
-std::vector<std::string> dashboardExpressions() {
-    std::ifstream file(std::string(VTL_FIXTURE_DIR) + "/../../packaging/grafana/vantrel.json");
-    const nlohmann::json dashboard = nlohmann::json::parse(file, nullptr, false);
-    std::vector<std::string> expressions;
-    if (dashboard.is_discarded()) return expressions;
-    for (const auto& panel : dashboard["panels"]) {
-        for (const auto& target : panel["targets"]) expressions.push_back(target["expr"].get<std::string>());
-    }
-    for (const auto& variable : dashboard["templating"]["list"]) {
-        if (!variable.contains("definition")) continue;
-        const std::string definition = variable["definition"].get<std::string>();
-        const std::size_t open = definition.find('(');
-        const std::size_t comma = definition.rfind(',');
-        if (definition.starts_with("label_values(") && comma != std::string::npos) {
-            expressions.push_back(definition.substr(open + 1, comma - open - 1));
-        }
-    }
-    const std::pair<const char*, const char*> variables[] = {
-        {"$__rate_interval", "5m"}, {"$instance", ".+"}, {"$job", ".+"}};
-    for (std::string& expression : expressions) {
-        for (const auto& [name, value] : variables) {
-            for (std::size_t at = expression.find(name); at != std::string::npos; at = expression.find(name, at)) {
-                expression.replace(at, std::string_view(name).size(), value);
-            }
-        }
-    }
-    return expressions;
-}
-
-TEST(MetricsExpositionTest, TheDashboardAsksOnlyForSeriesTheEndpointWrites) {
-    const std::vector<std::string> expressions = dashboardExpressions();
-    ASSERT_GE(expressions.size(), 10u) << "the dashboard did not read";
-    std::set<std::string> families;
-    for (const std::string& line : linesOf(renderMetricsExposition(fullSnapshot(), twoInsights(), kScrapedAtNs))) {
-        if (line.starts_with("# TYPE ")) families.insert(line.substr(7, line.find(' ', 7) - 7));
-    }
-    families.insert("vantrel_metric_status");  // written only when something is left out
-    // Prometheus's own series about each scrape.
-    const std::set<std::string> scrapeSeries = {"up", "scrape_duration_seconds"};
-    std::set<std::string> asked;
-    for (const std::string& expression : expressions) {
-        std::size_t at = 0;
-        while ((at = expression.find("vantrel_", at)) != std::string::npos) {
-            std::size_t end = at;
-            while (end < expression.size() && (std::isalnum(static_cast<unsigned char>(expression[end])) ||
-                                               expression[end] == '_')) {
-                ++end;
-            }
-            asked.insert(expression.substr(at, end - at));
-            at = end;
-        }
-        for (const std::string& name : scrapeSeries) {
-            if (expression.starts_with(name + "{")) asked.insert(name);
-        }
-    }
-    for (const std::string& name : asked) {
-        EXPECT_TRUE(families.contains(name) || scrapeSeries.contains(name)) << name << " is not exposed";
-    }
-    for (const char* needed : {"vantrel_cpu_seconds_total", "vantrel_service_cpu_seconds_total",
-                               "vantrel_disk_read_bytes_total", "vantrel_network_receive_bytes_total",
-                               "vantrel_insight_active", "up"}) {
-        EXPECT_TRUE(asked.contains(needed)) << needed << " is not on the dashboard";
-    }
-}
-
-// Each expression as a recording rule: promtool parses it as Prometheus would.
-TEST(MetricsExpositionTest, PromtoolAcceptsTheDashboardsExpressions) {
-    const std::vector<std::string> expressions = dashboardExpressions();
-    ASSERT_FALSE(expressions.empty());
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("vantrel-dashboard-" +
-                                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".yml");
-    const auto check = [&](const std::vector<std::string>& checked, int& exitCode) {
-        std::ofstream rules(file, std::ios::binary | std::ios::trunc);
-        rules << "groups:\n  - name: dashboard\n    rules:\n";
-        // A JSON string is a YAML string too.
-        for (std::size_t i = 0; i < checked.size(); ++i) {
-            rules << "      - record: dashboard:query" << i << "\n        expr: " << nlohmann::json(checked[i]).dump()
-                  << "\n";
-        }
-        rules.close();
-        std::string output;
-        if (FILE* pipe = popen(("promtool check rules '" + file.string() + "' 2>&1").c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-            exitCode = pclose(pipe);
-        }
-        return output;
-    };
-    int exitCode = -1;
-    const std::string output = check(expressions, exitCode);
-    EXPECT_EQ(exitCode, 0) << output;
-    // The check is worth something only if promtool refuses what is wrong.
-    int brokenExit = -1;
-    check({"sum by (mode) (rate(vantrel_cpu_seconds_total[5m])"}, brokenExit);
-    EXPECT_NE(brokenExit, 0);
-    std::filesystem::remove(file);
-}
 #endif
 
 }  // namespace
