@@ -296,7 +296,9 @@ TEST_F(CollectorFixture, HistoryTakesOnlyAvailableValues) {
     EXPECT_TRUE(series("power.battery").empty());
 }
 
-TEST_F(CollectorFixture, WriteRatesAloneRecordNothing) {
+// A device's two directions are recorded together: one alone is a gap in
+// both series, never a 0 for the other.
+TEST_F(CollectorFixture, OneDirectionAloneRecordsNothing) {
     DiskMetrics disk;
     disk.writeBytesPerSec = MetricValue<std::uint64_t>::of(70);
     fakes.metrics.storage = {disk};
@@ -307,8 +309,8 @@ TEST_F(CollectorFixture, WriteRatesAloneRecordNothing) {
     makeCollector().runPass(kStartNs);
     EXPECT_TRUE(series("disk.read").empty());
     EXPECT_TRUE(series("disk.write").empty());
-    ASSERT_EQ(series("net.tx").size(), 1u);
-    EXPECT_EQ(series("net.tx")[0].value, 0.0);
+    EXPECT_TRUE(series("net.rx").empty());
+    EXPECT_TRUE(series("net.tx").empty());
 }
 
 TEST_F(CollectorFixture, QueuedEventsReachTheLogInOrderWithTheirOwnTimes) {
