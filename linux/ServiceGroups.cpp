@@ -38,10 +38,12 @@ void ServiceGroups::measure(ServiceInfo& service, bool running, const AskGroup& 
         usage = {};
         inode.reset();
         if (!known.group || known.group->empty()) return;
-        usage = tree_.usage(*known.group, text_);
-        // After the counter: a group made afresh while it was read is then
-        // seen as new, and its counter never taken for the old group's.
+        // Before the counter: a group made afresh while it is read keeps the
+        // old group's inode beside the new counter, so the next pass sees it
+        // as new (and drops one sample) rather than taking the new counter
+        // for the old group's.
         inode = tree_.inode(*known.group);
+        usage = tree_.usage(*known.group, text_);
     };
     read();
     const bool madeAfresh = known.inode && inode && *inode != *known.inode;
