@@ -94,14 +94,14 @@ void writeTemporary(const fs::path& temporary, std::string_view contents, std::e
     fs::remove(temporary, ignored);
 }
 
-// The folder made when missing, and the contents under the temporary name
-// of `name` in it; the error says why not.
-fs::path writeTemporaryIn(const fs::path& directory, const std::string& name, std::string_view contents,
-                          std::error_code& error) {
+// The folder made when missing, and the contents under a hidden name in it,
+// never one a finished file takes: `name` between a dot and `suffix`. The
+// error says why not.
+fs::path writeTemporaryIn(const fs::path& directory, const std::string& name, const char* suffix,
+                          std::string_view contents, std::error_code& error) {
     fs::create_directories(directory, error);
     if (error) return {};
-    // Hidden, and never one of the names a finished file takes.
-    fs::path temporary = directory / utf8Path("." + name + ".partial");
+    fs::path temporary = directory / utf8Path("." + name + suffix);
     errno = 0;
     writeTemporary(temporary, contents, error);
     return temporary;
@@ -111,7 +111,8 @@ fs::path writeTemporaryIn(const fs::path& directory, const std::string& name, st
 
 std::string folderRefusal(const std::string& folder, const std::string& name) {
     std::error_code error;
-    const fs::path probe = writeTemporaryIn(utf8Path(folder), name, {}, error);
+    // A name of its own: a writer of `name` at work in the folder keeps its file.
+    const fs::path probe = writeTemporaryIn(utf8Path(folder), name, ".probe", {}, error);
     if (error) return failure(name, folder, error).error;
     fs::remove(probe, error);
     return {};
@@ -150,7 +151,7 @@ std::string numberedName(const std::string& name, int number) {
 NewFile writeNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
     const fs::path directory = utf8Path(folder);
     std::error_code error;
-    const fs::path temporary = writeTemporaryIn(directory, name, contents, error);
+    const fs::path temporary = writeTemporaryIn(directory, name, ".partial", contents, error);
     if (error) return failure(name, folder, error);
     for (int number = 1; number <= kMostNumbers; ++number) {
         const fs::path target = directory / utf8Path(numberedName(name, number));
