@@ -89,12 +89,17 @@ class LimitedGroup:
             self.groups = [os.path.join(root, c, name) for c in ("cpu", "cpuacct", "memory")]
             limits = {"cpu.cfs_period_us": "100000", "cpu.cfs_quota_us": "50000",
                       "memory.limit_in_bytes": str(512 * MIB)}
-        for group in self.groups:
-            if not os.path.isdir(group):  # cpu and cpuacct may be one hierarchy
-                os.mkdir(group)
-        for file, value in limits.items():
-            group = next((g for g in self.groups if os.path.exists(os.path.join(g, file))), self.groups[0])
-            write(os.path.join(group, file), value + "\n")
+        try:
+            for group in self.groups:
+                if not os.path.isdir(group):  # cpu and cpuacct may be one hierarchy
+                    os.mkdir(group)
+            for file, value in limits.items():
+                group = next((g for g in self.groups if os.path.exists(os.path.join(g, file))), self.groups[0])
+                write(os.path.join(group, file), value + "\n")
+        except BaseException:
+            # No tearDown follows a failed setUp: the host's tree is put back here.
+            self.close()
+            raise
 
     def enable_controllers(self, *controllers):
         """A unified group has its limit files only for the controllers its

@@ -8,6 +8,7 @@ bits given back, when the test is done with it.
 import contextlib
 import os
 import subprocess
+import time
 
 
 @contextlib.contextmanager
@@ -29,4 +30,14 @@ def read_only_folder(path):
         yield mounted
     finally:
         if mounted:
-            subprocess.run(["umount", path], capture_output=True, timeout=30, check=True)
+            unmount(path)
+
+
+def unmount(path):
+    """Unmounts the folder's tmpfs; one still in use (a program that had its
+    folder open) is detached and goes once it is let go."""
+    for _ in range(20):
+        if subprocess.run(["umount", path], capture_output=True, timeout=30).returncode == 0:
+            return
+        time.sleep(0.25)
+    subprocess.run(["umount", "--lazy", path], capture_output=True, timeout=30)
