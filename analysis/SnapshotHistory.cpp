@@ -1,34 +1,11 @@
 #include "analysis/SnapshotHistory.h"
 
 #include <cstdint>
-#include <optional>
-#include <utility>
 
 #include "analysis/HistoryStore.h"
 #include "core/MetricAggregates.h"
 
 namespace vtl {
-
-namespace {
-
-using U64 = MetricValue<std::uint64_t>;
-
-// Both directions summed over the devices that measured both; none when no
-// device did.
-template <typename Item>
-std::optional<std::pair<std::uint64_t, std::uint64_t>> pairSum(const std::vector<Item>& items, U64 Item::*one,
-                                                              U64 Item::*other) {
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> sum;
-    for (const Item& item : items) {
-        if (!(item.*one).available() || !(item.*other).available()) continue;
-        if (!sum) sum.emplace(0, 0);
-        sum->first += (item.*one).value;
-        sum->second += (item.*other).value;
-    }
-    return sum;
-}
-
-}  // namespace
 
 void recordSnapshotHistory(HistoryStore& store, const SystemSnapshot& snapshot) {
     const std::int64_t time = snapshot.wallTime;
@@ -39,19 +16,22 @@ void recordSnapshotHistory(HistoryStore& store, const SystemSnapshot& snapshot) 
     if (const auto gpu = maxAvailable(snapshot.gpus, &GpuAdapterMetrics::utilization)) {
         store.append("gpu.util", time, *gpu);
     }
-    // The two directions are recorded together or not at all, each summed
-    // over the same devices (those that measured both), so each pair of
-    // series keeps one time axis and a direction that was not measured
-    // leaves a gap rather than a made-up 0.
-    if (const auto disk = pairSum(snapshot.storage, &DiskMetrics::readBytesPerSec, &DiskMetrics::writeBytesPerSec)) {
-        store.append("disk.read", time, static_cast<double>(disk->first));
-        store.append("disk.write", time, static_cast<double>(disk->second));
+    // Each direction is the total of the devices that measured it, as every
+    // whole-machine total is. The two are recorded together or not at all,
+    // so each pair of series keeps one time axis, and a direction no device
+    // measured leaves a gap in both rather than a made-up 0.
+    const auto read = sumAvailable(snapshot.storage, &DiskMetrics::readBytesPerSec);
+    const auto write = sumAvailable(snapshot.storage, &DiskMetrics::writeBytesPerSec);
+    if (read && write) {
+        store.append("disk.read", time, static_cast<double>(*read));
+        store.append("disk.write", time, static_cast<double>(*write));
     }
     const std::vector<NetworkInterfaceMetrics> physical = physicalInterfaces(snapshot.network);
-    if (const auto net =
-            pairSum(physical, &NetworkInterfaceMetrics::rxBytesPerSec, &NetworkInterfaceMetrics::txBytesPerSec)) {
-        store.append("net.rx", time, static_cast<double>(net->first));
-        store.append("net.tx", time, static_cast<double>(net->second));
+    const auto rx = sumAvailable(physical, &NetworkInterfaceMetrics::rxBytesPerSec);
+    const auto tx = sumAvailable(physical, &NetworkInterfaceMetrics::txBytesPerSec);
+    if (rx && tx) {
+        store.append("net.rx", time, static_cast<double>(*rx));
+        store.append("net.tx", time, static_cast<double>(*tx));
     }
     if (snapshot.power.batteryPercent.available()) {
         store.append("power.battery", time, snapshot.power.batteryPercent.value);

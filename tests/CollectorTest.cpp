@@ -282,8 +282,7 @@ TEST_F(CollectorFixture, HistoryTakesOnlyAvailableValues) {
     const auto write = series("disk.write");
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(write.size(), 1u);
-    // The first disk measured no writes, so neither of its directions counts.
-    EXPECT_EQ(read[0].value, 200.0);
+    EXPECT_EQ(read[0].value, 300.0);
     EXPECT_EQ(write[0].value, 50.0);
     EXPECT_EQ(read[0].timeMs, slot.latest()->wallTime / 10'000);
     EXPECT_TRUE(series("cpu.total").empty());

@@ -59,7 +59,7 @@ TEST(SnapshotHistoryTest, EachDevicePairIsRecordedOnlyWhenBothDirectionsWereMeas
              for (DiskMetrics& disk : s.storage) disk.readBytesPerSec = U64::missing(MetricStatus::ProviderError);
          },
          {"net.rx", "net.tx"}},
-        {"one disk's writes: the other disk counts", [](SystemSnapshot& s) { s.storage[0].writeBytesPerSec = {}; },
+        {"one disk's writes", [](SystemSnapshot& s) { s.storage[0].writeBytesPerSec = {}; },
          {"disk.read", "disk.write", "net.rx", "net.tx"}},
         {"no sending on the physical interface", [](SystemSnapshot& s) { s.network[0].txBytesPerSec = {}; },
          {"disk.read", "disk.write"}},
@@ -74,17 +74,14 @@ TEST(SnapshotHistoryTest, EachDevicePairIsRecordedOnlyWhenBothDirectionsWereMeas
     }
 }
 
-// Both series of a pair sum the same devices: a disk that measured only its
-// reads adds nothing to either, as its writes would otherwise count as 0.
-TEST(SnapshotHistoryTest, PairsSumTheDevicesThatMeasuredBothAndLeaveVirtualInterfacesOut) {
+TEST(SnapshotHistoryTest, PairsSumTheMeasuredDevicesAndLeaveVirtualInterfacesOut) {
     SystemSnapshot snapshot = twoDevices();
-    snapshot.storage.push_back(snapshot.storage[0]);
     snapshot.storage[1].writeBytesPerSec = {};
     HistoryStore store;
     recordSnapshotHistory(store, snapshot);
     const auto value = [&store](const char* key) { return store.query(key, kWallTicks - 1, kWallTicks + 1, 10)[0].value; };
     EXPECT_EQ(value("disk.read"), 8192);
-    EXPECT_EQ(value("disk.write"), 2048);
+    EXPECT_EQ(value("disk.write"), 1024);
     EXPECT_EQ(value("net.rx"), 300);
     EXPECT_EQ(value("net.tx"), 200);
 }
