@@ -176,13 +176,13 @@ void measuredWhereApplies(ExpositionWriter& out, ExpositionLabels labels, const 
 void writeLimits(ExpositionWriter& out, const SystemSnapshot& snapshot) {
     out.family("vantrel_cgroup_limit_cpu_cores", "Processors this program's control group may use, in cores.");
     measuredWhereApplies(out, {}, snapshot.cpu.allowedCores);
-    out.family("vantrel_cgroup_cpu_used_cores",
-               "Processors the control group setting this program's CPU limit used since the previous sample, in cores.");
+    out.family("vantrel_cgroup_cpu_used_cores", "Processors the control group setting this program's CPU limit "
+                                                "used since the previous sample, in cores.");
     measuredWhereApplies(out, {}, snapshot.cpu.groupCores);
     out.family("vantrel_cgroup_limit_memory_bytes", "Memory this program's control group may use.");
     measuredWhereApplies(out, {}, snapshot.memory.limitBytes);
-    out.family("vantrel_cgroup_memory_used_bytes",
-               "Memory the control group setting this program's memory limit uses, less the inactive file cache.");
+    out.family("vantrel_cgroup_memory_used_bytes", "Memory the control group setting this program's memory limit "
+                                                   "uses, less the inactive file cache.");
     measuredWhereApplies(out, {}, snapshot.memory.groupUsedBytes);
 }
 

@@ -69,9 +69,9 @@ TEST(SearchPage, BoxHintAndRows) {
     EXPECT_EQ(frame.findText("spoolsv.exe")->rect.top, 70);
     const auto& regions = f.ui.state.search.searchRegions;
     ASSERT_EQ(regions.size(), 2u);
-    EXPECT_EQ(regions[0].kind, SearchHitKind::ServiceHit);
-    EXPECT_EQ(regions[0].key, "Spooler");
-    EXPECT_EQ(regions[1].key, "100");
+    EXPECT_EQ(regions[0].hit.kind, SearchHitKind::ServiceHit);
+    EXPECT_EQ(regions[0].hit.key, "Spooler");
+    EXPECT_EQ(regions[1].hit.key, "100");
     EXPECT_EQ(regions[1].rect, (RectF{180, 70, 1170, 90}));
 
     f.ui.Click(600, 60);

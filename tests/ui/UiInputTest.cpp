@@ -260,11 +260,11 @@ TEST(UiClick, ConfirmationIsModal) {
 TEST(UiClick, RegionsOfTheLastFrameOpenWhatTheyShow) {
     UiFixture f;
     f.ui.state.navigation.page = Page::Search;
-    f.ui.state.search.searchRegions = {{{200, 100, 900, 120}, SearchHitKind::ServiceHit, "Spooler", "Spooler"},
-                                       {{200, 120, 900, 140}, SearchHitKind::ProcessHit, "4242", "tool.exe"},
-                                       {{200, 140, 900, 160}, SearchHitKind::InterfaceHit, "eth0", "eth0"},
-                                       {{200, 160, 900, 180}, SearchHitKind::ConnectionHit, "8080", "socket"},
-                                       {{200, 180, 900, 200}, SearchHitKind::ConnectionHit, "", "socket"}};
+    f.ui.state.search.searchRegions = {{{200, 100, 900, 120}, {SearchHitKind::ServiceHit, "Spooler", "Spooler"}},
+                                       {{200, 120, 900, 140}, {SearchHitKind::ProcessHit, "4242", "tool.exe"}},
+                                       {{200, 140, 900, 160}, {SearchHitKind::InterfaceHit, "eth0", "eth0"}},
+                                       {{200, 160, 900, 180}, {SearchHitKind::ConnectionHit, "8080", "socket"}},
+                                       {{200, 180, 900, 200}, {SearchHitKind::ConnectionHit, "", "socket"}}};
     f.ui.Click(300, 110);
     EXPECT_EQ(f.ui.state.navigation.page, Page::Services);
     EXPECT_EQ(f.ui.state.detail.detailKind, DetailKind::Service);

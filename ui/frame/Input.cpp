@@ -326,10 +326,10 @@ void Ui::ClickPage(const FrameLayout& fixed, float x, float y) {
         }
         break;
     case Page::Search:
-        for (const SearchHitRegion& hit : state.search.searchRegions) {
-            if (!hit.rect.contains(x, y)) continue;
-            state.search.selectedHit = SelectedSearchHit{hit.kind, hit.key, hit.title};
-            return OpenSearchHit(hit.kind, hit.key);
+        for (const SearchHitRegion& region : state.search.searchRegions) {
+            if (!region.rect.contains(x, y)) continue;
+            state.search.selectedHit = region.hit;
+            return OpenSearchHit(region.hit.kind, region.hit.key);
         }
         break;
     default: break;

@@ -17,7 +17,7 @@ void appendLine(std::u16string& out, const Texts& texts) {
 
 }  // namespace
 
-std::u16string tabSeparatedRow(std::initializer_list<std::u16string_view> header,
+std::u16string tabSeparatedRow(const std::vector<std::u16string_view>& header,
                                const std::vector<std::u16string>& shownCells) {
     std::u16string out;
     appendLine(out, header);

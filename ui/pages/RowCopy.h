@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,7 @@ namespace vtl {
 // The texts come in their shown form (escaped as the list shows them), so a
 // tab or a line break in somebody's process or service name cannot split a
 // column or start another row.
-std::u16string tabSeparatedRow(std::initializer_list<std::u16string_view> header,
+std::u16string tabSeparatedRow(const std::vector<std::u16string_view>& header,
                                const std::vector<std::u16string>& shownCells);
 
 }  // namespace vtl

@@ -65,6 +65,11 @@ void DrawServiceTable(IDrawSurface& surface, const RectF& list, float offset, co
     surface.popClip();
 }
 
+// The keys of the rows in the regions and the selection.
+std::string serviceKey(const ServiceInfo& service) { return service.name; }
+std::string startupKey(const StartupItem& item) { return item.id; }
+std::string sessionKey(const UserSession& session) { return std::to_string(session.sessionId); }
+
 template <typename Record, typename Key>
 const Record* selectedOf(const std::vector<Record>& records, const std::string& selected, Key keyOf) {
     if (selected.empty()) return nullptr;
@@ -122,8 +127,7 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
         rowCount = snapshot.services.size() + 1;
         break;
     case Page::Startup:
-        drawLines(surface, list, offset, snapshot.startupItems, lists.startupRegions, lists.selectedStartup,
-                  [](const StartupItem& item) { return item.id; });
+        drawLines(surface, list, offset, snapshot.startupItems, lists.startupRegions, lists.selectedStartup, startupKey);
         DrawEmptyList(surface, list, snapshot.startupItems, snapshot.startupItemsStatus, "Startup items",
                       kNoStartupItemsText);
         rowCount = snapshot.startupItems.size();
@@ -139,13 +143,10 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
     surface.popClip();
 }
 
-std::string sessionKey(const UserSession& session) { return std::to_string(session.sessionId); }
-
 std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, const ListPageState& lists) {
     switch (page) {
     case Page::Services:
-        if (const ServiceInfo* service = selectedOf(snapshot.services, lists.selectedService,
-                                                    [](const ServiceInfo& s) { return s.name; })) {
+        if (const ServiceInfo* service = selectedOf(snapshot.services, lists.selectedService, serviceKey)) {
             return tabSeparatedRow({u"Service", u"State", u"PID", u"CPU %", u"Memory"},
                                    {shown(service->name), shown(service->state),
                                     FormatMeasured(service->pid, FormatUnsigned), cpuCell(*service),
@@ -153,8 +154,7 @@ std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, co
         }
         break;
     case Page::Startup:
-        if (const StartupItem* item = selectedOf(snapshot.startupItems, lists.selectedStartup,
-                                                 [](const StartupItem& i) { return i.id; })) {
+        if (const StartupItem* item = selectedOf(snapshot.startupItems, lists.selectedStartup, startupKey)) {
             return tabSeparatedRow({u"Name", u"State", u"Command", u"Location"},
                                    {shown(item->name), item->enabled ? u"on" : u"off", shown(item->command),
                                     shown(item->location)});

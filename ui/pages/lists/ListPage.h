@@ -43,7 +43,4 @@ void DrawListPage(IDrawSurface& surface, const FrameLayout& layout, const System
 // when none is selected or the snapshot no longer lists it.
 std::u16string SelectedListRowText(const SystemSnapshot& snapshot, Page page, const ListPageState& lists);
 
-// A session's key in the Users page's regions and selection.
-std::string sessionKey(const UserSession& session);
-
 }  // namespace vtl

@@ -153,9 +153,9 @@ std::u16string SelectedProcessRowText(ProcessTableState& processTable) {
             cells.push_back(first == std::u16string::npos ? std::u16string()
                                                           : text.substr(first, text.find_last_not_of(u' ') - first + 1));
         }
-        return tabSeparatedRow({columns[0].header, columns[1].header, columns[2].header, columns[3].header,
-                                columns[4].header, columns[5].header, columns[6].header, columns[7].header},
-                               cells);
+        std::vector<std::u16string_view> headers;
+        for (const Column& column : columns) headers.push_back(column.header);
+        return tabSeparatedRow(headers, cells);
     }
     return {};
 }

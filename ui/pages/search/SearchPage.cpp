@@ -30,7 +30,7 @@ void RefreshSearchResults(SearchState& search, const SystemSnapshot& snapshot) {
 }
 
 bool isSelected(const SearchState& search, const SearchHit& hit) {
-    const std::optional<SelectedSearchHit>& chosen = search.selectedHit;
+    const std::optional<SearchHitId>& chosen = search.selectedHit;
     return chosen && chosen->kind == hit.kind && chosen->key == hit.key && chosen->title == hit.title;
 }
 
@@ -71,7 +71,7 @@ void DrawSearchPage(IDrawSurface& surface, const FrameLayout& layout, const Syst
             const RectF row{view.left, y, view.right, y + hitRowHeight};
             if (row.bottom >= view.top && row.top <= view.bottom) {
                 if (auto region = visibleRegion(row, view)) {
-                    search.searchRegions.push_back({*region, hit.kind, hit.key, hit.title});
+                    search.searchRegions.push_back({*region, {hit.kind, hit.key, hit.title}});
                 }
                 if (isSelected(search, hit)) surface.fillRect(row, PaletteSlot::Highlight);
                 surface.drawText(shownUtf16(hit.title), {view.left + 4, y, view.left + 300, row.bottom}, TextStyle::Body,

@@ -10,19 +10,17 @@
 
 namespace vtl {
 
-struct SearchHitRegion {
-    RectF rect;
+// A hit as a click chooses it: its kind, key and title, since several
+// socket hits may share the key of their one owner.
+struct SearchHitId {
     SearchHitKind kind = SearchHitKind::ProcessHit;
     std::string key;
     std::string title;
 };
 
-// A hit as the user chose it: its kind, key and title, since several socket
-// hits may share the key of their one owner.
-struct SelectedSearchHit {
-    SearchHitKind kind = SearchHitKind::ProcessHit;
-    std::string key;
-    std::string title;
+struct SearchHitRegion {
+    RectF rect;
+    SearchHitId hit;
 };
 
 // The Search page's memory between frames. Searching scans every name in the
@@ -36,7 +34,7 @@ struct SearchState {
     std::uint64_t lastSearchSequence = 0;    // sequence of the snapshot searched last
     std::vector<SearchHit> searchResults;    // of the last run, best first
     std::vector<SearchHitRegion> searchRegions;  // the hits the last frame showed
-    std::optional<SelectedSearchHit> selectedHit;  // highlighted while the results hold it
+    std::optional<SearchHitId> selectedHit;  // highlighted while the results hold it
 };
 
 }  // namespace vtl
