@@ -105,8 +105,8 @@ TEST_F(HistoryExport, CtrlSWritesTheChartsNumbersAndPictureAndSaysWhere) {
     const DrawList& frame = f.paint();
     const DrawCall* line = frame.findText("Saved ");
     ASSERT_NE(line, nullptr);
-    EXPECT_NE(line->utf8().find(csvName + " and " + pngName + " in " + (exportFolder()).string()), std::string::npos)
-        << line->utf8();
+    // The picture's name is the numbers' but for its extension: said once.
+    EXPECT_EQ(line->utf8(), "Saved " + csvName + " and .png in " + exportFolder().string());
     EXPECT_EQ(line->slot, PaletteSlot::Text);
     EXPECT_NE(frame.findText("Open file location"), nullptr);
 
@@ -157,6 +157,19 @@ TEST_F(HistoryExport, AFolderThatCannotBeWrittenGivesOneSentenceAndNoFile) {
     EXPECT_EQ(line->utf8().back(), '.');
     EXPECT_EQ(f.paint().findText("Open file location"), nullptr);
     EXPECT_EQ(fs::directory_iterator(documents.path())->path().filename(), "Vantrel");
+}
+
+// A picture that had to take another name than the numbers' is named too.
+TEST_F(HistoryExport, APictureNumberedApartFromItsNumbersIsNamed) {
+    const std::string stem = exportFileName(f.wallTicks / kTicksPerMs, "cpu.total", "");
+    fs::create_directories(exportFolder());
+    std::ofstream(exportFolder() / (stem + "png")) << "an earlier picture";
+    f.paint();
+    f.ui.KeyDown(keys::S, true);
+    const DrawCall* line = f.paint().findText("Saved ");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->utf8(), "Saved " + stem + "csv and " + stem.substr(0, stem.size() - 1) + " (2).png in " +
+                                exportFolder().string());
 }
 
 // The numbers are a whole file of their own: kept, named and shown even

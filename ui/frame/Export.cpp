@@ -46,6 +46,14 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "name.csv and .png" for two files of one name, so that the line above the
+// chart has room left for the folder; both names when they differ (one
+// took a number the other did not need).
+std::string savedPair(const std::string& csv, const std::string& png) {
+    const std::string stem = csv.substr(0, csv.size() - 4);
+    return png == stem + ".png" ? csv + " and .png" : csv + " and " + png;
+}
+
 // The charts of the series an insight's evidence reads, each once, in the
 // order it names them.
 std::vector<PerfView> viewsOf(const Insight& insight) {
@@ -133,9 +141,8 @@ void Ui::ExportHistory() {
         state.exported = {toUtf16(said), true, saved.csvPath};
         return;
     }
-    state.exported = {
-        toUtf16("Saved " + fileName(saved.csvPath) + " and " + fileName(saved.pngPath) + " in " + folder), false,
-        saved.pngPath};
+    state.exported = {toUtf16("Saved " + savedPair(fileName(saved.csvPath), fileName(saved.pngPath)) + " in " + folder),
+                      false, saved.pngPath};
 }
 
 void Ui::ExportInsight(const std::string& id) {
